@@ -1,0 +1,48 @@
+# Shared build helpers: warnings, sanitizers, test and benchmark registration.
+
+if(HC_SANITIZE)
+  string(REPLACE "," ";" _hc_san_list "${HC_SANITIZE}")
+  set(_hc_san_flags "-fsanitize=${HC_SANITIZE}" -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_compile_options(${_hc_san_flags})
+  add_link_options(${_hc_san_flags})
+endif()
+
+function(hc_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# hc_add_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [LABELS label ...])
+# One GoogleTest executable; each test case becomes a CTest test.
+function(hc_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT HC_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    HC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    HC_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    HC_PYTHON="${Python3_EXECUTABLE}")
+  hc_warnings(${T_NAME})
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# hc_add_bench(NAME name SOURCES a.cpp ... [LIBS lib ...])
+# A Google Benchmark executable, plus a short CTest smoke run so that it keeps building and printing.
+function(hc_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT HC_BUILD_BENCH)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  hc_warnings(${B_NAME})
+  if(HC_BUILD_TESTS)
+    add_test(NAME ${B_NAME}.smoke COMMAND ${B_NAME} --benchmark_min_time=0.001)
+    set_tests_properties(${B_NAME}.smoke PROPERTIES LABELS bench)
+  endif()
+endfunction()

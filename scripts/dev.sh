@@ -1,0 +1,60 @@
+#!/bin/sh
+# Set-up, build and run for a Debian machine (run as root for the package install).
+#   scripts/dev.sh run [host options]   build and run the desktop host
+#   scripts/dev.sh test                 build and run every test, then again under sanitizers
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+PACKAGES="cmake ninja-build ccache g++ pkg-config python3 \
+  zlib1g-dev libprotobuf-dev protobuf-compiler libjsoncpp-dev libtinyxml2-dev libcurl4-openssl-dev \
+  libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev"
+
+ensure_packages() {
+  missing=""
+  for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "dev.sh: installing$missing"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "dev.sh: missing packages and not root: apt-get install$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+}
+
+# build DIR [cmake options...]
+build() {
+  dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir"
+}
+
+jobs() { nproc 2>/dev/null || echo 4; }
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  run)
+    ensure_packages
+    build build/release -DCMAKE_BUILD_TYPE=Release -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF
+    exec build/release/host/mjhall-host "$@"
+    ;;
+  test)
+    ensure_packages
+    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    echo "dev.sh: again under AddressSanitizer and UndefinedBehaviorSanitizer"
+    build build/asan -DCMAKE_BUILD_TYPE=Debug -DHC_SANITIZE=address,undefined -DHC_BUILD_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build/asan --output-on-failure -j "$(jobs)"
+    ;;
+  *)
+    echo "usage: scripts/dev.sh run [host options] | test" >&2
+    exit 2
+    ;;
+esac
