@@ -1,0 +1,26 @@
+#pragma once
+// The standard reflected CRC-32 (ISO-HDLC / IEEE 802.3, the value of zlib's crc32). Tables are
+// constant and shared; an instance is free to construct.
+
+#include <cstdint>
+
+class CCRC_32 {
+public:
+    CCRC_32() = default;
+
+    // The low `bits` bits of value in reverse order.
+    static constexpr uint32_t Reflect(uint32_t value, int bits) {
+        uint32_t r = 0;
+        for (int i = 0; i < bits; ++i) {
+            r = (r << 1) | (value & 1u);
+            value >>= 1;
+        }
+        return r;
+    }
+
+    // Runs the register over n bytes: crc := table[(crc ^ b) & 0xFF] ^ (crc >> 8), in place (no
+    // pre- or post-inversion).
+    void Calculate(const unsigned char* data, uint32_t n, uint32_t& crc) const;
+    // CRC-32 of n bytes; 0 when data is null or n is 0.
+    uint32_t CalcCRC(const void* data, uint32_t n) const;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// zlib compression of whole payloads. Our streams are sync-flushed and never finished: the zlib header
+// and deflate blocks, each input chunk of 32,768 bytes ending at a sync-flush point, no final block
+// and no Adler-32 trailer. Inflate accepts such streams and complete ones.
+
+#include <cstdint>
+#include <memory>
+
+class CBuffer;
+
+class CFlate {
+public:
+    // Replaces out's content with the deflated stream. An empty input gives an empty output.
+    // False on any zlib failure (out then holds nothing of use).
+    static bool Deflate(CBuffer& out, const unsigned char* data, uint32_t n);
+    static bool Deflate(CBuffer& out, const CBuffer& in);
+    // Replaces out's content with the inflated bytes. False on a corrupt stream (data error, missing
+    // dictionary, out of memory) or when the output would exceed maxBytes; an empty input gives an
+    // empty output. The overloads without maxBytes use the setting "inflate_max_bytes"
+    // (default 1 MiB).
+    static bool Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes);
+    static bool Inflate(CBuffer& out, const unsigned char* data, uint32_t n);
+    static bool Inflate(CBuffer& out, const CBuffer& in);
+
+    // The cap of the setting "inflate_max_bytes".
+    static uint64_t maxInflateBytes();
+};
+
+// The same on plain arrays: out becomes a new array of outLen bytes (never null on success). Return 1,
+// or 0 on failure with out reset and outLen 0.
+int EkrCompressZip(const unsigned char* data, uint32_t n, std::unique_ptr<unsigned char[]>& out,
+                   uint32_t& outLen);
+int EkrDecompressZip(const unsigned char* data, uint32_t n, std::unique_ptr<unsigned char[]>& out,
+                     uint32_t& outLen);
