@@ -1,0 +1,51 @@
+#pragma once
+// A decoded picture: PNG or JPEG bytes in, RGBA8888 pixels out (rows top to bottom, no padding).
+// The container is recognised from the bytes, never from the file name.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image {
+public:
+    enum class Format { Unknown, Png, Jpeg };
+
+    // Largest accepted width or height; bigger headers are refused before any pixel is allocated.
+    static constexpr int kMaxSide = 16384;
+
+    static Format detectFormat(const uint8_t* data, size_t length);
+
+    // False (with one log line) for empty, truncated, unknown or oversized input; the image is then empty.
+    bool initWithImageData(const uint8_t* data, size_t length);
+    bool initWithImageFile(const std::string& path);
+    // Takes RGBA8888 pixels of the given size; false when the sizes do not match the buffer.
+    bool initWithRawData(std::vector<uint8_t> rgba, int width, int height);
+
+    // Writes PNG when the path ends in ".png" (any case), else JPEG; false when empty or on any write
+    // failure.
+    bool saveToFile(const std::string& path, int jpegQuality = 90) const;
+
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Format format() const { return format_; }
+    // True when the source carried an alpha channel (or transparency); JPEG never does.
+    bool hasAlpha() const { return hasAlpha_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+private:
+    bool decodePng(const uint8_t* data, size_t length);
+    bool decodeJpeg(const uint8_t* data, size_t length);
+    void reset();
+
+    int width_ = 0;
+    int height_ = 0;
+    Format format_ = Format::Unknown;
+    bool hasAlpha_ = false;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine
