@@ -1,0 +1,81 @@
+#include "testing/java/JavaVmHost.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+// The VM keeps its own allocations until the process ends; under LeakSanitizer they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
+           "so\n";
+}
+
+namespace testing_support {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_output;
+JavaVM* g_vm = nullptr;
+bool g_tried = false;
+
+jint JNICALL captureOutput(FILE*, const char* format, va_list args) {
+    char buffer[4096];
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_output += buffer;
+    return n;
+}
+
+}  // namespace
+
+JavaVM* JavaVmHost::start(const std::string& classPath, const std::vector<std::string>& options) {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_tried) return g_vm;
+        g_tried = true;
+    }
+    std::vector<std::string> texts = {
+        "-Djava.class.path=" + classPath, "-Xcheck:jni", "-Xrs", "-XX:+UseSerialGC", "-Xmx64m",
+        "-XX:TieredStopAtLevel=1"};
+    texts.insert(texts.end(), options.begin(), options.end());
+    std::vector<JavaVMOption> vmOptions;
+    for (std::string& t : texts) {
+        JavaVMOption o{};
+        o.optionString = &t[0];
+        vmOptions.push_back(o);
+    }
+    JavaVMOption hook{};
+    hook.optionString = const_cast<char*>("vfprintf");
+    hook.extraInfo = reinterpret_cast<void*>(&captureOutput);
+    vmOptions.push_back(hook);
+
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) vm = nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_vm = vm;
+    return g_vm;
+}
+
+JavaVM* JavaVmHost::vm() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_vm;
+}
+
+std::string JavaVmHost::output() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_output;
+}
+
+void JavaVmHost::clearOutput() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_output.clear();
+}
+
+}  // namespace testing_support
