@@ -1,0 +1,49 @@
+#include "hall/core/Charset.h"
+
+#include "hall/core/JvCsc.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+struct Direction {
+    void* handle = nullptr;
+    JvCscFunction function = nullptr;
+};
+
+Direction g_toUtf8;
+Direction g_toGbk;
+
+bool ready(Direction& d, long from, long to) {
+    if (d.function) return true;
+    if (!d.handle && JV_CSC_Create(&d.handle) != 0) {
+        HC_LOGE("Charset::convert: cannot create a converter");
+        return false;
+    }
+    d.function = JV_CSC_FindFunctionByVal(d.handle, from, to);
+    return d.function != nullptr;
+}
+
+}  // namespace
+
+std::string Charset::convertText(int direction, const char* text, long length) {
+    if (!text || length <= 0) return std::string();
+    const bool toUtf8 = direction == GBK_TO_UTF8;
+    Direction& d = toUtf8 ? g_toUtf8 : g_toGbk;
+    if (!ready(d, toUtf8 ? JV_CS_GBK : JV_CS_UTF8, toUtf8 ? JV_CS_UTF8 : JV_CS_GBK)) return std::string();
+    long srcLen = length;
+    long needed = 0;
+    if (d.function(d.handle, text, &srcLen, nullptr, &needed) != 1 || needed <= 0) return std::string();
+    std::string out(size_t(needed), '\0');
+    srcLen = length;
+    long produced = needed;
+    if (d.function(d.handle, text, &srcLen, &out[0], &produced) != 1) return std::string();
+    out.resize(size_t(produced));
+    return out;
+}
+
+void Charset::purgeCharset() {
+    JV_CSC_Delete(&g_toUtf8.handle);
+    JV_CSC_Delete(&g_toGbk.handle);
+    g_toUtf8.function = nullptr;
+    g_toGbk.function = nullptr;
+}
