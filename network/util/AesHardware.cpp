@@ -1,0 +1,86 @@
+#include "network/util/AesHardware.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <wmmintrin.h>
+
+// Only these functions use AES and SSE2 instructions; the rest of the library builds for the baseline
+// CPU and reaches them after the run-time check.
+#define HC_AES_TARGET __attribute__((target("aes,sse2")))
+
+namespace aes_hw {
+
+namespace {
+
+constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the round instruction
+
+HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, __m128i* k) {
+    for (int r = 0; r <= rounds; ++r)
+        k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * r));
+}
+
+}  // namespace
+
+bool available() {
+    return __builtin_cpu_supports("aes");
+}
+
+HC_AES_TARGET void encryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
+                                 unsigned char* out, size_t blocks) {
+    __m128i k[15];
+    loadKeys(roundKeys, rounds, k);
+    const __m128i* src = reinterpret_cast<const __m128i*>(in);
+    __m128i* dst = reinterpret_cast<__m128i*>(out);
+    size_t i = 0;
+    for (; i + kLanes <= blocks; i += kLanes) {
+        __m128i x[kLanes];
+        for (size_t j = 0; j < kLanes; ++j) x[j] = _mm_xor_si128(_mm_loadu_si128(src + i + j), k[0]);
+        for (int r = 1; r < rounds; ++r)
+            for (size_t j = 0; j < kLanes; ++j) x[j] = _mm_aesenc_si128(x[j], k[r]);
+        for (size_t j = 0; j < kLanes; ++j)
+            _mm_storeu_si128(dst + i + j, _mm_aesenclast_si128(x[j], k[rounds]));
+    }
+    for (; i < blocks; ++i) {
+        __m128i x = _mm_xor_si128(_mm_loadu_si128(src + i), k[0]);
+        for (int r = 1; r < rounds; ++r) x = _mm_aesenc_si128(x, k[r]);
+        _mm_storeu_si128(dst + i, _mm_aesenclast_si128(x, k[rounds]));
+    }
+}
+
+HC_AES_TARGET void decryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
+                                 unsigned char* out, size_t blocks) {
+    __m128i k[15];
+    loadKeys(roundKeys, rounds, k);
+    const __m128i* src = reinterpret_cast<const __m128i*>(in);
+    __m128i* dst = reinterpret_cast<__m128i*>(out);
+    size_t i = 0;
+    for (; i + kLanes <= blocks; i += kLanes) {
+        __m128i x[kLanes];
+        for (size_t j = 0; j < kLanes; ++j) x[j] = _mm_xor_si128(_mm_loadu_si128(src + i + j), k[0]);
+        for (int r = 1; r < rounds; ++r)
+            for (size_t j = 0; j < kLanes; ++j) x[j] = _mm_aesdec_si128(x[j], k[r]);
+        for (size_t j = 0; j < kLanes; ++j)
+            _mm_storeu_si128(dst + i + j, _mm_aesdeclast_si128(x[j], k[rounds]));
+    }
+    for (; i < blocks; ++i) {
+        __m128i x = _mm_xor_si128(_mm_loadu_si128(src + i), k[0]);
+        for (int r = 1; r < rounds; ++r) x = _mm_aesdec_si128(x, k[r]);
+        _mm_storeu_si128(dst + i, _mm_aesdeclast_si128(x, k[rounds]));
+    }
+}
+
+}  // namespace aes_hw
+
+#else
+
+namespace aes_hw {
+
+bool available() {
+    return false;
+}
+void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+
+}  // namespace aes_hw
+
+#endif

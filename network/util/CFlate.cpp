@@ -1,0 +1,167 @@
+#include "network/util/CFlate.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "network/util/CBuffer.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+
+namespace {
+
+constexpr uint32_t kDeflateChunk = 32768;  // input per sync-flushed chunk
+constexpr uint32_t kDeflatePiece = 4096;   // output piece per deflate call
+constexpr uint32_t kInflateChunk = 4096;   // input per inflate round
+constexpr uint32_t kInflatePiece = 32768;  // output piece per inflate call
+constexpr int64_t kDefaultInflateMax = 1 << 20;
+
+}  // namespace
+
+uint64_t CFlate::maxInflateBytes() {
+    const int64_t v = engine::Settings::instance().getInt("inflate_max_bytes", kDefaultInflateMax);
+    return v > 0 ? static_cast<uint64_t>(v) : static_cast<uint64_t>(kDefaultInflateMax);
+}
+
+bool CFlate::Deflate(CBuffer& out, const unsigned char* data, uint32_t n) {
+    out.ClearBuffer();
+    if (n == 0) return true;
+    if (data == nullptr) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        HC_LOGE("CFlate::Deflate: deflateInit failed");
+        return false;
+    }
+    bool ok = true;
+    unsigned char piece[kDeflatePiece];
+    for (uint32_t done = 0; ok && done < n;) {
+        const uint32_t chunk = n - done < kDeflateChunk ? n - done : kDeflateChunk;
+        zs.next_in = const_cast<Bytef*>(data + done);
+        zs.avail_in = chunk;
+        // Repeat while a piece comes back full: the flush may not have completed yet.
+        do {
+            zs.next_out = piece;
+            zs.avail_out = kDeflatePiece;
+            const int rc = deflate(&zs, Z_SYNC_FLUSH);
+            // A repeated flush with nothing left to write reports no progress; the chunk is done.
+            if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
+            if (rc != Z_OK) {
+                HC_LOGE("CFlate::Deflate: deflate returned %d", rc);
+                ok = false;
+                break;
+            }
+            const uint32_t produced = kDeflatePiece - zs.avail_out;
+            if (produced > 0 && out.Write(piece, produced) != produced) {
+                HC_LOGE("CFlate::Deflate: output buffer cannot grow");
+                ok = false;
+                break;
+            }
+        } while (zs.avail_out == 0);
+        if (ok && zs.avail_in != 0) ok = false;
+        done += chunk;
+    }
+    deflateEnd(&zs);
+    if (!ok) out.ClearBuffer();
+    return ok;
+}
+
+bool CFlate::Deflate(CBuffer& out, const CBuffer& in) {
+    if (&out == &in) return false;
+    return Deflate(out, in.GetBuffer(0), in.GetBufferLen());
+}
+
+bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes) {
+    out.ClearBuffer();
+    if (n == 0) return true;
+    if (data == nullptr) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK) {
+        HC_LOGE("CFlate::Inflate: inflateInit failed");
+        return false;
+    }
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kInflatePiece]);
+    bool ok = piece != nullptr;
+    bool ended = false;
+    for (uint32_t done = 0; ok && !ended && done < n;) {
+        const uint32_t chunk = n - done < kInflateChunk ? n - done : kInflateChunk;
+        zs.next_in = const_cast<Bytef*>(data + done);
+        zs.avail_in = chunk;
+        do {
+            zs.next_out = piece.get();
+            zs.avail_out = kInflatePiece;
+            const int rc = inflate(&zs, Z_SYNC_FLUSH);
+            if (rc == Z_STREAM_END) {
+                ended = true;
+            } else if (rc == Z_BUF_ERROR) {
+                // No progress possible: this chunk is used up (a stream without its final block
+                // simply stops here).
+            } else if (rc != Z_OK) {
+                HC_LOGW("CFlate::Inflate: corrupt stream (inflate returned %d)", rc);
+                ok = false;
+                break;
+            }
+            const uint32_t produced = kInflatePiece - zs.avail_out;
+            if (out.GetBufferLen() + uint64_t{produced} > maxBytes) {
+                HC_LOGW("CFlate::Inflate: output exceeds the cap of %llu bytes",
+                        static_cast<unsigned long long>(maxBytes));
+                ok = false;
+                break;
+            }
+            if (produced > 0 && out.Write(piece.get(), produced) != produced) {
+                HC_LOGE("CFlate::Inflate: output buffer cannot grow");
+                ok = false;
+                break;
+            }
+            if (rc == Z_BUF_ERROR) break;
+        } while (!ended && zs.avail_out == 0);
+        done += chunk - zs.avail_in;
+        if (ok && !ended && zs.avail_in != 0) {
+            HC_LOGW("CFlate::Inflate: input not consumed");
+            ok = false;
+        }
+    }
+    inflateEnd(&zs);
+    if (!ok) out.ClearBuffer();
+    return ok;
+}
+
+bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n) {
+    return Inflate(out, data, n, maxInflateBytes());
+}
+
+bool CFlate::Inflate(CBuffer& out, const CBuffer& in) {
+    if (&out == &in) return false;
+    return Inflate(out, in.GetBuffer(0), in.GetBufferLen());
+}
+
+namespace {
+
+int toArray(bool ok, const CBuffer& result, std::unique_ptr<unsigned char[]>& out, uint32_t& outLen) {
+    out.reset();
+    outLen = 0;
+    if (!ok) return 0;
+    const uint32_t len = result.GetBufferLen();
+    out.reset(new (std::nothrow) unsigned char[len > 0 ? len : 1]);
+    if (!out) return 0;
+    if (len > 0) std::memcpy(out.get(), result.GetBuffer(0), len);
+    outLen = len;
+    return 1;
+}
+
+}  // namespace
+
+int EkrCompressZip(const unsigned char* data, uint32_t n, std::unique_ptr<unsigned char[]>& out,
+                   uint32_t& outLen) {
+    CBuffer result;
+    const bool ok = CFlate::Deflate(result, data, n);
+    return toArray(ok, result, out, outLen);
+}
+
+int EkrDecompressZip(const unsigned char* data, uint32_t n, std::unique_ptr<unsigned char[]>& out,
+                     uint32_t& outLen) {
+    CBuffer result;
+    const bool ok = CFlate::Inflate(result, data, n);
+    return toArray(ok, result, out, outLen);
+}
