@@ -1,0 +1,76 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests: one thread, one connection at a time, every reply
+// closes its connection. A handler chooses each reply; a reply may also stall (hold the connection
+// open without answering until the server stops) to exercise client time-outs.
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct HttpTestRequest {
+    std::string method;
+    std::string target;  // path and query as sent
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // First header of that name (case-insensitive), or empty.
+    std::string header(const std::string& name) const;
+};
+
+struct HttpTestReply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool stall = false;  // never answer; the connection stays open until the server stops
+};
+
+class HttpTestServer {
+public:
+    using Handler = std::function<HttpTestReply(const HttpTestRequest&)>;
+
+    // Listens on an ephemeral loopback port; port() is 0 when that failed.
+    explicit HttpTestServer(Handler handler);
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" + path.
+    std::string url(const std::string& path) const;
+    std::vector<HttpTestRequest> requests() const;
+
+private:
+    void run();
+    void serve(int fd);
+
+    Handler handler_;
+    int listenFd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<HttpTestRequest> requests_;
+    std::vector<int> stalled_;
+    std::thread thread_;
+};
+
+// A loopback port that refuses connections: bound, never listening, held until destruction.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace testing_support
