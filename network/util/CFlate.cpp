@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <new>
 
 #include "network/util/CBuffer.h"
 #include "platform/engine/Log.h"
@@ -16,6 +17,49 @@ constexpr uint32_t kInflateChunk = 4096;   // input per inflate round
 constexpr uint32_t kInflatePiece = 32768;  // output piece per inflate call
 constexpr int64_t kDefaultInflateMax = 1 << 20;
 
+// zlib's stream state is a few hundred KiB for deflate; allocating and releasing it per payload costs
+// more than compressing a record. Each thread keeps one stream of each kind and resets it per use.
+class DeflateStream {
+public:
+    ~DeflateStream() {
+        if (ready_) deflateEnd(&zs_);
+    }
+    z_stream* acquire() {
+        if (ready_) return deflateReset(&zs_) == Z_OK ? &zs_ : nullptr;
+        std::memset(&zs_, 0, sizeof zs_);
+        ready_ = deflateInit(&zs_, Z_DEFAULT_COMPRESSION) == Z_OK;
+        return ready_ ? &zs_ : nullptr;
+    }
+
+private:
+    z_stream zs_;
+    bool ready_ = false;
+};
+
+class InflateStream {
+public:
+    ~InflateStream() {
+        if (ready_) inflateEnd(&zs_);
+    }
+    z_stream* acquire() {
+        if (ready_) return inflateReset(&zs_) == Z_OK ? &zs_ : nullptr;
+        piece_.reset(new (std::nothrow) unsigned char[kInflatePiece]);
+        if (!piece_) return nullptr;
+        std::memset(&zs_, 0, sizeof zs_);
+        ready_ = inflateInit(&zs_) == Z_OK;
+        return ready_ ? &zs_ : nullptr;
+    }
+    unsigned char* piece() { return piece_.get(); }
+
+private:
+    z_stream zs_;
+    bool ready_ = false;
+    std::unique_ptr<unsigned char[]> piece_;  // on the heap: thread-local storage stays small
+};
+
+thread_local DeflateStream tDeflate;
+thread_local InflateStream tInflate;
+
 }  // namespace
 
 uint64_t CFlate::maxInflateBytes() {
@@ -27,12 +71,12 @@ bool CFlate::Deflate(CBuffer& out, const unsigned char* data, uint32_t n) {
     out.ClearBuffer();
     if (n == 0) return true;
     if (data == nullptr) return false;
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    z_stream* stream = tDeflate.acquire();
+    if (stream == nullptr) {
         HC_LOGE("CFlate::Deflate: deflateInit failed");
         return false;
     }
+    z_stream& zs = *stream;
     bool ok = true;
     unsigned char piece[kDeflatePiece];
     for (uint32_t done = 0; ok && done < n;) {
@@ -61,7 +105,7 @@ bool CFlate::Deflate(CBuffer& out, const unsigned char* data, uint32_t n) {
         if (ok && zs.avail_in != 0) ok = false;
         done += chunk;
     }
-    deflateEnd(&zs);
+    zs.next_in = zs.next_out = nullptr;
     if (!ok) out.ClearBuffer();
     return ok;
 }
@@ -75,21 +119,21 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
     out.ClearBuffer();
     if (n == 0) return true;
     if (data == nullptr) return false;
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) {
+    z_stream* stream = tInflate.acquire();
+    if (stream == nullptr) {
         HC_LOGE("CFlate::Inflate: inflateInit failed");
         return false;
     }
-    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[kInflatePiece]);
-    bool ok = piece != nullptr;
+    z_stream& zs = *stream;
+    unsigned char* const piece = tInflate.piece();
+    bool ok = true;
     bool ended = false;
     for (uint32_t done = 0; ok && !ended && done < n;) {
         const uint32_t chunk = n - done < kInflateChunk ? n - done : kInflateChunk;
         zs.next_in = const_cast<Bytef*>(data + done);
         zs.avail_in = chunk;
         do {
-            zs.next_out = piece.get();
+            zs.next_out = piece;
             zs.avail_out = kInflatePiece;
             const int rc = inflate(&zs, Z_SYNC_FLUSH);
             if (rc == Z_STREAM_END) {
@@ -109,7 +153,7 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
                 ok = false;
                 break;
             }
-            if (produced > 0 && out.Write(piece.get(), produced) != produced) {
+            if (produced > 0 && out.Write(piece, produced) != produced) {
                 HC_LOGE("CFlate::Inflate: output buffer cannot grow");
                 ok = false;
                 break;
@@ -122,7 +166,7 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
             ok = false;
         }
     }
-    inflateEnd(&zs);
+    zs.next_in = zs.next_out = nullptr;
     if (!ok) out.ClearBuffer();
     return ok;
 }

@@ -175,6 +175,10 @@ TEST(Flate, CorruptStreamsFail) {
         EXPECT_EQ(CCompresser::Compress(u8(c.second), static_cast<uint32_t>(c.second.size()), buf, 0x402), 0)
             << c.first;
     }
+    // The per-thread stream is reset after a failure: the next good stream inflates in full.
+    std::string again;
+    EXPECT_TRUE(inflateOurs(good, again));
+    EXPECT_TRUE(again == recordLike(5000, 11));
 }
 
 class FlateCap : public ::testing::Test {

@@ -1,0 +1,114 @@
+// Throughput of the transport's transformations: AES-128 ECB (hardware and portable), CRC-32, and
+// deflate + inflate of record-sized payloads.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "network/util/CBuffer.h"
+#include "network/util/CCRC_32.h"
+#include "network/util/CFlate.h"
+#include "network/util/CRijndael.h"
+
+namespace {
+
+// Random bytes, or record-like bytes: 64-byte records of little-endian ints (ids, small counters,
+// zero fields) and a zero-padded name, as the servers' records look.
+std::vector<unsigned char> sampleBytes(size_t n, bool recordLike) {
+    std::vector<unsigned char> v(n, 0);
+    uint32_t x = 0x12345678u;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!recordLike) {
+            v[i] = static_cast<unsigned char>(next() >> 24);
+            continue;
+        }
+        const size_t at = i % 64;
+        const size_t record = i / 64;
+        if (at < 4)
+            v[i] = static_cast<unsigned char>((100000 + record) >> (8 * at));
+        else if (at < 8)
+            v[i] = at == 4 ? static_cast<unsigned char>(next() % 100) : 0;
+        else if (at >= 32 && at < 32 + 6 + record % 8)
+            v[i] = static_cast<unsigned char>('a' + next() % 26);
+    }
+    return v;
+}
+
+void aesEcb(benchmark::State& state, CRijndael::Impl impl, bool forward) {
+    CRijndael aes;
+    if (!aes.select(impl)) {
+        state.SkipWithError("no AES instructions on this CPU");
+        return;
+    }
+    const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
+                                   0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
+    aes.set_key(key, 128);
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<unsigned char> in = sampleBytes(n, false), out(n + 16);
+    uint32_t outLen = 0;
+    for (auto _ : state) {
+        if (forward)
+            aes.AesEncrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+        else
+            aes.AesDecrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+
+void BM_Aes128EcbEncryptHardware(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Hardware, true);
+}
+void BM_Aes128EcbDecryptHardware(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Hardware, false);
+}
+void BM_Aes128EcbEncryptPortable(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Portable, true);
+}
+void BM_Aes128EcbDecryptPortable(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Portable, false);
+}
+BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptPortable)->Arg(2048)->Arg(65536);
+
+void BM_Crc32(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<unsigned char> in = sampleBytes(n, false);
+    for (auto _ : state) {
+        CCRC_32 crc;  // the codec makes one per frame
+        benchmark::DoNotOptimize(crc.CalcCRC(in.data(), static_cast<uint32_t>(n)));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_Crc32)->Arg(256)->Arg(2048)->Arg(65536);
+
+void BM_DeflateInflate(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const std::vector<unsigned char> in = sampleBytes(n, true);
+    CBuffer packed, unpacked;
+    for (auto _ : state) {
+        if (!CFlate::Deflate(packed, in.data(), static_cast<uint32_t>(n)) ||
+            !CFlate::Inflate(unpacked, packed.GetBuffer(0), packed.GetBufferLen(), 1 << 20)) {
+            state.SkipWithError("zlib round trip failed");
+            return;
+        }
+        benchmark::DoNotOptimize(unpacked.GetBuffer(0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+    state.counters["ratio"] = static_cast<double>(packed.GetBufferLen()) / static_cast<double>(n);
+}
+BENCHMARK(BM_DeflateInflate)->Arg(256)->Arg(2048)->Arg(65536);
+
+}  // namespace
+
+BENCHMARK_MAIN();
