@@ -2,6 +2,7 @@
 
 #include "hall/core/JvCsc.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/String.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ std::string Charset::convertText(int direction, const char* text, long length) {
     if (d.function(d.handle, text, &srcLen, &out[0], &produced) != 1) return std::string();
     out.resize(size_t(produced));
     return out;
+}
+
+engine::String* Charset::convert(int direction, const char* text, long length) {
+    return engine::String::create(convertText(direction, text, length));
 }
 
 void Charset::purgeCharset() {

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace engine {
+class String;
+}
+
 class Charset {
 public:
     enum { GBK_TO_UTF8 = 1, UTF8_TO_GBK = 2 };
@@ -12,6 +16,8 @@ public:
     // (a UTF-8 text that starts with a continuation byte) gives an empty text. Undefined GBK pairs
     // become U+FFFE; UTF-8 that GBK cannot hold, or that is ill-formed, becomes "?".
     static std::string convertText(int direction, const char* text, long length);
+    // The same as a new autoreleased engine string (null only when it cannot be allocated).
+    static engine::String* convert(int direction, const char* text, long length);
     // Deletes both converter handles; the next conversion creates them again.
     static void purgeCharset();
 };

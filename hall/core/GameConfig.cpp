@@ -186,7 +186,7 @@ void GameConfig::readRoot(const Json::Value& mconfig) {
     readUtils(block(mconfig, "utils"));
 
     // "paymethods" is read and ignored.
-    HC_LOGI("not channel");
+    HC_LOGD("not channel");
 }
 
 void GameConfig::readRoomConfig(const Json::Value& roomconfig) {

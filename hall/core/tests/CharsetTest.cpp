@@ -6,6 +6,8 @@
 
 #include "hall/core/Charset.h"
 #include "hall/core/JvCsc.h"
+#include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/String.h"
 #include "testing/hall/IconvOracle.h"
 
 using testing_support::IconvOracle;
@@ -124,6 +126,14 @@ TEST(CharsetConvert, EdgeCases) {
     }
     EXPECT_EQ(Charset::convertText(1, "abc", 0), "");
     EXPECT_EQ(Charset::convertText(2, nullptr, 3), "");
+}
+
+TEST(CharsetConvert, EngineStringKeepsBytesAndLength) {
+    engine::String* s = Charset::convert(1, "a\0\xB0\xA1", 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getString(), std::string("a\0\xE5\x95\x8A", 5));
+    EXPECT_EQ(Charset::convert(2, "", 0)->length(), 0u);
+    engine::AutoreleasePool::instance().clear();
 }
 
 TEST(CharsetConvert, PurgeAndRecreate) {
