@@ -22,6 +22,7 @@ HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, __m128i*
 }  // namespace
 
 bool available() {
+    __builtin_cpu_init();  // may run before the run-time's own CPU probe (static initialisation)
     return __builtin_cpu_supports("aes");
 }
 

@@ -1,8 +1,10 @@
 #include "network/util/CRijndael.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "network/util/CEncrypter.h"
@@ -120,23 +122,39 @@ TEST_P(AesImpl, ZeroPaddedRoundTripReportsNextMultipleOf16) {
     }
 }
 
+// OpenSSL's ECB over whole blocks, no padding.
+std::string opensslEcb(bool forward, const std::string& key, const std::string& in) {
+    const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                                                  : EVP_aes_256_ecb();
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::string out(in.size() + 16, '\0');
+    unsigned char* o = reinterpret_cast<unsigned char*>(&out[0]);
+    int n = 0, tail = 0;
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, u8(key), nullptr, forward ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_CipherUpdate(ctx.get(), o, &n, u8(in), static_cast<int>(in.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
+        return std::string();
+    out.resize(static_cast<size_t>(n + tail));
+    return out;
+}
+
 TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
-    // 1000 blocks in every key size: exercises the multi-block paths against an outside oracle.
+    // Every key size, block counts around the hardware path's 8-block groups: against OpenSSL.
     const std::string data = testing_support::pseudoRandomBytes(16000, 7);
     for (int bits : {128, 192, 256}) {
         const std::string k = testing_support::pseudoRandomBytes(bits / 8, static_cast<uint32_t>(bits));
         CRijndael aes;
         key(aes, hexOf(k));
-        const std::string script =
-            "import subprocess, sys\n"
-            "sys.stdout.buffer.write(subprocess.run(['openssl', 'enc', '-aes-" +
-            std::to_string(bits) + "-ecb', '-nopad', '-K', '" + hexOf(k) +
-            "', '-in', sys.argv[1]], check=True, capture_output=True).stdout)\n";
-        std::string expect;
-        if (!testing_support::runPython(HC_PYTHON, script, data, expect))
-            GTEST_SKIP() << "openssl not available";
-        EXPECT_EQ(ecb(aes, true, data) == expect, true) << bits << "-bit key";
-        EXPECT_EQ(ecb(aes, false, expect) == data, true) << bits << "-bit key";
+        for (size_t blocks : {1000, 1, 7, 8, 9, 17}) {
+            const std::string in = data.substr(0, blocks * 16);
+            const std::string expect = opensslEcb(true, k, in);
+            ASSERT_EQ(expect.size(), in.size());
+            EXPECT_TRUE(ecb(aes, true, in) == expect) << bits << "-bit key, " << blocks << " blocks";
+            EXPECT_TRUE(ecb(aes, false, expect) == in) << bits << "-bit key, " << blocks << " blocks";
+            EXPECT_TRUE(opensslEcb(false, k, in) == ecb(aes, false, in)) << "decrypting arbitrary blocks";
+        }
     }
 }
 
