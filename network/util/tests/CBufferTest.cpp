@@ -116,7 +116,9 @@ TEST(CBuffer, PositionalWritesStayInsideContent) {
         {false, 0, 1, "Zbcdef"},
         {false, 5, 1, "abcdeZ"},
         {false, 6, 0, "abcdef"},
-        {true, 0, 4, "\x11\x22\x33\x44" "ef"},
+        {true, 0, 4,
+         "\x11\x22\x33\x44"
+         "ef"},
         {true, 2, 4, "ab\x11\x22\x33\x44"},
         {true, 3, 0, "abcdef"},
         {true, 0xFFFFFFFFu, 0, "abcdef"},
