@@ -1,0 +1,54 @@
+#pragma once
+// A non-blocking TCP channel: resolves host and port (IPv4), tries each address with a socket of its
+// own and a connect deadline per attempt, then sends the client's queued frames and reads what
+// arrives in chunks of up to 2,047 bytes.
+
+#include <memory>
+#include <string>
+
+#include "network/client/TTRqvChannel.h"
+
+struct addrinfo;
+class MCSocket;
+
+class MCNoBlockTcpChannel : public TTRqvChannel {
+public:
+    // A new channel in state 2 with a fresh non-blocking socket; null when the socket cannot be made.
+    // The connect deadline of each attempt is the setting "connect_timeout_ms" (default 10 s).
+    static std::unique_ptr<MCNoBlockTcpChannel> createWithHostPort(const char* host, const char* port,
+                                                                   int channelId);
+    ~MCNoBlockTcpChannel() override;
+
+    bool initWithHostPort(const char* host, const char* port) override;
+    int sendData() override;
+    int recvData() override;
+    int connect() override;
+    int reConnect() override;
+    int estimateConnectingTime() override;
+
+    int pollFd() const override;
+    short pollEvents() const override;
+    void handleEvents(short revents) override;
+
+    static constexpr int kChunkBytes = 2047;
+
+private:
+    explicit MCNoBlockTcpChannel(int channelId);
+    // Connects to the current address and those after it; fails the channel when none is left.
+    void tryAddresses();
+    // The current attempt failed: drop its socket and go on with the next address.
+    void nextAddress();
+    void connected();
+
+    struct AddrFree {
+        void operator()(addrinfo* list) const;
+    };
+
+    std::unique_ptr<MCSocket> socket_;
+    std::string host_;
+    std::string port_;
+    std::unique_ptr<addrinfo, AddrFree> addresses_;
+    addrinfo* current_ = nullptr;
+    int64_t deadline_ = 0;
+    int timeoutMs_ = 10000;
+};

@@ -1,0 +1,220 @@
+#include "network/client/protobuf_codec.h"
+
+#include <cstring>
+#include <string>
+
+#include "network/client/request.pb.h"
+#include "network/util/ByteOrder.h"
+#include "network/util/CCRC_32.h"
+#include "network/util/CCompresser.h"
+#include "network/util/CEncrypter.h"
+#include "network/util/MethodFlags.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+
+namespace zv {
+namespace mobile_proxy {
+
+namespace {
+constexpr uint32_t kDefaultMaxFrame = 1024 * 1024;
+constexpr int kAesBlock = 16;
+
+uint32_t frameCapSetting() {
+    int64_t cap = engine::Settings::instance().getInt("frame_max_bytes", kDefaultMaxFrame);
+    if (cap < protobuf_codec::kHeaderBytes || cap > 0x7fffffff) return kDefaultMaxFrame;
+    return static_cast<uint32_t>(cap);
+}
+}  // namespace
+
+protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate) : delegate_(delegate) {
+    setKey(engine::Settings::instance().getBytes("transport_key"));
+    maxFrame_ = frameCapSetting();
+    if (!keyValid_) HC_LOGE("protobuf_codec , setting transport_key missing or shorter than 16 bytes");
+}
+
+protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate, const std::vector<uint8_t>& keyTable,
+                               uint32_t maxFrameBytes)
+    : delegate_(delegate), maxFrame_(maxFrameBytes < kHeaderBytes ? kHeaderBytes : maxFrameBytes) {
+    setKey(keyTable);
+}
+
+protobuf_codec::~protobuf_codec() {
+    std::memset(key_, 0, sizeof key_);
+}
+
+void protobuf_codec::setKey(const std::vector<uint8_t>& keyTable) {
+    std::memset(key_, 0, sizeof key_);
+    keyValid_ = keyTable.size() >= static_cast<size_t>(kAesBlock);
+    if (keyValid_) {
+        std::memcpy(key_, keyTable.data(), keyTable.size() < sizeof key_ ? keyTable.size() : sizeof key_);
+    }
+}
+
+void protobuf_codec::reset() {
+    receive_.Delete(receive_.GetMemSize());
+}
+
+bool protobuf_codec::verifydata(const unsigned char* frame, uint32_t L, uint32_t crc) {
+    return CCRC_32().CalcCRC(frame, L) == crc;
+}
+
+bool protobuf_codec::package(Request& envelope, const unsigned char* data, uint32_t len) {
+    CBuffer work;
+    const unsigned char* bytes = data;
+    uint32_t n = len;
+    if (compressMethod_ != 0) {
+        if (CCompresser::Compress(data, len, work, compressMethod_ | kEkrDirForward) == 1) {
+            envelope.set_compress_method(compressMethod_);
+            envelope.set_compress_length(static_cast<int32_t>(len));
+            bytes = work.GetBuffer(0);
+            n = work.GetBufferLen();
+        }
+    }
+    if (encryptMethod_ != 0) {
+        uint32_t outLen = 0;
+        int flags = encryptMethod_ | kEkrDirForward;
+        if (CEncrypter::Encrypt(key_, 128, bytes, n, nullptr, outLen, flags) != 1) return false;
+        // Zero-filled: when n is a multiple of 16 the last block is padding the cipher never writes.
+        std::string cipher(outLen, '\0');
+        if (CEncrypter::Encrypt(key_, 128, bytes, n, reinterpret_cast<unsigned char*>(&cipher[0]), outLen,
+                                flags) != 1) {
+            return false;
+        }
+        envelope.set_encrypt_method(encryptMethod_);
+        envelope.set_encrypt_length(static_cast<int32_t>(n));
+        envelope.set_payload(std::move(cipher));
+        return true;
+    }
+    envelope.set_payload(bytes ? std::string(reinterpret_cast<const char*>(bytes), n) : std::string());
+    return true;
+}
+
+bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, int msgType, int session,
+                            bool needWait) {
+    if (!keyValid_ || len < 0 || (!data && len > 0)) return false;
+    Request envelope;
+    if (data &&
+        !package(envelope, reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(len))) {
+        HC_LOGE("protobuf_codec::encode , payload of request %d could not be processed", requestId);
+        return false;
+    }
+    envelope.set_mark(mark);
+    envelope.set_session(session);
+    envelope.set_need_wait(needWait);
+    envelope.set_msg_type(msgType);
+    envelope.set_request_id(requestId);
+
+    size_t size = envelope.ByteSizeLong();
+    if (size + kHeaderBytes > 0x7fffffffu) return false;
+    uint32_t L = static_cast<uint32_t>(size) + kHeaderBytes;
+    auto frame = std::make_unique<CBuffer>();
+    if (frame->ReAllocateBuffer(L) == 0 && frame->GetMemSize() < L) return false;
+    frame->WriteBeInt32(L);
+    frame->WriteBeInt32(0);
+    std::string body = envelope.SerializeAsString();
+    frame->Write(body.data(), static_cast<uint32_t>(body.size()));
+    if (frame->GetBufferLen() != L) return false;
+    frame->WriteBeInt32(CCRC_32().CalcCRC(frame->GetBuffer(0), L), 4);
+    if (delegate_) delegate_->onProtobufEncodeSuccess(frame.release());
+    return true;
+}
+
+bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data) {
+    if (!envelope.has_payload()) return true;
+    const std::string& payload = envelope.payload();
+    std::string plain;
+    const std::string* bytes = &payload;
+    if (envelope.has_encrypt_method()) {
+        int flags = EkrReverseFlags(envelope.encrypt_method(), kEkrMethodAes);
+        if (flags == 0) {
+            HC_LOGW("protobuf_codec::decode , unknown encrypt_method %d, frame dropped",
+                    envelope.encrypt_method());
+            return false;
+        }
+        if (payload.size() % kAesBlock != 0) {
+            HC_LOGW("protobuf_codec::decode , payload of %zu bytes is not whole AES blocks, frame dropped",
+                    payload.size());
+            return false;
+        }
+        int32_t keep = envelope.encrypt_length();
+        if (keep < 0 || static_cast<size_t>(keep) > payload.size()) {
+            HC_LOGW("protobuf_codec::decode , encrypt_length %d outside the payload of %zu, frame dropped",
+                    keep, payload.size());
+            return false;
+        }
+        plain.assign(payload.size(), '\0');
+        uint32_t outLen = 0;
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(payload.data());
+        if (!payload.empty() &&
+            CEncrypter::Encrypt(key_, 128, in, static_cast<uint32_t>(payload.size()),
+                                reinterpret_cast<unsigned char*>(&plain[0]), outLen, flags) != 1) {
+            HC_LOGW("protobuf_codec::decode , decryption failed, frame dropped");
+            return false;
+        }
+        plain.resize(static_cast<size_t>(keep));
+        bytes = &plain;
+    }
+    auto out = std::make_unique<CBuffer>();
+    if (envelope.has_compress_method()) {
+        int flags = EkrReverseFlags(envelope.compress_method(), kEkrMethodZip);
+        if (flags == 0) {
+            HC_LOGW("protobuf_codec::decode , unknown compress_method %d, frame dropped",
+                    envelope.compress_method());
+            return false;
+        }
+        if (CCompresser::Compress(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                  static_cast<uint32_t>(bytes->size()), *out, flags) != 1) {
+            HC_LOGW("protobuf_codec::decode , inflate failed, frame dropped");
+            return false;
+        }
+    } else if (!bytes->empty()) {
+        out->Write(bytes->data(), static_cast<uint32_t>(bytes->size()));
+    }
+    data = std::move(out);
+    return true;
+}
+
+int protobuf_codec::decode(const char* bytes, int n) {
+    if (bytes && n > 0 && receive_.Write(bytes, static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) {
+        HC_LOGE("protobuf_codec::decode , receive buffer cannot grow");
+        reset();
+        return -1;
+    }
+    while (receive_.GetBufferLen() >= 4) {
+        uint32_t L = ReadBeUInt32(receive_.GetBuffer(0));
+        if (L < kHeaderBytes || L > maxFrame_) {
+            HC_LOGW("protobuf_codec::decode , frame length %u outside 8..%u, stream dropped", L, maxFrame_);
+            reset();
+            return -1;
+        }
+        if (receive_.GetBufferLen() < L) break;
+        unsigned char* frame = receive_.GetBuffer(0);
+        uint32_t crc = ReadBeUInt32(frame + 4);
+        std::memset(frame + 4, 0, 4);
+        if (!verifydata(frame, L, crc)) {
+            HC_LOGW("protobuf_codec::decode , CRC mismatch, frame of %u bytes dropped", L);
+            receive_.Delete(L);
+            continue;
+        }
+        Request envelope;
+        bool parsed =
+            envelope.ParsePartialFromArray(frame + kHeaderBytes, static_cast<int>(L - kHeaderBytes));
+        // The frame leaves the buffer before delivery, so a delegate that re-enters decode or reset
+        // sees a consistent buffer.
+        receive_.Delete(L);
+        if (!parsed) {
+            HC_LOGW("protobuf_codec::decode , envelope does not parse, frame dropped");
+            continue;
+        }
+        std::unique_ptr<CBuffer> data;
+        if (!unpackage(envelope, data)) continue;
+        if (delegate_) {
+            delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
+                                               envelope.session(), envelope.need_wait());
+        }
+    }
+    return 0;
+}
+
+}  // namespace mobile_proxy
+}  // namespace zv
