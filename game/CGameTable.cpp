@@ -1,0 +1,670 @@
+#include "game/CGameTable.h"
+
+#include <cstring>
+
+#include "table/mahjong/MjClaims.h"
+#include "table/mahjong/MjHuAnalysis.h"
+#include "table/mahjong/MjTiles.h"
+
+int LQDZ_CalculateCardShape(int id, unsigned int gameFlags) {
+    return MJ_CalculateCardShape(id, gameFlags);
+}
+int LQDZ_CalculateCardValue(int id, unsigned int gameFlags) {
+    return MJ_CalculateCardValue(id, gameFlags);
+}
+
+int MJ_IsYao(int index, unsigned int) {
+    if (index >= 31 && index <= 37) return index;
+    if (index >= 1 && index <= 29 && (index % 10 == 1 || index % 10 == 9)) return index;
+    return 0;
+}
+
+int IsRestCard(int, int) {
+    return 0;
+}
+
+int GetUnitIndex(const int slots[4], int, int) {
+    for (int k = 3; k >= 0; --k)
+        if (slots[k] > 0) return slots[k];
+    if (slots[0] == slots[1] || slots[0] == slots[2] || slots[0] == slots[3]) return -slots[0];
+    return -slots[1];
+}
+
+int MJ_GetGangNO_KAI(int tail, int skip, int wallSize, int& taken, int& skipped) {
+    skipped = 0;
+    if (wallSize <= 0) return -1;
+    int k = taken;
+    long long pos = (k % 2 == 0) ? static_cast<long long>(tail) - 2 - k : static_cast<long long>(tail) - k;
+    pos %= wallSize;
+    if (pos < 0) pos += wallSize;
+    if (pos == skip) {
+        skipped = 1;
+        ++taken;
+        pos = (pos + 1) % wallSize;
+    }
+    return static_cast<int>(pos);
+}
+
+namespace {
+
+bool validChair(int chair) {
+    return chair >= 0 && chair < LQDZ_CHAIRS;
+}
+
+int tileIndex(int tile) {
+    if (!MJ_IsValidID(tile)) return 0;
+    int index = MJ_CalcIndexByID(tile, CGameTable::kGameFlags);
+    return MJ_IsValidIndex(index) ? index : 0;
+}
+
+int unitsOf(const _tagHU_DETAILS& details) {
+    if (details.unitCount < 0) return 0;
+    return details.unitCount > MJ_MAX_HU_UNITS ? MJ_MAX_HU_UNITS : details.unitCount;
+}
+
+// Tiles a unit holds and the slots that carry them.
+int unitSize(int type) {
+    switch (type) {
+        case MJ_UNIT_SHUN:
+        case MJ_UNIT_KE:
+            return 3;
+        case MJ_UNIT_DUI:
+            return 2;
+        case MJ_UNIT_GANG:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// Value of an index for the terminals rule: index % 10 with bit 3 cleared equal to 1 (1 or 9).
+bool isTerminalValue(int index) {
+    return ((index % 10) & ~8) == 1;
+}
+
+bool sortedRun(const _tagHU_UNIT& unit, int out[3]) {
+    if (unit.type != MJ_UNIT_SHUN) return false;
+    out[0] = unit.slots[0];
+    out[1] = unit.slots[1];
+    out[2] = unit.slots[2];
+    for (int i = 1; i < 3; ++i)
+        for (int j = i; j > 0 && out[j - 1] > out[j]; --j) {
+            int t = out[j];
+            out[j] = out[j - 1];
+            out[j - 1] = t;
+        }
+    return true;
+}
+
+// Sets only, no pair, over one decade c[0..9] (indexes base..base+9; c[10], c[11] are 0): it
+// decomposes greedily from its lowest index, since three equal runs equal three triplets.
+bool decadeIsSets(int* c, int base) {
+    for (int v = 0; v < 10; ++v) {
+        int n = c[v];
+        if (n < 0) return false;
+        if (n == 0) continue;
+        int runs = n % 3;
+        if (runs) {
+            int i = base + v;
+            bool runAllowed = i >= 1 && i <= 29 && v <= 7;
+            if (!runAllowed || c[v + 1] < runs || c[v + 2] < runs) return false;
+            c[v + 1] -= runs;
+            c[v + 2] -= runs;
+        }
+    }
+    return true;
+}
+
+bool decadeIsComplete(const int* decade, int base, bool withPair) {
+    int c[12] = {0};
+    std::memcpy(c, decade, sizeof(int) * 10);
+    if (!withPair) return decadeIsSets(c, base);
+    for (int v = 0; v < 10; ++v) {
+        if (c[v] < 2) continue;
+        int t[12];
+        std::memcpy(t, c, sizeof(t));
+        t[v] -= 2;
+        if (decadeIsSets(t, base)) return true;
+    }
+    return false;
+}
+
+// Exactly whether the search below finds any complete reading: every decade decomposes into
+// sets and exactly one decade also holds the pair (runs never leave their decade). Index 0 can
+// never be taken.
+bool hasCompleteReading(const int* counts) {
+    if (counts[0] != 0) return false;
+    int padded[70] = {0};
+    int total = 0;
+    for (int i = 1; i < MJ_INDEX_COUNT; ++i) {
+        if (counts[i] < 0) return false;
+        total += counts[i];
+        padded[i] = counts[i];
+    }
+    // At most seven sets and the pair fit in the record's eight units.
+    if (total % 3 != 2 || total > 3 * (MJ_MAX_HU_UNITS - 1) + 2) return false;
+    int pairDecade = -1;
+    for (int base = 0; base < 70; base += 10) {
+        int sum = 0;
+        for (int v = 0; v < 10; ++v) sum += padded[base + v];
+        if (sum % 3 == 2) {
+            if (pairDecade >= 0) return false;
+            pairDecade = base;
+        } else if (sum % 3 != 0) {
+            return false;
+        }
+    }
+    for (int base = 0; base < 70; base += 10)
+        if (!decadeIsComplete(padded + base, base, base == pairDecade)) return false;
+    return true;
+}
+
+}  // namespace
+
+CGameTable::CGameTable()
+    : CMjTable(-1, -1, 1, 4, kGameFlags, 0, 3, 108, 4, 32, 0, 49, 10, 49, nullptr, 20, 0x7FFFFFFF, 2, 400, 0,
+               100, 10, 100, kHuFlags, 0, LQDZ_CalculateCardShape, LQDZ_CalculateCardValue, MJ_IsHua,
+               MJ_IsFeng, MJ_IsJoker, MJ_GetBaiban),
+      m_nGangPao(0),
+      m_nMinFan(0),
+      m_nMaxFan(20),
+      m_dwGameFlags(kGameFlags),
+      m_nJokerID(-1) {
+    std::memset(m_nHandCards, 0, sizeof(m_nHandCards));
+    CGameTable::ResetMembers(1);
+}
+
+CGameTable::~CGameTable() {
+    CGameTable::ResetMembers(1);
+}
+
+void CGameTable::ResetMembers(int full) {
+    CMjTable::ResetMembers(full);
+    m_nGangPao = 0;
+    std::memset(m_nBonusA, 0, sizeof(m_nBonusA));
+    std::memset(m_nBonusB, 0, sizeof(m_nBonusB));
+    std::memset(m_nBonusC, 0, sizeof(m_nBonusC));
+    for (int& d : m_nValueD) d = -1;
+    std::memset(m_nTanCards, 0, sizeof(m_nTanCards));
+}
+
+int CGameTable::CalFourNum(const _tagHU_DETAILS& details) {
+    int cover[MJ_INDEX_COUNT];
+    std::memset(cover, 0, sizeof(cover));
+    for (int u = 0; u < unitsOf(details); ++u) {
+        const _tagHU_UNIT& unit = details.units[u];
+        int n = unitSize(unit.type);
+        for (int k = 0; k < n; ++k)
+            if (MJ_IsValidIndex(unit.slots[k])) ++cover[unit.slots[k]];
+    }
+    int fours = 0;
+    for (int c : cover)
+        if (c == 4) ++fours;
+    return fours;
+}
+
+int CGameTable::CalculateCardShape(int id) {
+    return LQDZ_CalculateCardShape(id, m_dwGameFlags);
+}
+int CGameTable::CalculateCardValue(int id) {
+    return LQDZ_CalculateCardValue(id, m_dwGameFlags);
+}
+
+int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned int winFlags) {
+    if (!validChair(chair)) return 0;
+    int counts[MJ_INDEX_COUNT];
+    std::memcpy(counts, m_nHandCards[chair], sizeof(counts));
+    int index = tileIndex(tile);
+    if ((winFlags & LQDZ_WIN_ZIMO) && index && counts[index] > 0) --counts[index];
+
+    out.flags[0] = winFlags & LQDZ_WIN_FANG;
+    out.flags[0] |= winFlags & LQDZ_WIN_ZIMO;
+    out.flags[0] |= winFlags & LQDZ_WIN_QGNG;
+
+    int total = index ? 1 : 0;
+    for (int c : counts) total += c;
+
+    _tagHU_DETAILS tmp;
+    _tagHU_DETAILS best;
+    int bestFan = 0;
+    // Seven pairs need 12 or 14 tiles; other counts cannot pass the engine's test.
+    if ((m_dwHuFlags & MJ_HU_7DUI) && (total == 12 || total == 14)) {
+        std::memset(&tmp, 0, sizeof(tmp));
+        if (MJ_CanHu_7Dui(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, tmp, winFlags)) {
+            MJ_MixupHuDetails(tmp, out);
+            int fan = CalcHuGains(chair, tile, tmp, winFlags);
+            if (fan > 0) {
+                bestFan = fan;
+                best = tmp;
+            }
+        }
+    }
+    std::memset(&tmp, 0, sizeof(tmp));
+    if (MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, tmp, winFlags,
+                         chair)) {
+        MJ_MixupHuDetails(tmp, out);
+        int fan = CalcHuGains(chair, tile, tmp, winFlags);
+        if (fan > bestFan) {
+            bestFan = fan;
+            best = tmp;
+        }
+    }
+    if (bestFan > 0) out = best;
+    return bestFan;
+}
+
+int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int jokerID2,
+                                 unsigned int gameFlags, unsigned int /*huFlags*/, _tagHU_DETAILS& details,
+                                 unsigned int winFlags, int chair) {
+    if ((gameFlags & MJ_GF_NO_FANG_HU) && (winFlags & LQDZ_WIN_FANG)) return 0;
+    if ((gameFlags & MJ_GF_NO_QIANG_GANG) && (winFlags & LQDZ_WIN_QGNG)) return 0;
+    if (!validChair(chair)) return 0;
+    int copy[MJ_INDEX_COUNT];
+    std::memcpy(copy, counts, sizeof(copy));
+    int jokerNum2 = 0;
+    MJ_GetJokerNum(copy, jokerID, jokerID2, gameFlags, jokerNum2);
+    int cardIndex = 0;
+    int jokers = MJ_JoinCard(copy, tile, jokerID, jokerID2, cardIndex, gameFlags, 0, jokerNum2);
+    if (MJ_HuaCount(copy, jokerID, jokerID2, gameFlags) > 0) return 0;
+    // The search completes only readings with no joker left; it spends none.
+    if (MJ_TotalJokerNum(jokers, jokerNum2) > 0) return 0;
+    if (!hasCompleteReading(copy)) return 0;
+
+    _tagHU_DETAILS current;
+    _tagHU_DETAILS best;
+    std::memset(&current, 0, sizeof(current));
+    std::memset(&best, 0, sizeof(best));
+    int bestFan = 0;
+    int remaining = 0;
+    for (int c : copy) remaining += c;
+    m_nSearchDepth = 0;
+    MJ_HuPai_PerFect(chair, copy, tile, winFlags, current, best, bestFan, 1, remaining, 0);
+    if (bestFan <= 0) return 0;
+    std::memset(best.gains, 0, sizeof(best.gains));
+    details = best;
+    return bestFan;
+}
+
+int CGameTable::MJ_HuPai_PerFect(int chair, int* counts, int tile, unsigned int winFlags,
+                                 _tagHU_DETAILS& current, _tagHU_DETAILS& best, int& bestFan, int start,
+                                 int remaining, int pairTaken) {
+    if (m_nSearchDepth > 10000) return 0;
+    ++m_nSearchDepth;
+    if (remaining != 0) {
+        int i = start;
+        while (i < MJ_INDEX_COUNT && counts[i] == 0) ++i;
+        if (i < MJ_INDEX_COUNT && current.unitCount < MJ_MAX_HU_UNITS) {
+            _tagHU_UNIT& unit = current.units[current.unitCount];
+            auto take = [&](int type, int tiles, int pair) {
+                MJ_AddUnit(current, type, i, 0, 0, 0, 0, 0, 0);
+                MJ_HuPai_PerFect(chair, counts, tile, winFlags, current, best, bestFan, i, remaining - tiles,
+                                 pair);
+                --current.unitCount;
+                std::memset(&unit, 0, sizeof(unit));
+            };
+            int c = counts[i];
+            if (c >= 3) {
+                counts[i] -= 3;
+                take(MJ_UNIT_KE, 3, pairTaken);
+                counts[i] += 3;
+            }
+            if (!pairTaken && c >= 2) {
+                counts[i] -= 2;
+                take(MJ_UNIT_DUI, 2, 1);
+                counts[i] += 2;
+            }
+            int v = i % 10;
+            if (i <= 29 && v != 8 && v != 9 && counts[i + 1] != 0 && counts[i + 2] != 0) {
+                --counts[i];
+                --counts[i + 1];
+                --counts[i + 2];
+                take(MJ_UNIT_SHUN, 3, pairTaken);
+                ++counts[i];
+                ++counts[i + 1];
+                ++counts[i + 2];
+            }
+        }
+    } else if (pairTaken) {
+        uint32_t flags0 = current.flags[0];
+        int fan = CalcHuGains(chair, tile, current, winFlags);
+        if (fan > bestFan) {
+            bestFan = fan;
+            best = current;
+        }
+        current.flags[0] = flags0;
+    }
+    --m_nSearchDepth;
+    return 0;
+}
+
+int CGameTable::CalcHuGains(int chair, int tile, _tagHU_DETAILS& details, unsigned int winFlags) {
+    if (!validChair(chair)) return 0;
+    std::memset(details.gains, 0, sizeof(details.gains));
+    bool sevenPairs = (m_dwHuFlags & MJ_HU_7DUI) && (details.flags[0] & MJ_HU_7DUI);
+    if (sevenPairs) {
+        int n = unitsOf(details);
+        for (int u = 0; u < n; ++u) {
+            _tagHU_UNIT& unit = details.units[u];
+            if (unit.type != MJ_UNIT_GANG) continue;
+            int s2 = unit.slots[2];
+            int s3 = unit.slots[3];
+            unit.type = MJ_UNIT_DUI;
+            unit.slots[2] = 0;
+            unit.slots[3] = 0;
+            MJ_AddUnit_Simple(details, MJ_UNIT_DUI, s2, s3, 0, 0);
+        }
+    }
+    details.gains[LQDZ_GAIN_BASE] += 1;
+    int fan = 1;
+    if (!FitTanCards(chair, tile, details, winFlags, fan)) return 0;
+    if (m_nBonusC[chair]) details.gains[LQDZ_GAIN_BONUS_C] += 2;
+    if (m_nBonusA[chair]) details.gains[LQDZ_GAIN_BONUS_A] += 1;
+    if (m_nBonusB[chair]) details.gains[LQDZ_GAIN_BONUS_B] += 2;
+
+    if (sevenPairs) {
+        if (winFlags & LQDZ_WIN_ESTIMATE) {
+            fan += 2;
+            details.gains[LQDZ_GAIN_7DUI] += 2;
+        } else {
+            int gen = CalFourNum(details);
+            if (gen >= 2) {
+                fan += 4;
+                details.gains[LQDZ_GAIN_7DUI_GENS] += 4;
+            } else if (gen == 1) {
+                fan += 3;
+                details.gains[LQDZ_GAIN_7DUI_GEN] += 3;
+            } else {
+                fan += 2;
+                details.gains[LQDZ_GAIN_7DUI] += 2;
+            }
+        }
+    } else if (Hu_PnPn(chair, tile, details, winFlags)) {
+        if (HU_258JIANG(chair, tile, details, winFlags)) {
+            fan += 3;
+            details.gains[LQDZ_GAIN_258_PNPN] += 3;
+        } else {
+            fan += 1;
+            details.gains[LQDZ_GAIN_PNPN] += 1;
+        }
+    }
+    if (!(winFlags & LQDZ_WIN_ESTIMATE) && HU_19(chair, tile, details, winFlags)) {
+        fan += 2;
+        details.gains[LQDZ_GAIN_19] += 2;
+    }
+    if (Hu_GPao(chair, tile, details, winFlags)) {
+        fan += 1;
+        details.gains[LQDZ_GAIN_GPAO] += 1;
+    }
+    if (winFlags & LQDZ_WIN_QGNG) {
+        fan += 1;
+        details.gains[LQDZ_GAIN_QGNG] += 1;
+    }
+    if (!(winFlags & LQDZ_WIN_NO_HUAZHU) && fan == 1 && CalcHuaZhu(chair) && m_nValueD[chair] == 0 &&
+        m_nBonusA[chair] == 0 && m_nBonusB[chair] == 0)
+        return 0;
+    if (fan < m_nMinFan) return 0;
+    return fan < m_nMaxFan ? fan : m_nMaxFan;
+}
+
+int CGameTable::FitTanCards(int chair, int tile, _tagHU_DETAILS& details, unsigned int winFlags, int& fan) {
+    if (!validChair(chair)) return 0;
+    // A copy: the table's tan counts stay as the caller filled them.
+    int tan[MJ_INDEX_COUNT];
+    std::memcpy(tan, m_nTanCards[chair], sizeof(tan));
+    int marked = 0;
+    for (int t : tan) marked += t;
+
+    const _tagHU_DETAILS* reading = &details;
+    _tagHU_DETAILS subset;
+    if (marked != 0) {
+        bool sevenPairs = (m_dwHuFlags & MJ_HU_7DUI) && (details.flags[0] & MJ_HU_7DUI);
+        if (sevenPairs && marked != 1 && marked != 13) return 0;
+        int index = tileIndex(tile);
+        if (index) ++tan[index];
+        int wanted = marked + (index ? 1 : 0);
+        int n = unitsOf(details);
+        int found = -1;
+        for (int mask = (1 << n) - 1; mask >= 0 && found < 0; --mask) {
+            int size = 0;
+            for (int u = 0; u < n; ++u)
+                if (mask & (1 << u)) size += unitSize(details.units[u].type);
+            if (size != wanted) continue;
+            int have[MJ_INDEX_COUNT];
+            std::memset(have, 0, sizeof(have));
+            bool inRange = true;
+            for (int u = 0; u < n && inRange; ++u) {
+                if (!(mask & (1 << u))) continue;
+                const _tagHU_UNIT& unit = details.units[u];
+                for (int k = 0; k < unitSize(unit.type); ++k) {
+                    if (!MJ_IsValidIndex(unit.slots[k])) {
+                        inRange = false;
+                        break;
+                    }
+                    ++have[unit.slots[k]];
+                }
+            }
+            if (inRange && std::memcmp(have, tan, sizeof(have)) == 0) found = mask;
+        }
+        if (found < 0) return 0;
+        subset = details;
+        subset.unitCount = 0;
+        std::memset(subset.units, 0, sizeof(subset.units));
+        for (int u = 0; u < n; ++u)
+            if (found & (1 << u)) subset.units[subset.unitCount++] = details.units[u];
+        reading = &subset;
+    }
+    if (HU_KA(chair, tile, *reading, winFlags)) {
+        fan += 1;
+        details.gains[LQDZ_GAIN_KA] += 1;
+    } else if (HU_BianZ(chair, tile, *reading, winFlags)) {
+        fan += 1;
+        details.gains[LQDZ_GAIN_BIAN] += 1;
+    } else if (HU_DIAO(chair, tile, *reading, winFlags)) {
+        fan += 1;
+        details.gains[LQDZ_GAIN_DIAO] += 1;
+    }
+    return 1;
+}
+
+int CGameTable::Hu_GPao(int, int, const _tagHU_DETAILS&, unsigned int winFlags) {
+    return m_nGangPao && (winFlags & LQDZ_WIN_FANG) ? 8 : 0;
+}
+
+int CGameTable::HU_KanZ(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    int run[3];
+    for (int u = 0; u < unitsOf(details); ++u)
+        if (sortedRun(details.units[u], run) && run[1] == index) return 8;
+    return 0;
+}
+
+int CGameTable::HU_KA(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    int value = index % 10;
+    if (value < 2 || value > 8) return 0;
+    int run[3];
+    for (int u = 0; u < unitsOf(details); ++u)
+        if (sortedRun(details.units[u], run) && run[0] <= 30 && run[1] == index) return 8;
+    return 0;
+}
+
+int CGameTable::HU_2Tou(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    int run[3];
+    for (int u = 0; u < unitsOf(details); ++u)
+        if (sortedRun(details.units[u], run) && (run[0] == index || run[2] == index)) return 8;
+    return 0;
+}
+
+int CGameTable::HU_BianZ(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    int value = index % 10;
+    int run[3];
+    for (int u = 0; u < unitsOf(details); ++u) {
+        if (!sortedRun(details.units[u], run) || run[0] > 30) continue;
+        if ((run[0] == index && value == 7) || (run[2] == index && value == 3)) return 8;
+    }
+    return 0;
+}
+
+int CGameTable::HU_Diao(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    for (int u = 0; u < unitsOf(details); ++u)
+        if (details.units[u].type == MJ_UNIT_DUI && details.units[u].slots[0] == index) return 8;
+    return 0;
+}
+
+int CGameTable::HU_SHOUBAYI(int, int, const _tagHU_DETAILS&, unsigned int) {
+    return 0;
+}
+
+int CGameTable::HU_DIAO(int chair, int tile, const _tagHU_DETAILS& details, unsigned int winFlags) {
+    if (HU_SHOUBAYI(chair, tile, details, winFlags)) return 0;
+    int index = tileIndex(tile);
+    for (int u = 0; u < unitsOf(details); ++u) {
+        const _tagHU_UNIT& unit = details.units[u];
+        if (unit.type != MJ_UNIT_DUI || unit.slots[0] > 30) continue;
+        if (unit.slots[0] == index || unit.slots[1] == index) return 8;
+    }
+    return 0;
+}
+
+int CGameTable::HU_DuiD(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
+    int index = tileIndex(tile);
+    for (int u = 0; u < unitsOf(details); ++u)
+        if (details.units[u].type == MJ_UNIT_KE && details.units[u].slots[0] == index) return 8;
+    return 0;
+}
+
+int CGameTable::HU_19(int, int, const _tagHU_DETAILS& details, unsigned int) {
+    for (int u = 0; u < unitsOf(details); ++u) {
+        const _tagHU_UNIT& unit = details.units[u];
+        switch (unit.type) {
+            case MJ_UNIT_SHUN: {
+                int run[3];
+                sortedRun(unit, run);
+                if (run[0] > 30) return 0;
+                if (!isTerminalValue(run[0]) && !isTerminalValue(run[1]) && !isTerminalValue(run[2]))
+                    return 0;
+                break;
+            }
+            case MJ_UNIT_DUI:
+            case MJ_UNIT_KE:
+            case MJ_UNIT_GANG:
+                if (!isTerminalValue(unit.slots[0])) return 0;
+                break;
+            default:
+                return 0;
+        }
+    }
+    return 8;
+}
+
+int CGameTable::HU_258JIANG(int, int, const _tagHU_DETAILS& details, unsigned int) {
+    for (int u = 0; u < unitsOf(details); ++u) {
+        const _tagHU_UNIT& unit = details.units[u];
+        if (unit.type == MJ_UNIT_SHUN) return 0;
+        int s = unit.slots[0];
+        int value = s % 10;
+        if (s > 30 || s < 1 || (value != 2 && value != 5 && value != 8)) return 0;
+    }
+    return 8;
+}
+
+int CGameTable::HU_Gen(int chair, int tile, const _tagHU_DETAILS&, unsigned int winFlags) {
+    int counts[MJ_INDEX_COUNT];
+    std::memset(counts, 0, sizeof(counts));
+    GetAllCardHad(chair, counts, 5);
+    int index = tileIndex(tile);
+    if (!(winFlags & LQDZ_WIN_ZIMO) && index) ++counts[index];
+    int gens = 0;
+    for (int i = 0; i <= 48; ++i)
+        if (counts[i] > 3) ++gens;
+    return gens;
+}
+
+int CGameTable::GetAllCardHad(int, int*, int) {
+    return 0;
+}
+
+void CGameTable::reversal(int* values, int n) {
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && values[j - 1] > values[j]; --j) {
+            int t = values[j];
+            values[j] = values[j - 1];
+            values[j - 1] = t;
+        }
+}
+
+int CGameTable::CalcHuaZhu(int) {
+    return 0;
+}
+
+int CGameTable::Hu_PnPn(int, int, _tagHU_DETAILS& details, unsigned int) {
+    int pairs = 0;
+    for (int u = 0; u < unitsOf(details); ++u) {
+        int type = details.units[u].type;
+        if (type == MJ_UNIT_DUI)
+            ++pairs;
+        else if (type != MJ_UNIT_KE && type != MJ_UNIT_GANG)
+            return 0;
+    }
+    if (pairs >= 2) return 0;
+    details.flags[0] |= 0x1000;
+    return 0x1000;
+}
+
+int CGameTable::CalcTing(int chair, _tagHU_DETAILS& out) {
+    return tingCore(chair, out, nullptr, 0x21);
+}
+
+int CGameTable::CalcTingEX(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int extraFlags) {
+    if (tiles)
+        for (int k = 0; k < LQDZ_TING_CANDIDATES; ++k) tiles[k] = -1;
+    return tingCore(chair, out, tiles, extraFlags | 0x21);
+}
+
+int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
+    if (!validChair(chair)) return 0;
+    const int* hand = m_nHandCards[chair];
+    int held = 0;
+    for (int i = 0; i < MJ_INDEX_COUNT; ++i) held += hand[i];
+    // A flower in hand makes every reading fail.
+    if (MJ_HuaCount(hand, m_nJokerID, m_nJokerID2, m_dwGameFlags) > 0) return 0;
+    bool jokers = MJ_JokersInPlay(m_nJokerID, m_dwGameFlags);
+
+    int bestFan = 0;
+    int listed = 0;
+    _tagHU_DETAILS record;
+    static const int kFirstIds[3] = {0, 36, 72};
+    for (int suit = 0; suit < 3; ++suit) {
+        for (int v = 0; v < 9; ++v) {
+            int candidate = kFirstIds[suit] + v;
+            int index = tileIndex(candidate);
+            if (!index) continue;
+            // All four copies already held: a fifth does not exist.
+            if (hand[index] >= 4) continue;
+            int total = held + 1 - ((winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 1 : 0);
+            if (total != 12 && total != 14 && total % 3 != 2) continue;
+            if (!jokers && hand[index] == 0) {
+                // A tile with no copy and no neighbour within two values can join no unit.
+                bool near = false;
+                for (int d = -2; d <= 2 && !near; ++d) {
+                    int k = index + d;
+                    if (d != 0 && k >= 0 && k < MJ_INDEX_COUNT && hand[k] != 0) near = true;
+                }
+                if (!near) continue;
+            }
+            std::memset(&record, 0, sizeof(record));
+            int fan = CalcHu_Most(chair, candidate, record, winFlags);
+            if (fan > 0 && tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
+            if (fan > bestFan) {
+                bestFan = fan;
+                out = record;
+            }
+        }
+    }
+    if (bestFan <= 0) return 0;
+    if (bestFan > 31) bestFan = 31;
+    return 1 << (bestFan - 1);
+}
