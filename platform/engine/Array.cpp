@@ -98,13 +98,14 @@ void Array::removeLastObject() {
 
 void Array::removeObjectsInArray(const Array* other) {
     if (!other) return;
+    // Held until the end: other may be this array, and may list an element more than once.
     std::vector<Ref*> doomed = other->objects_;
+    for (Ref* obj : doomed) obj->retain();
     for (Ref* obj : doomed) {
-        obj->retain();  // keeps obj alive while its slots here go, when other is this array
         size_t index;
         while ((index = indexOfObject(obj)) != npos) removeObjectAtIndex(index);
-        obj->release();
     }
+    for (Ref* obj : doomed) obj->release();
 }
 
 void Array::removeAllObjects() {

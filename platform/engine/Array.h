@@ -52,8 +52,10 @@ public:
 
     static const size_t npos = static_cast<size_t>(-1);
 
-private:
+protected:
     Array() = default;
+
+private:
     std::vector<Ref*> objects_;
 };
 

@@ -50,8 +50,10 @@ public:
     const std::map<std::string, Ref*>& stringEntries() const { return byString_; }
     const std::map<intptr_t, Ref*>& intEntries() const { return byInt_; }
 
-private:
+protected:
     Dictionary() = default;
+
+private:
     KeyType keyType_ = KeyType::None;
     std::map<std::string, Ref*> byString_;
     std::map<intptr_t, Ref*> byInt_;

@@ -37,8 +37,10 @@ public:
     int compare(const char* other) const;
     bool isEqual(const Ref* other) const;
 
-private:
+protected:
     String() = default;
+
+private:
     std::string bytes_;
 };
 

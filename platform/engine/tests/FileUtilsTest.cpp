@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/FileUtils.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using engine::FileUtils;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fu()->setPackageRoot(package_.path());
+        fu()->setWritablePath(writable_.path());
+        fu()->setSearchPaths({});
+    }
+    void TearDown() override {
+        fu()->setSearchPaths({});
+        fu()->setPackageRoot("");
+        fu()->setWritablePath("");
+    }
+    static FileUtils* fu() { return FileUtils::getInstance(); }
+    testing_support::TempDir package_;
+    testing_support::TempDir writable_;
+};
+
+TEST_F(FileUtilsTest, SearchPathsInOrderThenThePackageRoot) {
+    ASSERT_TRUE(package_.write("mhall/both.txt", "mhall"));
+    ASSERT_TRUE(package_.write("game/both.txt", "game"));
+    ASSERT_TRUE(package_.write("game/854x480/art.png", "small art"));
+    ASSERT_TRUE(package_.write("root.txt", "root"));
+    ASSERT_TRUE(package_.write("mhall/root.txt", "shadow"));
+    ASSERT_TRUE(package_.write("mhall/folder/inner.txt", "x"));
+    ASSERT_TRUE(writable_.write("extra/only.txt", "absolute search path"));
+    fu()->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480/"});
+
+    struct Case {
+        const char* name;
+        std::string expected;  // relative to the package root unless empty
+    };
+    const Case cases[] = {
+        {"both.txt", "mhall/both.txt"},
+        {"art.png", "game/854x480/art.png"},
+        {"root.txt", "mhall/root.txt"},  // a search path wins over the package root
+        {"folder/inner.txt", "mhall/folder/inner.txt"},
+        {"folder", ""},  // folders are not files
+        {"missing.txt", ""},
+    };
+    for (const Case& c : cases) {
+        std::string want = c.expected.empty() ? std::string() : package_.path() + c.expected;
+        EXPECT_EQ(want, fu()->fullPathForFilename(c.name)) << c.name;
+    }
+
+    // set replaces the list; add appends (here an absolute folder outside the package).
+    fu()->setSearchPaths({"game"});
+    EXPECT_EQ(package_.path() + "game/both.txt", fu()->fullPathForFilename("both.txt"));
+    EXPECT_EQ(package_.path() + "root.txt", fu()->fullPathForFilename("root.txt"));
+    fu()->addSearchPath(writable_.path() + "extra");
+    EXPECT_EQ((std::vector<std::string>{"game", writable_.path() + "extra"}), fu()->getSearchPaths());
+    EXPECT_EQ(writable_.path() + "extra/only.txt", fu()->fullPathForFilename("only.txt"));
+
+    // Absolute paths are returned as given, present or not.
+    EXPECT_EQ("/no/such/file", fu()->fullPathForFilename("/no/such/file"));
+}
+
+TEST_F(FileUtilsTest, WholeFileReadsDistinguishAbsentFromEmpty) {
+    ASSERT_TRUE(package_.write("empty.bin", ""));
+    std::string binary("\x00\x01\xff\x00z", 5);
+    ASSERT_TRUE(package_.write("data.bin", binary));
+
+    std::string out = "stale";
+    EXPECT_TRUE(fu()->getFileData("empty.bin", out));
+    EXPECT_EQ("", out);
+    EXPECT_TRUE(fu()->isFileExist("empty.bin"));
+    EXPECT_TRUE(fu()->getFileData(package_.path() + "data.bin", out));
+    EXPECT_EQ(binary, out);
+    EXPECT_EQ(binary, fu()->getStringFromFile("data.bin"));
+    EXPECT_EQ(5u, fu()->getDataFromFile("data.bin").size());
+
+    out = "stale";
+    EXPECT_FALSE(fu()->getFileData("absent.bin", out));
+    EXPECT_EQ("", out);
+    EXPECT_FALSE(fu()->isFileExist("absent.bin"));
+    EXPECT_TRUE(fu()->getDataFromFile("absent.bin").empty());
+    EXPECT_EQ("", fu()->getStringFromFile(""));
+}
+
+TEST_F(FileUtilsTest, WritesGoUnderTheWritableFolder) {
+    EXPECT_TRUE(fu()->createDirectory("a/b/c"));
+    EXPECT_TRUE(fu()->createDirectory("a/b/c"));  // existing: still true
+    EXPECT_TRUE(fu()->isDirectoryExist(writable_.path() + "a/b/c"));
+
+    EXPECT_TRUE(fu()->writeFile("a/b/c/f.txt", "one"));
+    EXPECT_TRUE(fu()->writeFile(writable_.path() + "a/b/c/f.txt", "two"));
+    EXPECT_EQ("two", writable_.read("a/b/c/f.txt"));
+    EXPECT_FALSE(fu()->writeFile("no/such/folder/f.txt", "x"));
+    EXPECT_TRUE(fu()->removeFile("a/b/c/f.txt"));
+    EXPECT_FALSE(fu()->removeFile("a/b/c/f.txt"));
+    EXPECT_EQ("", writable_.read("a/b/c/f.txt"));
+
+    ASSERT_TRUE(writable_.write("plain", "file"));
+    EXPECT_FALSE(fu()->createDirectory("plain/sub"));  // a file stands in the way
+
+    fu()->setWritablePath("");
+    EXPECT_FALSE(fu()->writeFile("f.txt", "x"));  // no writable folder set
+}
+
+}  // namespace
