@@ -131,7 +131,7 @@ public:
     virtual void draw();
 
     // --- timers (forwarded to the scheduler with this node as target; paused while off stage)
-    virtual void update(float dt);
+    void update(float dt) override;
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();

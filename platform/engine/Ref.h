@@ -24,6 +24,11 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return referenceCount_; }
 
+    // Identity by default; value objects (String) compare contents.
+    virtual bool isEqual(const Ref* other) const { return this == other; }
+    // Per-frame update for Scheduler::scheduleUpdate; nothing by default.
+    virtual void update(float dt) { (void)dt; }
+
 protected:
     Ref() = default;
 

@@ -35,7 +35,7 @@ public:
     bool boolValue() const;
 
     int compare(const char* other) const;
-    bool isEqual(const Ref* other) const;
+    bool isEqual(const Ref* other) const override;
 
 protected:
     String() = default;
