@@ -41,9 +41,13 @@ StringUtils* StringUtils::sharedStringUtils() {
     return slot.get();
 }
 
-void StringUtils::purgeStringUtils() { instanceSlot().reset(); }
+void StringUtils::purgeStringUtils() {
+    instanceSlot().reset();
+}
 
-const char* StringUtils::getStringById(const char* key) { return valueForKey(key, ""); }
+const char* StringUtils::getStringById(const char* key) {
+    return valueForKey(key, "");
+}
 
 const char* StringUtils::valueForKey(const char* key, const char* fallback) {
     if (!key) return fallback;
@@ -64,7 +68,9 @@ const char* StringUtils::getReturnString(unsigned code) {
     return key ? getStringById(key) : nullptr;
 }
 
-bool StringUtils::loadString(const char* file) { return sharedStringUtils()->load(file); }
+bool StringUtils::loadString(const char* file) {
+    return sharedStringUtils()->load(file);
+}
 
 bool StringUtils::load(const char* file) {
     if (!file) return false;

@@ -41,10 +41,10 @@ protected:
 }  // namespace
 
 TEST_F(StringTable, FirstValueWinsAcrossAndWithinFiles) {
-    ASSERT_TRUE(package_.write("mhall/hall_strings.xml",
-                               table("<string name=\"HLS_A\">hall a</string>\n"
-                                     "<string name=\"HLS_A\">hall a again</string>\n"
-                                     "<string name=\"SHARED\">from hall</string>\n")));
+    ASSERT_TRUE(
+        package_.write("mhall/hall_strings.xml", table("<string name=\"HLS_A\">hall a</string>\n"
+                                                       "<string name=\"HLS_A\">hall a again</string>\n"
+                                                       "<string name=\"SHARED\">from hall</string>\n")));
     ASSERT_TRUE(package_.write("game/lqdz_strings.xml", table("<string name=\"SHARED\">from game</string>\n"
                                                               "<string name=\"G_B\">game b</string>\n")));
     EXPECT_STREQ(StringUtils::getStringById("HLS_A"), "hall a");
@@ -59,13 +59,14 @@ TEST_F(StringTable, FirstValueWinsAcrossAndWithinFiles) {
 }
 
 TEST_F(StringTable, ElementsEntitiesAndWhitespace) {
-    ASSERT_TRUE(package_.write("mhall/hall_strings.xml",
-                               table("<string name=\"ENT\">&lt;b&gt; &amp; &#x554A;</string>\n"
-                                     "<string name=\"WS\">  two  spaces\n next line </string>\n"
-                                     "<text name=\"OTHER\">not a string element</text>\n"
-                                     "<string>no name</string>\n"
-                                     "<string name=\"EMPTY\"></string>\n"
-                                     "<string name=\"FMT\">\xE6\x82\xA8\xE8\xB5\xA2\xE4\xBA\x86 %d</string>\n")));
+    ASSERT_TRUE(
+        package_.write("mhall/hall_strings.xml",
+                       table("<string name=\"ENT\">&lt;b&gt; &amp; &#x554A;</string>\n"
+                             "<string name=\"WS\">  two  spaces\n next line </string>\n"
+                             "<text name=\"OTHER\">not a string element</text>\n"
+                             "<string>no name</string>\n"
+                             "<string name=\"EMPTY\"></string>\n"
+                             "<string name=\"FMT\">\xE6\x82\xA8\xE8\xB5\xA2\xE4\xBA\x86 %d</string>\n")));
     EXPECT_STREQ(StringUtils::getStringById("ENT"), "<b> & \xE5\x95\x8A");
     EXPECT_STREQ(StringUtils::getStringById("WS"), "  two  spaces\n next line ");
     EXPECT_STREQ(StringUtils::getStringById("OTHER"), "");
