@@ -108,6 +108,27 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneAndPopReturnsToIt) {
     EXPECT_EQ((std::vector<std::string>{"A.exit", "A.gone"}), log);
 }
 
+TEST_F(DirectorTest, SeveralSceneChangesInOneFrameKeepTheLast) {
+    Director* d = Director::getInstance();
+    d->runWithScene(LogScene::make("A", &log));
+    step(0.1f);
+
+    // Two replacements: B is never entered and goes with the frame.
+    log.clear();
+    d->replaceScene(LogScene::make("B", &log));
+    d->replaceScene(LogScene::make("C", &log));
+    step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"A.exit", "A.gone", "C.enter", "C.draw", "B.gone"}), log);
+
+    // A push undone by a pop before the frame: the running scene stays, untouched.
+    log.clear();
+    d->pushScene(LogScene::make("D", &log));
+    d->popScene();
+    step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"C.draw", "D.gone"}), log);
+    EXPECT_EQ(1u, d->getSceneCount());
+}
+
 TEST_F(DirectorTest, FrameRunsTimersThenDrawsThenDrainsThePool) {
     Director* d = Director::getInstance();
     LogScene* s = LogScene::make("S", &log);
