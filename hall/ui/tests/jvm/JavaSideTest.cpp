@@ -11,15 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniEventInfo.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
 #include "hall/ui/WebViewBridge.h"
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/NotificationCenter.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/UserDefault.h"
 #include "platform/jni/JniHelper.h"
+#include "testing/TempDir.h"
 #include "testing/java/JavaVmHost.h"
 
 namespace {
@@ -342,6 +346,31 @@ TEST_F(JavaSideTest, CarrierPluginCallsGoToTheConfiguredClass) {
     engine::Settings::instance().remove("carrier_game_plugin_class");
     JniUtils_CmGameLogin();
     EXPECT_EQ(takeLog(), "carrier.TryLogin()\ncarrier.EndProgressDialog()");
+}
+
+TEST_F(JavaSideTest, AudioSettingsTakeTheDeviceBrightnessAndApplyIt) {
+    testing_support::TempDir dir;
+    engine::FileUtils::getInstance()->setWritablePath(dir.path());
+    engine::UserDefault::getInstance()->reset();
+    AudioEngine::setData = AudioSettingData();
+    AudioEngine* audio = AudioEngine::shareAudioEngine();
+    EXPECT_EQ(AudioEngine::setData.screenBrightness, 180);  // no saved key: the device's brightness
+    audio->initCurrentEnv();
+    AudioEngine::setData.saveEnergy = 1;
+    audio->initCurrentEnv();
+    EXPECT_EQ(
+        takeLog(),
+        "getScreenBrightness()\nsetScreenBrightness(180)\nsetScreenBrightness(180)\nsetScreenBrightness(30)");
+
+    AudioEngine::setData.screenBrightness = 90;
+    audio->saveSetting();
+    engine::UserDefault::getInstance()->reset();
+    audio->loadSetting();  // the device is asked again, the saved value wins
+    EXPECT_EQ(AudioEngine::setData.screenBrightness, 90);
+    EXPECT_EQ(takeLog(), "getScreenBrightness()");
+    AudioEngine::purgeAudioEngine();
+    AudioEngine::setData = AudioSettingData();
+    engine::UserDefault::getInstance()->reset();
 }
 
 // Observes the three device notifications and notes the thread each arrived on.
