@@ -64,6 +64,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) return filename;
     for (const std::string& searchPath : searchPaths_) {
+        // Without a package root a relative search path would depend on the current directory.
+        if (!isAbsolutePath(searchPath) && packageRoot_.empty()) continue;
         std::string base =
             isAbsolutePath(searchPath) ? withSlash(searchPath) : packageRoot_ + withSlash(searchPath);
         std::string candidate = base + filename;

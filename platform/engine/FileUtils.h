@@ -3,10 +3,11 @@
 //
 // Resolution (fullPathForFilename): an absolute path is returned as given; a relative name is
 // tried under each search path in order (a relative search path lies under the package root), then
-// under the package root itself; the first existing file wins. A name found nowhere gives an empty
-// string, so reading the result fails cleanly instead of opening a path relative to the process's
-// current directory. Read functions and isFileExist resolve their argument this way; write functions
-// put relative paths under the writable folder.
+// under the package root itself; the first existing file wins. Without a package root only absolute
+// search paths are tried. A name found nowhere gives an empty string, so reading the result fails
+// cleanly instead of opening a path relative to the process's current directory. Read functions and
+// isFileExist resolve their argument this way; write functions put relative paths under the
+// writable folder.
 
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ TEST_F(FileUtilsTest, SearchPathsInOrderThenThePackageRoot) {
 
     // Absolute paths are returned as given, present or not.
     EXPECT_EQ("/no/such/file", fu()->fullPathForFilename("/no/such/file"));
+
+    // Without a package root, relative names never resolve against the current directory.
+    fu()->setPackageRoot("");
+    fu()->setSearchPaths({"."});
+    ASSERT_TRUE(writable_.write("cwd.txt", "x"));
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    ASSERT_EQ(0, chdir(writable_.path().c_str()));
+    EXPECT_EQ("", fu()->fullPathForFilename("cwd.txt"));
+    EXPECT_FALSE(fu()->isFileExist("cwd.txt"));
+    ASSERT_EQ(0, chdir(saved));
 }
 
 TEST_F(FileUtilsTest, WholeFileReadsDistinguishAbsentFromEmpty) {
