@@ -31,12 +31,11 @@ std::string Charset::convertText(int direction, const char* text, long length) {
     const bool toUtf8 = direction == GBK_TO_UTF8;
     Direction& d = toUtf8 ? g_toUtf8 : g_toGbk;
     if (!ready(d, toUtf8 ? JV_CS_GBK : JV_CS_UTF8, toUtf8 ? JV_CS_UTF8 : JV_CS_GBK)) return std::string();
+    // One pass into a buffer of the largest possible size: a GBK byte gives at most 3 UTF-8 bytes (the
+    // single byte 0x80 is the euro sign), and a UTF-8 character never gives more GBK bytes than it has.
+    std::string out(size_t(length) * (toUtf8 ? 3 : 1), '\0');
     long srcLen = length;
-    long needed = 0;
-    if (d.function(d.handle, text, &srcLen, nullptr, &needed) != 1 || needed <= 0) return std::string();
-    std::string out(size_t(needed), '\0');
-    srcLen = length;
-    long produced = needed;
+    long produced = long(out.size());
     if (d.function(d.handle, text, &srcLen, &out[0], &produced) != 1) return std::string();
     out.resize(size_t(produced));
     return out;
