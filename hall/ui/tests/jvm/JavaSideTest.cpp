@@ -41,7 +41,16 @@ protected:
         JavaVM* vm =
             testing_support::JavaVmHost::start(HC_JAVA_CLASSES, {"-Dhc.native.lib=" HC_HALLCLIENT_LIB});
         ASSERT_NE(vm, nullptr);
-        JniHelper::setJavaVM(vm);
+        if (JniHelper::getJavaVM()) return;
+        // First use of the activity class loads the library (System.load), whose JNI_OnLoad keeps the VM.
+        JNIEnv* env = nullptr;
+        ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8), JNI_OK);
+        jclass cls = env->FindClass(kActivity);
+        ASSERT_NE(cls, nullptr);
+        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "setMode", "(I)V"), 0);
+        ASSERT_FALSE(env->ExceptionCheck());
+        env->DeleteLocalRef(cls);
+        ASSERT_EQ(JniHelper::getJavaVM(), vm);
     }
     void SetUp() override {
         setMode(0);
