@@ -284,6 +284,38 @@ TEST(JvCsc, OtherEntriesMatchIconv) {
     JV_CSC_Delete(&h);
 }
 
+TEST(JvCsc, ByteSetEntries) {
+    void* h = nullptr;
+    ASSERT_EQ(JV_CSC_Create(&h), 0);
+    const struct {
+        long from, to;
+        std::string in, out;
+    } cases[] = {
+        {3, 106, "a\x80\xFFz", "a??z"},
+        {106, 3, "a\xC3\xA9z", "a?z"},
+        {106, 4, "\xC3\xA9\xC4\x80", "\xE9?"},
+        {106, 11,
+         "\xC3\x97\xC3\xB7\xE2\x80\x97\xE2\x80\x8E\xE2\x80\x8F\xD7\x90\xD7\xAA\xC2\xA0\xC2\xBE\xC3\xA9",
+         "\xAA\xBA\xDF\xFD\xFE\xE0\xFA\xA0\xBE?"},
+        {3, 1014, "ab", std::string("a\0b\0", 4)},
+        {4, 1013, "\xE9", std::string("\0\xE9", 2)},
+        {1013, 1014, std::string("\x55\x4A\x00\x41", 4), std::string("\x4A\x55\x41\x00", 4)},
+        {106, 10002, "\xF0\x9F\x98\x80", "\xFD\xFF"},                         // beyond 16 bits: U+FFFD
+        {1014, 106, std::string("\x00\xD8\x41\x00", 4), "\xEF\xBF\xBD\x41"},  // lone surrogate
+    };
+    for (const auto& c : cases) {
+        JvCscFunction f = JV_CSC_FindFunctionByVal(h, c.from, c.to);
+        ASSERT_NE(f, nullptr);
+        std::string out(64, '\0');
+        long n = long(c.in.size());
+        long room = long(out.size());
+        ASSERT_EQ(f(h, c.in.data(), &n, &out[0], &room), 1) << c.from << ">" << c.to;
+        EXPECT_EQ(hex(out.substr(0, size_t(room))), hex(c.out)) << c.from << ">" << c.to;
+        EXPECT_EQ(n, long(c.in.size()));
+    }
+    JV_CSC_Delete(&h);
+}
+
 TEST(JvCsc, SingleCharacterPrimitives) {
     void* h = nullptr;
     ASSERT_EQ(JV_CSC_Create(&h), 0);

@@ -277,6 +277,9 @@ TEST(GameConfig, LoadsThePackageFileAndLogsAMissingOne) {
     const Versions v = hallVersion(c);
     EXPECT_EQ(v.major * 100 + v.minor * 10 + v.build, 100);
     EXPECT_STREQ(c.getRoomConfig().getStateName(0), "\xE7\xA9\xBA\xE9\x97\xB2");
+    ASSERT_NE(c.getCustomDebug("hallport"), nullptr);
+    EXPECT_EQ(c.getCustomDebug("hallport")->value, "30626");
+    EXPECT_EQ(c.getCustomDebug("hallip")->value, "127.0.0.1");
 
     testing_support::TempDir empty;
     files->setPackageRoot(empty.path());
