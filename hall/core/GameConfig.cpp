@@ -132,6 +132,7 @@ void GameConfig::loadConfigure() {
 }
 
 bool GameConfig::loadConfigureText(const std::string& json) {
+    *this = GameConfig();  // a load gives exactly the file's settings, never a merge with an earlier one
     Json::Value root;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;

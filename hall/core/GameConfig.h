@@ -62,7 +62,7 @@ public:
     // Finds "mconfig.json" on the engine's search folders and applies it; an unreadable or invalid file
     // leaves every setting at its default, with a log line.
     void loadConfigure();
-    // Applies a configuration text; false (defaults kept) when it is not a JSON object.
+    // Applies a configuration text over the defaults; false (all defaults) when it is not a JSON object.
     bool loadConfigureText(const std::string& json);
 
     // BaseGameConfig: the custom addresses are never configured.

@@ -226,6 +226,7 @@ TEST(GameConfig, FixtureTable) {
 TEST(GameConfig, RoomStatesAndRanks) {
     GameConfig c;
     ASSERT_TRUE(c.loadConfigureText(fixture("rooms.json")));
+    ASSERT_TRUE(c.loadConfigureText(fixture("rooms.json")));  // a second load replaces, never appends
     const GameConfig::RoomConfig& rooms = c.getRoomConfig();
     EXPECT_TRUE(c.isAreaPanelSupport());
     ASSERT_EQ(rooms.getStates().size(), 4u);  // the non-object element is skipped
