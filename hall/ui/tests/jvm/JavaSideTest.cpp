@@ -304,6 +304,23 @@ TEST_F(JavaSideTest, ShareSendsTheMapAsAHashtable) {
     env->DeleteLocalRef(table);
 }
 
+TEST_F(JavaSideTest, RepeatedCallsLeaveNoLocalReferencesBehind) {
+    // -Xcheck:jni warns (checked in TearDown) once the thread holds more local references than planned.
+    std::map<std::string, std::string> fields{{"a", "1"}, {"b", "2"}, {"c", "3"}};
+    for (int i = 0; i < 100; ++i) {
+        JniUtils_share(fields, 1, true);
+        int major = 0, minor = 0, build = 0;
+        JniUtils_getVersionInfo(major, minor, build);
+        char imei[32] = {};
+        JniUtils_getImei(imei);
+        JniUtils_getTempDir();
+        JniUtils_ifUpdate("1.0.0", i);
+        xg_registerPush("1");
+    }
+    takeLog();
+    stepFrame();
+}
+
 TEST_F(JavaSideTest, BrowserOpensOnlyWebAddresses) {
     struct Case {
         const char* url;
