@@ -3,6 +3,7 @@
 // --frames N or --seconds S.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -89,6 +90,13 @@ std::string chooseWritable(const std::string& requested) {
     return std::string();
 }
 
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,8 +106,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    fu->setPackageRoot(opt.package);
-    std::string writable = chooseWritable(opt.writable);
+    fu->setPackageRoot(absolute(opt.package));
+    std::string writable = chooseWritable(absolute(opt.writable));
     if (writable.empty()) {
         std::fprintf(stderr, "mjhall-host: no writable folder\n");
         return 1;

@@ -75,10 +75,12 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 }
 
 void NotificationCenter::postNotificationThreadSafe(const std::string& name, Ref* object) {
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([name, object]() {
-        NotificationCenter::getInstance()->postNotification(name, object);
-        if (object) object->release();
+    // The reference goes with the queued function, delivered or dropped (Director::reset).
+    std::shared_ptr<Ref> held(object, [](Ref* r) {
+        if (r) r->release();
     });
+    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [name, held]() { NotificationCenter::getInstance()->postNotification(name, held.get()); });
 }
 
 bool NotificationCenter::hasObserver(const Ref* target, const std::string& name) const {

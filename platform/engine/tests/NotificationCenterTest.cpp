@@ -133,6 +133,11 @@ TEST_F(NotificationCenterTest, ThreadSafePostsArriveOnTheMainThreadNextFrame) {
         EXPECT_EQ(kPosts, next);
     }
     EXPECT_EQ(0, alive.load());  // released after delivery
+
+    // Posts dropped undelivered (the engine reset) still release their objects.
+    center()->postNotificationThreadSafe("Battery", new Event());
+    resetEngine();
+    EXPECT_EQ(0, alive.load());
 }
 
 }  // namespace
