@@ -4,7 +4,7 @@
 // Count-array forms take a 64-entry hand; the Ex forms take an id array of n slots and fill out
 // (n entries, first all -1) with the ids involved, never writing past n.
 
-enum { MJ_PENG = 1, MJ_GANG = 2, MJ_CHI = 4, MJ_HU = 8, MJ_HUA = 16 };
+#include "table/mahjong/MjTiles.h"
 
 int MJ_CanPeng(const int* cards, int cardID, int jokerID, int jokerID2, unsigned int gameFlags);
 int MJ_CanMnGang(const int* cards, int cardID, int jokerID, int jokerID2, unsigned int gameFlags);

@@ -5,6 +5,7 @@
 // never change the caller's count array and allocate nothing.
 
 #include "table/mahjong/HuDetails.h"
+#include "table/mahjong/MjTiles.h"
 
 int MJ_CanHu(const int* cards, int cardID, int jokerID, int jokerID2, unsigned int gameFlags,
              unsigned int huFlags, _tagHU_DETAILS& details, unsigned int huKind);

@@ -40,6 +40,9 @@ enum : unsigned int {
     MJ_HU_258 = 0x1000000,
 };
 
+// Operation bits of the rule checks.
+enum { MJ_PENG = 1, MJ_GANG = 2, MJ_CHI = 4, MJ_HU = 8, MJ_HUA = 16 };
+
 // huKind: how the winning tile came.
 enum : unsigned int { MJ_HU_FANG = 1, MJ_HU_ZIMO = 2, MJ_HU_QGNG = 4 };
 

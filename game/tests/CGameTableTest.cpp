@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/CGameTable.h"
+#include "table/mahjong/MjTiles.h"
+#include "testing/mahjong/MjHand.h"
+
+using testing_support::mjHand;
+using testing_support::MjHand;
+using testing_support::mjTileId;
+
+namespace {
+
+// A table as every caller sets it up: one chair's hand, fan bounds 0 and 20.
+struct Table {
+    CGameTable t;
+    explicit Table(const char* hand, int chair = 0, const char* tan = nullptr) {
+        t.m_nMinFan = 0;
+        t.m_nMaxFan = 20;
+        std::memcpy(t.m_nHandCards[chair], mjHand(hand).counts, sizeof(t.m_nHandCards[chair]));
+        if (tan) std::memcpy(t.m_nTanCards[chair], mjHand(tan).counts, sizeof(t.m_nTanCards[chair]));
+    }
+    int most(int index, unsigned int winFlags, _tagHU_DETAILS* out = nullptr, int chair = 0) {
+        _tagHU_DETAILS d;
+        std::memset(&d, 0, sizeof(d));
+        int copy = t.m_nHandCards[chair][index];
+        if (winFlags & 2) copy = copy > 0 ? copy - 1 : 0;
+        int fan = t.CalcHu_Most(chair, mjTileId(index, copy), d, winFlags);
+        if (out) *out = d;
+        return fan;
+    }
+    std::vector<int> waits(unsigned int extra = 0, int* value = nullptr) {
+        int tiles[LQDZ_TING_CANDIDATES + 2];
+        tiles[LQDZ_TING_CANDIDATES] = tiles[LQDZ_TING_CANDIDATES + 1] = 0x4d4d4d4d;
+        _tagHU_DETAILS d;
+        std::memset(&d, 0, sizeof(d));
+        int v = t.CalcTingEX(0, d, tiles, extra);
+        EXPECT_EQ(tiles[LQDZ_TING_CANDIDATES], 0x4d4d4d4d);
+        EXPECT_EQ(tiles[LQDZ_TING_CANDIDATES + 1], 0x4d4d4d4d);
+        if (value) *value = v;
+        std::vector<int> out;
+        for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] != -1; ++k)
+            out.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(LqdzRuleTable, ConstructionKeepsTheVariantsOptions) {
+    CGameTable t;
+    EXPECT_EQ(t.m_dwGameFlags, 0xA0042100u);
+    EXPECT_EQ(t.GetHuFlags(), 0x100317u);
+    EXPECT_EQ(t.GetValueA(), 10);
+    EXPECT_EQ(t.GetValueB(), 100);
+    EXPECT_EQ(t.GetJokerID2(), -1);
+    EXPECT_EQ(t.m_nJokerID, -1);
+    EXPECT_EQ(t.m_nValueD[3], -1);
+    EXPECT_EQ(FP_MJ_CalculateCardShape, &LQDZ_CalculateCardShape);
+    EXPECT_EQ(t.CalculateCardValue(80), 9);
+    EXPECT_EQ(t.CalculateCardShape(200), -1);
+}
+
+TEST(LqdzRuleTable, FanCountTable) {
+    struct Case {
+        const char* hand;  // the hand without the won tile
+        int won;
+        unsigned int winFlags;
+        int fan;
+        std::vector<int> gains;  // pairs of (position, value) expected non-zero
+    } cases[] = {
+        {"23m 456p 456p 789s 99s", 1, 1, 1, {0, 1}},                         // two-sided wait
+        {"2m 4m 33m 567p 567p 999s", 3, 1, 2, {0, 1, 14, 1}},                // middle wait beats single wait
+        {"12m 456p 456p 789s 99s", 3, 1, 2, {0, 1, 15, 1}},                  // edge 1-2-3
+        {"111m 444m 777p 999s 3s", 23, 1, 3, {0, 1, 3, 1, 16, 1}},           // all pungs, single wait
+        {"222m 555m 888p 222s 5s", 25, 1, 5, {0, 1, 6, 3, 16, 1}},           // all pungs of 2-5-8
+        {"111m 999m 111p 999p 1s", 21, 1, 5, {0, 1, 3, 1, 5, 2, 16, 1}},     // and terminals everywhere
+        {"111m 999m 111p 999p 1s", 21, 0x40000001, 3, {0, 1, 3, 1, 16, 1}},  // estimate skips terminals
+        {"111m 999m 111p 999p 1s", 21, 4, 6, {0, 1, 3, 1, 5, 2, 10, 1, 16, 1}},  // robbed kong
+        {"11m 22m 44p 55p 66s 77s 8s", 28, 1, 4, {0, 1, 1, 2, 16, 1}},           // seven pairs
+        {"1111m 44p 55p 66s 77s 8s", 28, 1, 5, {0, 1, 2, 3, 16, 1}},             // one gen
+        {"1111m 4444p 66s 77s 8s", 28, 1, 6, {0, 1, 16, 1, 21, 4}},              // two gen
+        {"1111m 4444p 66s 77s 8s", 28, 0x40000001, 4, {0, 1, 1, 2, 16, 1}},      // estimate: no gen grading
+        {"123m 456m 789p 11s 2s", 24, 1, 0, {}},                                 // no win
+    };
+    for (const auto& c : cases) {
+        Table table(c.hand);
+        _tagHU_DETAILS d;
+        EXPECT_EQ(table.most(c.won, c.winFlags, &d), c.fan) << c.hand << " + " << c.won;
+        if (!c.fan) continue;
+        std::vector<int> gains;
+        for (int g = 0; g < 32; ++g)
+            if (d.gains[g]) {
+                gains.push_back(g);
+                gains.push_back(d.gains[g]);
+            }
+        EXPECT_EQ(gains, c.gains) << c.hand << " + " << c.won;
+        EXPECT_EQ(d.flags[0] & 7u, c.winFlags & 7u);
+    }
+}
+
+TEST(LqdzRuleTable, SevenPairsSplitFoursAndWinOnTies) {
+    Table fours("1111m 4444p 66s 77s 8s");
+    _tagHU_DETAILS d;
+    ASSERT_EQ(fours.most(28, 1, &d), 6);
+    EXPECT_TRUE(d.flags[0] & 0x10u);
+    EXPECT_EQ(d.unitCount, 7);
+    for (int u = 0; u < d.unitCount; ++u) EXPECT_EQ(d.units[u].type, MJ_UNIT_DUI);
+
+    // 112233m 778899p 99s: seven pairs and 123m 123m 789p 789p 99s both count 4; seven pairs stay.
+    Table tie("112233m 778899p 9s");
+    ASSERT_EQ(tie.most(29, 1, &d), 4);
+    EXPECT_TRUE(d.flags[0] & 0x10u);
+    EXPECT_EQ(d.gains[1], 2);
+    EXPECT_EQ(d.gains[5], 0);
+}
+
+TEST(LqdzRuleTable, HandsThatNeverWin) {
+    Table flower("123m 456m 789p 11s 2s");
+    flower.t.m_nHandCards[0][41] = 1;
+    flower.t.m_nHandCards[0][22] = 0;
+    EXPECT_EQ(flower.most(23, 1), 0);
+    _tagHU_DETAILS d;
+    EXPECT_EQ(flower.t.CalcTing(0, d), 0);
+
+    Table sevenPairs("11m 22m 44p 55p 66s 77s 8s");
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(4, 80, d, 1), 0);  // no such chair
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(-1, 80, d, 1), 0);
+    EXPECT_EQ(sevenPairs.t.CalcTing(9, d), 0);
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, 200, d, 1), 0);
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, -1, d, 1), 0);
+
+    sevenPairs.t.m_nMinFan = 5;
+    EXPECT_EQ(sevenPairs.most(28, 1), 0);
+    sevenPairs.t.m_nMinFan = 0;
+    sevenPairs.t.m_nMaxFan = 2;
+    EXPECT_EQ(sevenPairs.most(28, 1), 2);
+}
+
+TEST(LqdzRuleTable, SelfDrawnTakesTheTileOutFirst) {
+    Table drawn("23m 456p 456p 789s 99s 1m");
+    EXPECT_EQ(drawn.most(1, 2), 1);
+    // A self-drawn tile that is not in the counts is simply joined.
+    Table missing("23m 456p 456p 789s 99s");
+    _tagHU_DETAILS d;
+    std::memset(&d, 0, sizeof(d));
+    EXPECT_EQ(missing.t.CalcHu_Most(0, mjTileId(4), d, 2), 1);
+    EXPECT_EQ(missing.t.m_nHandCards[0][4], 0);
+}
+
+TEST(LqdzRuleTable, TanMarksMustBeWholeUnitsWithTheWonTile) {
+    struct Case {
+        const char* hand;
+        const char* tan;
+        int won;
+        int fan;
+    } cases[] = {
+        {"123m 456m 789p 99s 45s", "45s", 23, 1},         // 345s
+        {"123m 456m 789p 99s 45s", "456m", 23, 0},        // the won tile is in no marked unit
+        {"123m 456m 789p 99s 45s", "99s 45s", 26, 1},     // 456s and 99s
+        {"123m 456m 789p 99s 45s", "4s", 23, 0},          // 34s is no unit
+        {"2m 4m 33m 567p 567p 999s", "2m 4m", 3, 2},      // 234m: middle wait
+        {"2m 4m 33m 567p 567p 999s", "33m", 3, 0},        // 333m would be needed
+        {"11m 22m 44p 55p 66s 77s 8s", "8s", 28, 4},      // seven pairs: one mark
+        {"11m 22m 44p 55p 66s 77s 8s", "11m 8s", 28, 0},  // seven pairs: 3 marks
+        {"11m 22m 44p 55p 66s 77s 8s", "11m 22m 44p 55p 66s 77s 8s", 28, 4},
+    };
+    for (const auto& c : cases) {
+        Table table(c.hand, 0, c.tan);
+        EXPECT_EQ(table.most(c.won, 1), c.fan) << c.hand << " tan " << c.tan;
+        // The table's marks are read, never changed: the same question gives the same answer.
+        EXPECT_EQ(table.most(c.won, 1), c.fan) << c.hand << " tan " << c.tan;
+        EXPECT_EQ(std::memcmp(table.t.m_nTanCards[0], mjHand(c.tan).counts, sizeof(int) * 64), 0);
+    }
+    Table twice("123m 456m 789p 99s 45s", 0, "45s");
+    _tagHU_DETAILS d;
+    int first = twice.t.CalcTing(0, d);
+    EXPECT_EQ(twice.t.CalcTing(0, d), first);
+    EXPECT_EQ(first, 1);
+}
+
+TEST(LqdzTing, ValuesAndWaitLists) {
+    struct Case {
+        const char* hand;
+        int value;
+        std::vector<int> waits;
+    } cases[] = {
+        {"123m 456m 789p 11s 5s 9s", 0, {}},
+        {"23m 456p 456p 789s 99s", 1, {1, 4}},
+        {"111m 444m 777p 999s 3s", 4, {23}},
+        {"222m 555m 888p 222s 5s", 16, {25}},
+        {"1112345678999m", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},  // nine gates
+        // All four 1m held: 11111 would complete the hand, but no fifth 1m exists.
+        {"1111m 456p 789p 123s", 0, {}},
+        {"1111m 23m 456p 789p 9s", 2, {29}},
+    };
+    for (const auto& c : cases) {
+        Table table(c.hand);
+        int value = -1;
+        EXPECT_EQ(table.waits(0, &value), c.waits) << c.hand;
+        EXPECT_EQ(value, c.value) << c.hand;
+        _tagHU_DETAILS d;
+        EXPECT_EQ(table.t.CalcTing(0, d), c.value) << c.hand;
+        EXPECT_EQ(table.t.CalcTingEX(0, d, nullptr, 0), c.value) << c.hand;
+    }
+}
+
+TEST(LqdzRuleTable, FreeHelpers) {
+    EXPECT_EQ(MJ_IsYao(31, 0), 31);
+    EXPECT_EQ(MJ_IsYao(19, 0), 19);
+    EXPECT_EQ(MJ_IsYao(15, 0), 0);
+    EXPECT_EQ(MJ_IsYao(41, 0), 0);
+    EXPECT_EQ(IsRestCard(3, 4), 0);
+    int slots[4] = {5, 6, 7, 0};
+    EXPECT_EQ(GetUnitIndex(slots, 0, 0), 7);
+    int jokers[4] = {-5, -6, -5, -7};
+    EXPECT_EQ(GetUnitIndex(jokers, 0, 0), 5);
+    int jokers2[4] = {-5, -6, -7, -8};
+    EXPECT_EQ(GetUnitIndex(jokers2, 0, 0), 6);
+    int taken = 0, skipped = -1;
+    EXPECT_EQ(MJ_GetGangNO_KAI(100, -1, 108, taken, skipped), 98);
+    taken = 1;
+    EXPECT_EQ(MJ_GetGangNO_KAI(100, -1, 108, taken, skipped), 99);
+    taken = 0;
+    EXPECT_EQ(MJ_GetGangNO_KAI(1, 107, 108, taken, skipped), 0);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(taken, 1);
+    CGameTable t;
+    int values[] = {5, -1, 3, 3, 0};
+    t.reversal(values, 5);
+    EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{-1, 0, 3, 3, 5}));
+}
