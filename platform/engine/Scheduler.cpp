@@ -79,10 +79,16 @@ Scheduler::TargetEntry& Scheduler::entryFor(Ref* target, bool paused) {
 void Scheduler::addTimer(Ref* target, bool paused, const std::shared_ptr<Timer>& timer) {
     timer->bornFrame = updating_ ? frame_ : 0;
     TargetEntry& entry = entryFor(target, paused);
-    for (auto& old : entry.timers) {
-        bool same =
-            timer->selector ? old->selector == timer->selector : (!old->selector && old->key == timer->key);
-        if (same) old->cancelled = true;
+    for (auto& live : entry.timers) {
+        if (live->cancelled) continue;
+        bool same = timer->selector ? live->selector == timer->selector
+                                    : (!live->selector && live->key == timer->key);
+        if (same) {
+            // The running timer keeps its phase, run count, repeat and delay.
+            live->interval = timer->interval;
+            if (timer->callback) live->callback = timer->callback;
+            return;
+        }
     }
     entry.timers.push_back(timer);
     if (!updating_) purge();

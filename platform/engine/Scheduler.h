@@ -9,7 +9,10 @@
 //   frame. A timer runs at most once per frame and is handed the time since its last run.
 // - A timer created during a frame's update first runs in the next frame (so a once-timer with
 //   delay 0 fires on the next frame, even when scheduled from a callback).
-// - Per target, a selector (or a key) has at most one timer: scheduling it again replaces the timer.
+// - Per target, a selector (or a key) has at most one timer. Scheduling it again while its timer is
+//   live changes only the interval (and a key timer's callback): elapsed time, run count, repeat and
+//   delay stay, so a heartbeat scheduled on every connect keeps the phase of the first. A once-timer
+//   scheduled again from its own (last) run starts a new timer.
 // - Unscheduling what is not scheduled does nothing. Scheduling and unscheduling from inside a
 //   callback are safe; a timer unscheduled during a frame does not run later in that frame.
 // - A target with timers or an update is retained until the last of them is removed.

@@ -191,8 +191,8 @@ TEST_F(NodeTest, NodeForwardersScheduleOnTheDirectorsScheduler) {
     n->scheduleOnce([&keyed](float) { ++keyed; }, 0.5f, "later");
     n->schedule(schedule_selector(LogNode::tick), 0.25f, 1, 0.0f);
     step(0.25f, 4);
-    // once at frame 1 was replaced by the 0.25 s timer (same selector): runs at frames 1 and 2.
-    EXPECT_EQ(2u, log.size());
+    // The second call only gave the live once-timer an interval: it still runs once.
+    EXPECT_EQ(1u, log.size());
     EXPECT_EQ(1, keyed);
 
     n->stopActionByTag(3);  // nothing with the tag: harmless

@@ -103,13 +103,30 @@ TEST_F(SchedulerTest, CallbackGetsTimeSinceItsLastRun) {
     EXPECT_NEAR(1.0f, p->dts[1], 1e-5);
 }
 
-TEST_F(SchedulerTest, SchedulingAgainReplacesTheTimer) {
+TEST_F(SchedulerTest, SchedulingAgainKeepsOneTimerAndChangesOnlyItsInterval) {
     Probe* p = probe();
     scheduler()->schedule(schedule_selector(Probe::tick), p, 0.0f, Scheduler::kRepeatForever, 0.0f, false);
     scheduler()->schedule(schedule_selector(Probe::tick), p, 1.0f, Scheduler::kRepeatForever, 0.0f, false);
     step(0.5f, 4);
     EXPECT_EQ(2u, p->frames.size());  // one timer of 1 s, not an every-frame timer as well
 
+    // The phase is kept: half a second in, scheduling again does not restart the second.
+    Probe* beat = probe();
+    scheduler()->schedule(schedule_selector(Probe::tick), beat, 1.0f, false);
+    step(0.5f);
+    scheduler()->schedule(schedule_selector(Probe::tick), beat, 1.0f, false);
+    step(0.5f);
+    EXPECT_EQ(1u, beat->frames.size());
+
+    // Repeat and delay stay: a once-timer rescheduled as a forever timer still runs once.
+    Probe* once = probe();
+    scheduler()->schedule(schedule_selector(Probe::tick), once, 0.0f, 0, 1.0f, false);
+    scheduler()->schedule(schedule_selector(Probe::tick), once, 0.0f, Scheduler::kRepeatForever, 0.0f, false);
+    step(0.5f, 6);
+    EXPECT_EQ(1u, once->frames.size());
+    EXPECT_EQ(once->frames[0], beat->frames[0] + 2);  // after the 1 s delay
+
+    // A key timer takes the newer callback.
     scheduler()->schedule([p](float) { p->otherRuns++; }, p, 0.0f, false, "k");
     scheduler()->schedule([p](float) { p->otherRuns += 10; }, p, 0.0f, false, "k");
     step(0.1f);
