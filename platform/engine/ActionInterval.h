@@ -304,7 +304,7 @@ protected:
 class RepeatForever : public ActionInterval {
 public:
     // Runs of the inner action one step may finish; the rest of a huge dt is dropped.
-    static const int kMaxRunsPerStep = 1000;
+    static constexpr int kMaxRunsPerStep = 1000;
 
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;

@@ -16,7 +16,7 @@ namespace engine {
 
 class ClippingNode : public Node {
 public:
-    static const int kMaxStencilDepth = 8;
+    static constexpr int kMaxStencilDepth = 8;
 
     CREATE_FUNC(ClippingNode)
     static ClippingNode* create(Node* stencil);

@@ -15,7 +15,7 @@ class Texture2D;
 
 class SpriteBatchNode : public Node {
 public:
-    static const unsigned int kDefaultCapacity = 29;
+    static constexpr unsigned int kDefaultCapacity = 29;
 
     // Capacity 0 takes the default.
     static SpriteBatchNode* create(const std::string& file, unsigned int capacity = kDefaultCapacity);
