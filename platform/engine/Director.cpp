@@ -5,9 +5,11 @@
 
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/KeypadDispatcher.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/TouchDispatcher.h"
 
 namespace engine {
 
@@ -22,6 +24,64 @@ Director::Director() {
     actionManager_ = ActionManager::create();
     actionManager_->retain();
     scheduler_->scheduleUpdate(actionManager_, Scheduler::kPrioritySystem, false);
+    touchDispatcher_ = TouchDispatcher::create();
+    touchDispatcher_->retain();
+    keypadDispatcher_ = KeypadDispatcher::create();
+    keypadDispatcher_->retain();
+}
+
+Point Director::convertFrameToView(float x, float y) const {
+    // The design area, scaled by the policy, is centred on the frame (NoBorder crops, ShowAll borders).
+    const Size& frame = view_.getFrameSize();
+    const Size& design = view_.getDesignResolutionSize();
+    float sx = view_.getScaleX() > 0.0f ? view_.getScaleX() : 1.0f;
+    float sy = view_.getScaleY() > 0.0f ? view_.getScaleY() : 1.0f;
+    float originX = (frame.width - design.width * sx) / 2.0f;
+    float originY = (frame.height - design.height * sy) / 2.0f;
+    return Point((x - originX) / sx, (y - originY) / sy);
+}
+
+namespace {
+
+std::vector<Point> framePoints(const Director* director, int count, const float xs[], const float ys[]) {
+    std::vector<Point> points;
+    if (count <= 0 || !xs || !ys) return points;
+    points.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) points.push_back(director->convertFrameToView(xs[i], ys[i]));
+    return points;
+}
+
+}  // namespace
+
+void Director::handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]) {
+    std::vector<Point> points = framePoints(this, count, xs, ys);
+    if (points.empty()) return;
+    touchDispatcher_->touchesBegan(count, ids, points.data());
+}
+
+void Director::handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]) {
+    std::vector<Point> points = framePoints(this, count, xs, ys);
+    if (points.empty()) return;
+    touchDispatcher_->touchesMoved(count, ids, points.data());
+}
+
+void Director::handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]) {
+    std::vector<Point> points = framePoints(this, count, xs, ys);
+    if (points.empty()) return;
+    touchDispatcher_->touchesEnded(count, ids, points.data());
+}
+
+void Director::handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]) {
+    std::vector<Point> points = framePoints(this, count, xs, ys);
+    touchDispatcher_->touchesCancelled(count, ids, points.empty() ? nullptr : points.data());
+}
+
+bool Director::handleKeyBackClicked() {
+    return keypadDispatcher_->dispatchKeypadMSG(KeypadDispatcher::Key::Back);
+}
+
+bool Director::handleKeyMenuClicked() {
+    return keypadDispatcher_->dispatchKeypadMSG(KeypadDispatcher::Key::Menu);
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -182,6 +242,8 @@ void Director::purge() {
 
 void Director::reset() {
     purge();
+    touchDispatcher_->reset();
+    keypadDispatcher_->reset();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
     scheduler_->clearPendingFunctions();

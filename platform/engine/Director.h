@@ -22,8 +22,10 @@
 namespace engine {
 
 class ActionManager;
+class KeypadDispatcher;
 class Scene;
 class Scheduler;
+class TouchDispatcher;
 
 class Director {
 public:
@@ -32,6 +34,8 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
     GLView* getOpenGLView() { return &view_; }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
 
     // View shortcuts.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -49,6 +53,18 @@ public:
     // Seconds per frame of the real-time loop (default 1/60).
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
+
+    // --- host input (delivered whether or not the Director is paused)
+    // Touches in frame pixels from the frame's top-left corner, one id per finger.
+    void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+    // The back key; false when no layer has enabled it.
+    bool handleKeyBackClicked();
+    bool handleKeyMenuClicked();
+    // A frame pixel to a view location (design points, y down), through the resolution policy.
+    Point convertFrameToView(float x, float y) const;
 
     // --- scenes
     // The first scene; ignored (logged) when a scene is already running.
@@ -91,6 +107,8 @@ private:
 
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
+    TouchDispatcher* touchDispatcher_ = nullptr;
+    KeypadDispatcher* keypadDispatcher_ = nullptr;
     GLView view_;
     float contentScale_ = 1.0f;
     int dpi_ = 160;

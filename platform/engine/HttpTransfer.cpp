@@ -98,8 +98,8 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(spec.connectTimeoutMs > 0 ? spec.connectTimeoutMs : 30000));
+    const int connectMs = spec.connectTimeoutMs > 0 ? spec.connectTimeoutMs : 30000;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.data);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
@@ -129,6 +129,9 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std
         if (!result.succeed) result.error = "HTTP status " + std::to_string(result.responseCode);
     } else if (progress.readTimedOut) {
         result.error = "read time-out after " + std::to_string(progress.readTimeoutMs) + " ms";
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        // No overall limit is set, so only the connect phase can time out.
+        result.error = "connect time-out after " + std::to_string(connectMs) + " ms";
     } else if (progress.cancelled) {
         result.error = "cancelled";
     } else {

@@ -195,4 +195,26 @@ RefusingPort::~RefusingPort() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+UnansweredPort::UnansweredPort() {
+    fd_ = bindLoopback(port_);
+    if (fd_ < 0 || ::listen(fd_, 0) != 0) return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    // A backlog of 0 holds one connection; the attempts beyond it wait in the handshake.
+    for (int i = 0; i < 3; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (c < 0) break;
+        (void)::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        fillers_.push_back(c);
+    }
+    ::usleep(20000);  // let the first handshake complete and fill the queue
+}
+
+UnansweredPort::~UnansweredPort() {
+    for (int c : fillers_) ::close(c);
+    if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace testing_support

@@ -73,4 +73,20 @@ private:
     int port_ = 0;
 };
 
+// A loopback port whose listener never accepts and whose accept queue is already full, so that a new
+// connection attempt hangs in the handshake until the client's connect time-out.
+class UnansweredPort {
+public:
+    UnansweredPort();
+    ~UnansweredPort();
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
 }  // namespace testing_support

@@ -161,6 +161,7 @@ TEST_F(HttpClientTest, TargetLivesUntilItsReplyIsDelivered) {
 TEST_F(HttpClientTest, FailuresAreReportedAsFailedReplies) {
     HttpTestServer server(echo);
     testing_support::RefusingPort refusing;
+    testing_support::UnansweredPort unanswered;
     Receiver* rx = Receiver::make(nullptr);
     HttpClient::getInstance()->setTimeoutsMs(2000, 300);
     struct Case {
@@ -182,10 +183,16 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailedReplies) {
         {"local-file", HttpRequest::Type::Get, "file:///etc/hostname", {}, 0},
         {"no-type", HttpRequest::Type::Unknown, server.url("/untyped"), {}, 0},
         {"bad-url", HttpRequest::Type::Get, "", {}, 0},
+        {"connect-timeout",
+         HttpRequest::Type::Get,
+         "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/",
+         {},
+         0},
     };
     for (const Case& c : cases) {
         HttpRequest* r = request(c.type, c.url, rx, c.tag);
         r->setHeaders(c.headers);
+        if (std::string(c.tag) == "connect-timeout") r->setTimeouts(300, 0);
         HttpClient::getInstance()->send(r);
     }
     ASSERT_TRUE(stepUntil([&] { return rx->replies.size() == std::size(cases); }));
@@ -200,6 +207,7 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailedReplies) {
     EXPECT_EQ(rx->replies[0].body, "no such page");
     EXPECT_EQ(rx->replies[0].error, "HTTP status 404");
     EXPECT_EQ(rx->replies[2].error, "read time-out after 300 ms");
+    EXPECT_EQ(rx->replies.back().error, "connect time-out after 300 ms");
     for (const HttpTestRequest& seen : server.requests()) {
         EXPECT_NE(seen.target, "/inject");
         EXPECT_NE(seen.target, "/untyped");
