@@ -1,0 +1,320 @@
+// The variant's rule table against the brute-force oracle: seeded random hands, every one-suit
+// hand, and metamorphic properties.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "game/CGameTable.h"
+#include "table/mahjong/MjTiles.h"
+#include "testing/mahjong/MahjongOracle.h"
+#include "testing/mahjong/MjHand.h"
+#include "testing/mahjong/MjRandomHands.h"
+
+using namespace testing_support;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomHands = 20000;
+constexpr int kSparse = 4;  // the sanitizer build samples the larger one-suit sets more thinly
+#else
+constexpr int kRandomHands = 100000;
+constexpr int kSparse = 1;
+#endif
+
+constexpr int kCanary = 0x2e2e2e2e;
+
+// A record followed by canary words, to see that nothing writes past it.
+struct GuardedDetails {
+    _tagHU_DETAILS d;
+    int canary[4];
+    GuardedDetails() {
+        std::memset(&d, 0, sizeof(d));
+        for (int& c : canary) c = kCanary;
+    }
+    bool intact() const {
+        return std::all_of(std::begin(canary), std::end(canary), [](int c) { return c == kCanary; });
+    }
+};
+
+struct Query {
+    int hand[64];  // including the won tile
+    int won;       // index
+    unsigned int winFlags;
+    bool kongDiscard;
+    int maxFan;
+};
+
+// The code's answer: fills the chair's counts as callers do (without the tile unless self-drawn).
+int codeFan(const Query& q, const int* tan, _tagHU_DETAILS* out = nullptr) {
+    CGameTable t;
+    t.m_nMinFan = 0;
+    t.m_nMaxFan = q.maxFan;
+    t.m_nGangPao = q.kongDiscard ? 1 : 0;
+    const int chair = 2;
+    std::memcpy(t.m_nHandCards[chair], q.hand, sizeof(q.hand));
+    if (!(q.winFlags & 2)) --t.m_nHandCards[chair][q.won];
+    if (tan) std::memcpy(t.m_nTanCards[chair], tan, sizeof(int) * 64);
+    int before[64];
+    std::memcpy(before, t.m_nHandCards[chair], sizeof(before));
+    GuardedDetails g;
+    int fan = t.CalcHu_Most(chair, mjTileId(q.won, 3), g.d, q.winFlags);
+    EXPECT_TRUE(g.intact());
+    EXPECT_EQ(std::memcmp(before, t.m_nHandCards[chair], sizeof(before)), 0);
+    if (out) *out = g.d;
+    return fan;
+}
+
+OracleFan oracleFan(const Query& q, const int* tan) {
+    OracleRules rules;
+    rules.winFlags = q.winFlags;
+    rules.tan = tan;
+    rules.kongDiscard = q.kongDiscard;
+    rules.maxFan = q.maxFan;
+    return oracleBestFan(q.hand, q.won, rules);
+}
+
+// The units of a winning reading hold exactly the hand's tiles.
+bool unitsCoverHand(const _tagHU_DETAILS& d, const int* hand) {
+    int have[64] = {0};
+    for (int u = 0; u < d.unitCount; ++u) {
+        const _tagHU_UNIT& unit = d.units[u];
+        int n = unit.type == MJ_UNIT_DUI ? 2 : unit.type == MJ_UNIT_GANG ? 4 : 3;
+        for (int k = 0; k < n; ++k) {
+            if (unit.slots[k] < 1 || unit.slots[k] > 63) return false;
+            ++have[unit.slots[k]];
+        }
+    }
+    return std::equal(have, have + 64, hand);
+}
+
+unsigned int randomWinFlags(std::mt19937& rng) {
+    static const unsigned int kFlags[] = {1, 2, 4, 1 | 0x20, 2 | 0x40000000, 1 | 0x40000000, 0x21};
+    return kFlags[rng() % (sizeof(kFlags) / sizeof(kFlags[0]))];
+}
+
+Query randomQuery(std::mt19937& rng) {
+    Query q;
+    randomSuitedHand(rng, 14, q.hand);
+    q.won = randomHeldIndex(rng, q.hand);
+    q.winFlags = randomWinFlags(rng);
+    q.kongDiscard = rng() % 4 == 0;
+    q.maxFan = rng() % 5 == 0 ? 1 + static_cast<int>(rng() % 4) : 20;
+    return q;
+}
+
+void mapHand(const int* in, int* out, const int* suitOf, bool reflect) {
+    std::memset(out, 0, sizeof(int) * 64);
+    for (int s = 0; s < 3; ++s)
+        for (int v = 1; v <= 9; ++v) out[suitOf[s] * 10 + (reflect ? 10 - v : v)] = in[s * 10 + v];
+}
+
+int mapIndex(int index, const int* suitOf, bool reflect) {
+    int v = index % 10;
+    return suitOf[index / 10] * 10 + (reflect ? 10 - v : v);
+}
+
+}  // namespace
+
+TEST(LqdzOracle, RandomHandsMatchTheBruteForceFan) {
+    std::mt19937 rng(20261226);
+    int wins = 0;
+    for (int n = 0; n < kRandomHands; ++n) {
+        Query q = randomQuery(rng);
+        _tagHU_DETAILS d;
+        int fan = codeFan(q, nullptr, &d);
+        OracleFan want = oracleFan(q, nullptr);
+        ASSERT_EQ(want.low, want.high);
+        ASSERT_EQ(fan, want.high) << "hand " << n << " won " << q.won << " flags " << std::hex << q.winFlags;
+        if (fan > 0) {
+            ++wins;
+            ASSERT_TRUE(unitsCoverHand(d, q.hand)) << "hand " << n;
+            ASSERT_EQ(d.flags[0] & 7u, q.winFlags & 7u);
+        }
+    }
+    // The generator must keep the comparison meaningful.
+    EXPECT_GT(wins, kRandomHands / 20);
+}
+
+TEST(LqdzOracle, RandomTanMarksMatchTheBruteForce) {
+    std::mt19937 rng(7);
+    const int hands = kRandomHands / 5;
+    int accepted = 0;
+    for (int n = 0; n < hands; ++n) {
+        Query q = randomQuery(rng);
+        int tan[64] = {0};
+        // Marks: either some units of a reading minus the won tile, or a few random held tiles.
+        std::vector<OracleReading> readings = oracleSetReadings(q.hand);
+        if (!readings.empty() && rng() % 3 != 0) {
+            const OracleReading& r = readings[rng() % readings.size()];
+            for (const auto& u : r) {
+                if (rng() % 2) continue;
+                if (u.kind == OracleUnit::Run) {
+                    for (int k = 0; k < 3; ++k) ++tan[u.index + k];
+                } else {
+                    tan[u.index] += u.kind == OracleUnit::Pair ? 2 : 3;
+                }
+            }
+            if (tan[q.won] > 0) --tan[q.won];
+        } else {
+            int marks = 1 + static_cast<int>(rng() % 5);
+            int left[64];
+            std::memcpy(left, q.hand, sizeof(left));
+            --left[q.won];
+            for (int k = 0; k < marks; ++k) {
+                int i = randomHeldIndex(rng, left);
+                if (!i) break;
+                --left[i];
+                ++tan[i];
+            }
+        }
+        int fan = codeFan(q, tan);
+        OracleFan want = oracleFan(q, tan);
+        ASSERT_EQ(fan > 0, want.high > 0) << "hand " << n;
+        ASSERT_GE(fan, want.low) << "hand " << n;
+        ASSERT_LE(fan, want.high) << "hand " << n;
+        if (fan > 0) ++accepted;
+    }
+    EXPECT_GT(accepted, hands / 100);
+}
+
+TEST(LqdzOracle, EveryOneSuitHandUpToFourteenTiles) {
+    std::array<int, 9> c{};
+    int compared = 0;
+    int wins = 0;
+    // Odometer over counts 0-4 of the nine values of one suit.
+    while (true) {
+        int sum = 0;
+        for (int v : c) sum += v;
+        if (sum <= 14 && sum % 3 == 2) {
+            Query q;
+            std::memset(q.hand, 0, sizeof(q.hand));
+            int low = 0;
+            for (int v = 0; v < 9; ++v) {
+                q.hand[11 + v] = c[v];  // second suit
+                if (!low && c[v]) low = 11 + v;
+            }
+            q.won = low;
+            q.winFlags = 2 | 0x20;
+            q.kongDiscard = false;
+            q.maxFan = 20;
+            int fan = codeFan(q, nullptr);
+            int want = oracleFan(q, nullptr).high;
+            ASSERT_EQ(fan, want) << "hand " << c[0] << c[1] << c[2] << c[3] << c[4] << c[5] << c[6] << c[7]
+                                 << c[8];
+            ++compared;
+            if (fan) ++wins;
+        }
+        int k = 0;
+        while (k < 9 && ++c[k] > 4) c[k++] = 0;
+        if (k == 9) break;
+    }
+    EXPECT_EQ(compared, 180387);
+    EXPECT_GT(wins, 1000);
+}
+
+TEST(LqdzOracle, WaitingValueOfOneSuitHands) {
+    std::array<int, 9> c{};
+    int compared = 0;
+    CGameTable t;
+    t.m_nMinFan = 0;
+    t.m_nMaxFan = 20;
+    while (true) {
+        int sum = 0;
+        for (int v : c) sum += v;
+        // Every hand of 1 to 7 tiles, every fourth 10-tile hand and every twentieth 13-tile hand.
+        bool pick = sum <= 7 || (sum == 10 && compared % (4 * kSparse) == 0) ||
+                    (sum == 13 && compared % (20 * kSparse) == 0);
+        if (sum % 3 == 1 && pick) {
+            int hand[64] = {0};
+            for (int v = 0; v < 9; ++v) hand[21 + v] = c[v];
+            std::memcpy(t.m_nHandCards[1], hand, sizeof(hand));
+            std::vector<int> want;
+            int wantValue = oracleTing(hand, 0, &want);
+            int tiles[LQDZ_TING_CANDIDATES + 1];
+            tiles[LQDZ_TING_CANDIDATES] = kCanary;
+            GuardedDetails g;
+            ASSERT_EQ(t.CalcTingEX(1, g.d, tiles, 0), wantValue) << "hand " << compared;
+            ASSERT_TRUE(g.intact());
+            ASSERT_EQ(tiles[LQDZ_TING_CANDIDATES], kCanary);
+            std::vector<int> got;
+            for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
+                got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+            ASSERT_EQ(got, want) << "hand " << compared;
+        }
+        if (sum % 3 == 1) ++compared;
+        int k = 0;
+        while (k < 9 && ++c[k] > 4) c[k++] = 0;
+        if (k == 9) break;
+    }
+}
+
+TEST(LqdzOracle, RandomWaitingValuesMatch) {
+    std::mt19937 rng(99);
+    CGameTable t;
+    const int hands = kRandomHands / 10;
+    int waiting = 0;
+    for (int n = 0; n < hands; ++n) {
+        int hand[64];
+        randomSuitedHand(rng, 14, hand);
+        --hand[randomHeldIndex(rng, hand)];
+        std::memcpy(t.m_nHandCards[0], hand, sizeof(hand));
+        unsigned int extra = rng() % 2 ? 0x40000000u : 0u;
+        std::vector<int> want;
+        int wantValue = oracleTing(hand, extra, &want);
+        _tagHU_DETAILS d;
+        int tiles[LQDZ_TING_CANDIDATES];
+        ASSERT_EQ(t.CalcTingEX(0, d, tiles, extra), wantValue) << "hand " << n;
+        if (!extra) {
+            ASSERT_EQ(t.CalcTing(0, d), wantValue) << "hand " << n;
+        }
+        std::vector<int> got;
+        for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
+            got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+        ASSERT_EQ(got, want) << "hand " << n;
+        if (wantValue) ++waiting;
+    }
+    EXPECT_GT(waiting, hands / 20);
+}
+
+TEST(LqdzMetamorphic, SuitSwapsAndReflectionKeepWinAndFan) {
+    static const int kPerms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::mt19937 rng(4242);
+    for (int n = 0; n < kRandomHands / 20; ++n) {
+        Query q = randomQuery(rng);
+        int base = codeFan(q, nullptr);
+        for (const auto& perm : kPerms) {
+            for (bool reflect : {false, true}) {
+                Query m = q;
+                mapHand(q.hand, m.hand, perm, reflect);
+                m.won = mapIndex(q.won, perm, reflect);
+                ASSERT_EQ(codeFan(m, nullptr), base) << "hand " << n << " reflect " << reflect;
+            }
+        }
+    }
+}
+
+TEST(LqdzMetamorphic, OrderOfIdsDoesNotMatter) {
+    std::mt19937 rng(31337);
+    for (int n = 0; n < 2000; ++n) {
+        int hand[64];
+        randomSuitedHand(rng, 13, hand);
+        std::vector<int> ids;
+        for (int i = 1; i < 64; ++i)
+            for (int k = 0; k < hand[i]; ++k) ids.push_back(mjTileId(i, k));
+        CGameTable a, b;
+        MJ_LayCards(ids.data(), static_cast<int>(ids.size()), a.m_nHandCards[0], CGameTable::kGameFlags);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        MJ_LayCards(ids.data(), static_cast<int>(ids.size()), b.m_nHandCards[0], CGameTable::kGameFlags);
+        _tagHU_DETAILS da, db;
+        std::memset(&da, 0, sizeof(da));
+        std::memset(&db, 0, sizeof(db));
+        ASSERT_EQ(a.CalcTing(0, da), b.CalcTing(0, db));
+        ASSERT_EQ(std::memcmp(&da, &db, sizeof(da)), 0);
+    }
+}
