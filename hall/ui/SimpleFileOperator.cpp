@@ -1,0 +1,76 @@
+#include "hall/ui/SimpleFileOperator.h"
+
+#include <json/json.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
+
+bool SimpleFileOperator::isPlainFileName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr;
+}
+
+bool SimpleFileOperator::saveToFile(const char* name, const char* text) {
+    if (!isPlainFileName(name)) {
+        HC_LOGW("SimpleFileOperator::saveToFile , refused name");
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (files->getWritablePath().empty()) return false;
+    std::string data = text ? std::string(text) : std::string();
+    return files->writeFile(files->getWritablePath() + name, data);
+}
+
+bool SimpleFileOperator::saveToFile(const char* name, Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "\t";
+    std::string styled = Json::writeString(builder, value);
+    styled += '\n';
+    return saveToFile(name, styled.c_str());
+}
+
+std::string SimpleFileOperator::loadFromFile(const char* name) {
+    if (!isPlainFileName(name)) {
+        HC_LOGW("SimpleFileOperator::loadFromFile , refused name");
+        return std::string();
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string data;
+    std::string packaged = files->fullPathForFilename(name);
+    if (!packaged.empty() && files->getFileData(packaged, data) && !data.empty()) return data;
+    HC_LOGI("get data from resource folder failed, try to read from buffer .");
+    data.clear();
+    if (!files->getWritablePath().empty() && files->getFileData(files->getWritablePath() + name, data))
+        return data;
+    return std::string();
+}
+
+Json::Value SimpleFileOperator::loadJsonFromString(std::string text) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    const char* begin = text.data();
+    if (!reader->parse(begin, begin + text.size(), &value, &errors)) return Json::Value();
+    if (!value.isObject() && !value.isArray()) return Json::Value();
+    return value;
+}
+
+Json::Value SimpleFileOperator::loadJsonFromFile(const char* name) {
+    return loadJsonFromString(loadFromFile(name));
+}
+
+std::string SimpleFileOperator::encryptString(const char* text, const char* key) {
+    (void)key;
+    return text ? std::string(text) : std::string();
+}
+
+std::string SimpleFileOperator::decryptString(const char* text, const char* key) {
+    (void)key;
+    return text ? std::string(text) : std::string();
+}
