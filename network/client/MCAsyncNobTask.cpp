@@ -21,12 +21,13 @@
 
 namespace {
 std::mutex gSharedMutex;
-std::unique_ptr<MCAsyncNobTask> gShared;
+// Never destroyed at exit: the network thread runs until the process ends and must not outlive its task.
+MCAsyncNobTask* gShared = nullptr;
 }  // namespace
 
 MCAsyncNobTask* MCAsyncNobTask::getSharedAsyncNobTask() {
     std::lock_guard<std::mutex> lock(gSharedMutex);
-    if (gShared) return gShared.get();
+    if (gShared) return gShared;
     std::unique_ptr<MCAsyncNobTask> task(new (std::nothrow) MCAsyncNobTask());
     if (!task || !task->init()) {
         HC_LOGE("MCAsyncNobTask::getSharedAsyncNobTask , cannot start the network thread");
@@ -37,8 +38,8 @@ MCAsyncNobTask* MCAsyncNobTask::getSharedAsyncNobTask() {
         HC_LOGE("MCAsyncNobTask::getSharedAsyncNobTask , cannot start the network thread");
         return nullptr;
     }
-    gShared = std::move(task);
-    return gShared.get();
+    gShared = task.release();
+    return gShared;
 }
 
 void MCAsyncNobTask::purgeSharedAsyncNobTask() {
@@ -46,7 +47,8 @@ void MCAsyncNobTask::purgeSharedAsyncNobTask() {
     if (!gShared) return;
     gShared->stopAsync();
     gShared->thread_->join(nullptr);
-    gShared.reset();
+    std::unique_ptr<MCAsyncNobTask> owned(gShared);
+    gShared = nullptr;
 }
 
 MCAsyncNobTask::MCAsyncNobTask() = default;

@@ -195,6 +195,10 @@ void MCClientImpl::_reconnection() {
     }
 }
 
+bool MCClientImpl::isRetryScheduled() const {
+    return scheduler()->isScheduled(kReconnectKey, this);
+}
+
 void MCClientImpl::cancelReconnection() {
     scheduler()->unschedule(kReconnectKey, this);
     reconnectPending_ = false;

@@ -51,6 +51,8 @@ public:
     bool isConnected() const { return connected_; }
     bool isReconnectPending() const { return reconnectPending_; }
     int retryCount() const { return retryCount_; }
+    // The reconnection timer is set (between a failed attempt and the next).
+    bool isRetryScheduled() const;
 
     // Clients not yet deleted (they outlive destroy() until the network thread lets them go).
     static int liveInstances();

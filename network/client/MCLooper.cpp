@@ -19,8 +19,12 @@ int MCLooper::pushMessage(std::unique_ptr<MCMessage> m) {
     if (!m) return 1;
     if (mutex_->lock() != 0) return 1;
     queue_.push_back(std::move(m));
+    // Decided under the lock: once it is released the consumer may delete this looper (the last
+    // message of a client), so only a looper with a wake-up (the network thread's, which lives on)
+    // is touched afterwards.
+    const bool wake = static_cast<bool>(wakeup_);
     int result = mutex_->unLock() == 0 ? 0 : 1;
-    if (wakeup_) wakeup_();
+    if (wake) wakeup_();
     return result;
 }
 

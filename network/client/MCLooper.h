@@ -25,7 +25,8 @@ public:
     // Pops at most one message and hands it to the handler; the handler's result, or 0 when empty.
     int excute(MCHandler* handler);
 
-    // Called after every successful push, outside the lock (the network thread's wake-up).
+    // Called after every successful push, outside the lock (the network thread's wake-up). A looper
+    // with a wake-up must outlive every thread that pushes on it.
     void setWakeup(std::function<void()> wakeup) { wakeup_ = std::move(wakeup); }
 
 private:

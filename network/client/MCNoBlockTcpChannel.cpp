@@ -47,13 +47,20 @@ bool MCNoBlockTcpChannel::initWithHostPort(const char* host, const char* port) {
     port_ = port ? port : "";
     int64_t ms = engine::Settings::instance().getInt("connect_timeout_ms", 10000);
     timeoutMs_ = ms > 0 && ms <= 3600 * 1000 ? static_cast<int>(ms) : 10000;
+    int64_t sndbuf = engine::Settings::instance().getInt("socket_send_buffer", 0);
+    sendBuffer_ = sndbuf > 0 && sndbuf <= (64 << 20) ? static_cast<int>(sndbuf) : 0;
     state_ = kCreated;
-    socket_.reset(MCSocket::createWithNoBlockTcp());
-    if (!socket_) {
+    if (!newSocket()) {
         HC_LOGE("MCNoBlockTcpChannel::initWithHostPort , socket failed, errno=%d", MCSocket::getError());
         return false;
     }
     return true;
+}
+
+bool MCNoBlockTcpChannel::newSocket() {
+    socket_.reset(MCSocket::createWithNoBlockTcp());
+    if (socket_ && sendBuffer_ > 0) socket_->setSendBuffer(sendBuffer_);
+    return socket_ != nullptr;
 }
 
 int MCNoBlockTcpChannel::connect() {
@@ -83,8 +90,7 @@ int MCNoBlockTcpChannel::reConnect() {
 
 void MCNoBlockTcpChannel::tryAddresses() {
     for (; current_; current_ = current_->ai_next) {
-        if (!socket_) socket_.reset(MCSocket::createWithNoBlockTcp());
-        if (!socket_) {
+        if (!socket_ && !newSocket()) {
             HC_LOGE("MCNoBlockTcpChannel::connect , socket failed, errno=%d", MCSocket::getError());
             break;
         }

@@ -14,7 +14,8 @@ class MCSocket;
 class MCNoBlockTcpChannel : public TTRqvChannel {
 public:
     // A new channel in state 2 with a fresh non-blocking socket; null when the socket cannot be made.
-    // The connect deadline of each attempt is the setting "connect_timeout_ms" (default 10 s).
+    // The connect deadline of each attempt is the setting "connect_timeout_ms" (default 10 s); the
+    // setting "socket_send_buffer" (bytes, 0: the system's) sizes the sockets' send buffers.
     static std::unique_ptr<MCNoBlockTcpChannel> createWithHostPort(const char* host, const char* port,
                                                                    int channelId);
     ~MCNoBlockTcpChannel() override;
@@ -39,6 +40,8 @@ private:
     // The current attempt failed: drop its socket and go on with the next address.
     void nextAddress();
     void connected();
+    // A fresh socket for the next attempt, or false.
+    bool newSocket();
 
     struct AddrFree {
         void operator()(addrinfo* list) const;
@@ -51,4 +54,5 @@ private:
     addrinfo* current_ = nullptr;
     int64_t deadline_ = 0;
     int timeoutMs_ = 10000;
+    int sendBuffer_ = 0;
 };

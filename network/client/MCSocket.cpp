@@ -67,6 +67,10 @@ int MCSocket::connect(const struct sockaddr* addr, socklen_t len) {
     return ::connect(fd_, addr, len);
 }
 
+int MCSocket::setSendBuffer(int bytes) {
+    return ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
 int MCSocket::pendingError(int& error) const {
     socklen_t len = sizeof error;
     error = 0;

@@ -23,6 +23,8 @@ public:
     ssize_t send(const void* data, size_t n);
     ssize_t recv(void* data, size_t n);
     int connect(const struct sockaddr* addr, socklen_t len);
+    // SO_SNDBUF; 0 when set.
+    int setSendBuffer(int bytes);
     // The socket's pending error (SO_ERROR) into error; -1 when the query fails.
     int pendingError(int& error) const;
     void close();

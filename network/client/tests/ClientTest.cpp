@@ -1,0 +1,584 @@
+// The client over real TCP against the loopback wire server: connection events, delivery, sessions,
+// reconnection on the stepped engine clock, large frames and failing peers.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "network/client/MCAsyncNobTask.h"
+#include "network/client/MCClient.h"
+#include "network/client/MCClientImpl.h"
+#include "network/client/MCClock.h"
+#include "platform/engine/Settings.h"
+#include "testing/EngineTest.h"
+#include "testing/wire/ClientProbe.h"
+#include "testing/wire/WireCodec.h"
+#include "testing/wire/WireServer.h"
+
+namespace {
+
+namespace wire = testing_support::wire;
+using testing_support::pumpUntil;
+using testing_support::ReceivedMessage;
+using testing_support::RecordingNotify;
+using testing_support::stepFrame;
+using testing_support::WireRequest;
+using testing_support::WireServer;
+
+const std::string kKey = wire::patternBytes(128, 4242);
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::atomic<int64_t> gFakeNow{0};
+int64_t fakeNow() {
+    return gFakeNow.load();
+}
+
+class ClientTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Settings::instance().set("transport_key", hex(kKey));
+        engine::Settings::instance().remove("frame_max_bytes");
+        engine::Settings::instance().remove("connect_timeout_ms");
+        engine::Settings::instance().remove("socket_send_buffer");
+        ASSERT_TRUE(server.start());
+    }
+
+    void TearDown() override {
+        for (mc::MCClient* client : clients) client->destroy();
+        EXPECT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }))
+            << "a client was not let go";
+        server.stop();
+        mcSetClockSource(nullptr);
+        engine::Settings::instance().remove("connect_timeout_ms");
+        engine::Settings::instance().remove("socket_send_buffer");
+        EngineTest::TearDown();
+    }
+
+    MCClientImpl* connect(RecordingNotify& notify, const std::string& port) {
+        mc::MCClient* c = mc::MCClientFactory::createClient("127.0.0.1", port.c_str(), &notify);
+        EXPECT_NE(c, nullptr);
+        clients.push_back(c);
+        return static_cast<MCClientImpl*>(c);
+    }
+    MCClientImpl* connect(RecordingNotify& notify) { return connect(notify, server.portText()); }
+
+    // Ends a client inside the test (the fixture then does not destroy it again).
+    void destroy(mc::MCClient* c) {
+        c->destroy();
+        for (auto it = clients.begin(); it != clients.end(); ++it) {
+            if (*it == c) {
+                clients.erase(it);
+                break;
+            }
+        }
+    }
+
+    static bool waitEvent(RecordingNotify& n, int code, int count = 1) {
+        return pumpUntil([&] { return n.events(code) >= count; });
+    }
+
+    WireServer server{kKey};
+    std::vector<mc::MCClient*> clients;
+};
+
+// A port on which nothing listens.
+std::string closedPort() {
+    WireServer probe(kKey);
+    probe.start();
+    std::string port = probe.portText();
+    probe.stop();
+    return port;
+}
+
+TEST_F(ClientTest, ConnectsSendsAndReceivesRecords) {
+    server.onRequest(30001, [](WireServer& s, const WireRequest& r) {
+        s.reply(r, 10, "ack:" + r.record);
+        s.push(r.conn, 30150, "notice", 77);
+    });
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    char rec[] = "hello";
+    EXPECT_EQ(client->sendRequest(30001, rec, 5, true), -1) << "not connected yet";
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    ASSERT_EQ(notify.messages.size(), 1u);
+    EXPECT_EQ(notify.messages[0].msgType, 1);
+    EXPECT_EQ(notify.messages[0].session, 0);
+    EXPECT_FALSE(notify.messages[0].hasData);
+
+    EXPECT_EQ(client->sendRequest(30001, rec, 5, true), 1);
+    char rec2[] = "second";
+    EXPECT_EQ(client->sendRequest(30001, rec2, 6, false), 2);
+    EXPECT_EQ(client->sendRequest(30001, rec2, -1, false), -1);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() >= 4; }));
+
+    std::vector<ReceivedMessage> got = notify.records();
+    EXPECT_EQ(got[0].msgType, 2);
+    EXPECT_EQ(got[0].requestId, 10);
+    EXPECT_EQ(got[0].session, 1);
+    EXPECT_EQ(got[0].data, "ack:hello");
+    EXPECT_EQ(got[1].requestId, 30150);
+    EXPECT_EQ(got[1].session, 77);
+    EXPECT_EQ(got[1].msgType, 1);
+    EXPECT_EQ(got[2].session, 2);
+    EXPECT_EQ(got[2].data, "ack:second");
+
+    WireRequest seen;
+    ASSERT_TRUE(server.waitRequest(seen));
+    EXPECT_TRUE(seen.frame.crcOk);
+    EXPECT_EQ(seen.envelope.needWait, true);
+    EXPECT_EQ(seen.record, "hello");
+}
+
+TEST_F(ClientTest, ServerRecordsThatLookLikeEventsAreRecords) {
+    RecordingNotify notify;
+    connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    // Message type 1 with the ids of the connection events, one with and one without payload.
+    server.push(conn, UR_SOCKET_ERROR, "");
+    server.sendRaw(conn, wire::frameOf(wire::encodeEnvelope(
+                             wire::Envelope{1, 0, false, 1, UR_SOCKET_CLOSED, {}, {}, {}, {}, {}})));
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 2; }));
+    EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 0);
+    EXPECT_EQ(notify.events(UR_SOCKET_CLOSED), 0);
+    std::vector<ReceivedMessage> got = notify.records();
+    EXPECT_EQ(got[0].requestId, UR_SOCKET_ERROR);
+    EXPECT_FALSE(got[0].hasData) << "an empty record has no data";
+    EXPECT_EQ(got[1].requestId, UR_SOCKET_CLOSED);
+    EXPECT_FALSE(got[1].hasData);
+}
+
+TEST_F(ClientTest, OneMessagePerFrameAndEveryRecordOfAChunkThatFrame) {
+    RecordingNotify notify;
+    connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string three;
+    for (int i = 0; i < 3; ++i) three += server.sealFrame(1, 30160 + i, 0, "n" + std::to_string(i));
+    // A frame split over two writes, then three frames in one write.
+    std::string split = server.sealFrame(1, 30170, 0, wire::patternBytes(200, 9, true));
+    server.sendPieces(conn, {split.substr(0, 30), split.substr(30)});
+    server.sendRaw(conn, three);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 4; }));
+    std::vector<ReceivedMessage> got = notify.records();
+    EXPECT_EQ(got[0].requestId, 30170);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[1 + i].requestId, 30160 + i);
+    EXPECT_EQ(got[1].frame, got[3].frame) << "the three records of one chunk arrive in one frame";
+    EXPECT_LT(notify.messages[0].frame, got[0].frame) << "the connection event had a frame of its own";
+}
+
+TEST_F(ClientTest, RefusedConnectionReportsOneError) {
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify, closedPort());
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    for (int i = 0; i < 20; ++i) stepFrame(0.1f);
+    EXPECT_EQ(notify.messages.size(), 1u);
+    EXPECT_EQ(client->channelId(), -1);
+    char rec[] = "x";
+    EXPECT_EQ(client->sendRequest(1, rec, 1, false), -1);
+}
+
+TEST_F(ClientTest, UnknownHostReportsError) {
+    RecordingNotify notify;
+    connect(notify, "no-such-port");
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    EXPECT_EQ(notify.events(UR_SOCKET_CONNECT), 0);
+}
+
+TEST_F(ClientTest, PeerEndingTheConnection) {
+    struct Case {
+        const char* name;
+        bool acceptAndClose;
+        bool reset;
+        int event;
+    };
+    for (const Case& c : {Case{"accept and close", true, false, UR_SOCKET_CLOSED},
+                          Case{"orderly close", false, false, UR_SOCKET_CLOSED},
+                          Case{"reset", false, true, UR_SOCKET_ERROR}}) {
+        SCOPED_TRACE(c.name);
+        server.setAcceptAndClose(c.acceptAndClose);
+        RecordingNotify notify;
+        MCClientImpl* client = connect(notify);
+        int conn = 0;
+        ASSERT_TRUE(server.waitConnection(conn));
+        ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+        if (c.reset) {
+            server.resetConnection(conn);
+        } else if (!c.acceptAndClose) {
+            server.closeConnection(conn);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return notify.messages.size() == 2; }));
+        EXPECT_EQ(notify.messages[1].requestId, c.event);
+        EXPECT_TRUE(notify.messages[1].event);
+        EXPECT_EQ(client->channelId(), -1);
+        EXPECT_FALSE(client->isConnected());
+        destroy(client);
+    }
+}
+
+TEST_F(ClientTest, BadFrameLengthClosesTheConnectionAsSocketError) {
+    engine::Settings::instance().set("frame_max_bytes", "1000");
+    RecordingNotify notify;
+    connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    server.sendRaw(conn, server.sealFrame(1, 5, 0, "ok") + wire::frameOf(std::string(1200, 'z')) +
+                             server.sealFrame(1, 6, 0, "never"));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    ASSERT_EQ(notify.records().size(), 1u);
+    EXPECT_EQ(notify.records()[0].requestId, 5);
+    EXPECT_TRUE(server.waitClosed(conn)) << "the client closes the stream it cannot frame";
+}
+
+TEST_F(ClientTest, ReconnectionRetriesAtZeroTwoAndFiveSeconds) {
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId == UR_SOCKET_ERROR) c->reconnection(3);
+    };
+    MCClientImpl* client = connect(notify, closedPort());
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    // Waits on real I/O with the virtual clock standing still, then steps the clock.
+    auto waitRetryScheduled = [&](int retries) {
+        return pumpUntil([&] { return client->retryCount() == retries && client->isRetryScheduled(); });
+    };
+    int channel = client->channelId();
+    EXPECT_EQ(channel, -1);
+    stepFrame(0.0f);  // delay 0: the first attempt starts on the next frame
+    EXPECT_EQ(client->retryCount(), 1);
+    int first = client->channelId();
+    EXPECT_NE(first, -1);
+    ASSERT_TRUE(waitRetryScheduled(1));
+    stepFrame(1.9f);
+    EXPECT_EQ(client->channelId(), first) << "second attempt before 2 s";
+    stepFrame(0.2f);
+    int second = client->channelId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(client->retryCount(), 2);
+    ASSERT_TRUE(waitRetryScheduled(2));
+    stepFrame(4.9f);
+    EXPECT_EQ(client->channelId(), second) << "third attempt before 5 s";
+    stepFrame(0.2f);
+    EXPECT_NE(client->channelId(), second);
+    EXPECT_EQ(client->retryCount(), 3);
+    // The third failure is the one reported; the notify retries again from delay 0.
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR, 2));
+    EXPECT_EQ(notify.messages.size(), 2u) << "nothing is reported between the attempts";
+    EXPECT_EQ(client->retryCount(), 0);
+    client->disconnect();
+    EXPECT_FALSE(client->isReconnectPending());
+}
+
+TEST_F(ClientTest, RetryLimitsOfOneAndAboveThree) {
+    EXPECT_EQ(MCClientImpl::retryDelay(0), 0.0f);
+    EXPECT_EQ(MCClientImpl::retryDelay(1), 2.0f);
+    EXPECT_EQ(MCClientImpl::retryDelay(2), 5.0f);
+    EXPECT_EQ(MCClientImpl::retryDelay(7), 5.0f);
+
+    std::string port = closedPort();
+    RecordingNotify one;
+    MCClientImpl* a = connect(one, port);
+    ASSERT_TRUE(waitEvent(one, UR_SOCKET_ERROR));
+    a->reconnection(1);
+    a->reconnection(1);  // ignored: an attempt is pending
+    stepFrame(0.0f);
+    EXPECT_EQ(a->retryCount(), 1);
+    ASSERT_TRUE(waitEvent(one, UR_SOCKET_ERROR, 2));
+    EXPECT_EQ(one.messages.size(), 2u);
+
+    RecordingNotify five;
+    MCClientImpl* b = connect(five, port);
+    ASSERT_TRUE(waitEvent(five, UR_SOCKET_ERROR));
+    b->reconnection(5);
+    float elapsed = 0;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        float delay = MCClientImpl::retryDelay(attempt - 1);
+        stepFrame(delay);
+        elapsed += delay;
+        EXPECT_EQ(b->retryCount(), attempt);
+        if (attempt < 5) {
+            ASSERT_TRUE(pumpUntil([&] { return b->isRetryScheduled(); }));
+            EXPECT_EQ(five.messages.size(), 1u);
+        }
+    }
+    ASSERT_TRUE(waitEvent(five, UR_SOCKET_ERROR, 2));
+    EXPECT_EQ(five.messages.size(), 2u);
+    EXPECT_EQ(elapsed, 0 + 2 + 5 + 5 + 5);
+}
+
+TEST_F(ClientTest, SessionNumbersContinueAcrossReconnection) {
+    server.setDefaultHandler([](WireServer& s, const WireRequest& r) { s.reply(r, 10, ""); });
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId == UR_SOCKET_CLOSED) c->reconnection(3);
+    };
+    MCClientImpl* client = connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    char rec[] = "r";
+    EXPECT_EQ(client->sendRequest(1, rec, 1, true), 1);
+    EXPECT_EQ(client->sendRequest(1, rec, 1, true), 2);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 2; }));
+    server.closeConnection(conn);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CLOSED));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    EXPECT_EQ(client->sendRequest(1, rec, 1, true), 3);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 3; }));
+    EXPECT_EQ(notify.records()[2].session, 3);
+}
+
+TEST_F(ClientTest, RestartedServerIsReachedAgainOnTheSamePort) {
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId != UR_SOCKET_CONNECT) c->reconnection(3);
+    };
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    uint16_t port = server.port();
+    server.stop();
+    ASSERT_TRUE(pumpUntil([&] { return notify.messages.size() == 2u; }));
+    stepFrame(0.0f);  // first attempt: refused
+    ASSERT_TRUE(pumpUntil([&] { return client->retryCount() == 1 && client->isRetryScheduled(); }));
+    ASSERT_TRUE(server.start(port));
+    stepFrame(2.0f);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    EXPECT_EQ(notify.messages.size(), 3u);
+    EXPECT_EQ(client->retryCount(), 0);
+}
+
+TEST_F(ClientTest, RequestSentFromTheFailureReportWaitsForTheNextChannel) {
+    RecordingNotify notify;
+    char rec[] = "queued";
+    int session = 0;
+    notify.then = [&](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId == UR_SOCKET_CLOSED) {
+            session = c->sendRequest(30003, rec, 6, false);
+            c->reconnection(1);
+        }
+    };
+    connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    server.closeConnection(conn);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    EXPECT_EQ(session, 1);
+    WireRequest r;
+    ASSERT_TRUE(server.waitRequest(r));
+    EXPECT_NE(r.conn, conn);
+    EXPECT_EQ(r.record, "queued");
+}
+
+TEST_F(ClientTest, DisconnectDropsQueuedFramesAndCancelsRetry) {
+    engine::Settings::instance().set("socket_send_buffer", "32768");
+    server.setReadLimit(0);
+    server.setReceiveBuffer(4096);
+    server.stop();
+    ASSERT_TRUE(server.start());
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string big = wire::patternBytes(1 << 20, 3);
+    ASSERT_EQ(client->sendRequest(1, &big[0], static_cast<int>(big.size()), false), 1);
+    char rec[] = "dropped";
+    ASSERT_EQ(client->sendRequest(2, rec, 7, false), 2);
+    client->disconnect();
+    EXPECT_EQ(client->channelId(), -1);
+
+    client->reconnection(1);
+    client->disconnect();  // cancels the pending attempt
+    EXPECT_FALSE(client->isReconnectPending());
+    for (int i = 0; i < 5; ++i) stepFrame(1.0f);
+    EXPECT_EQ(client->channelId(), -1);
+    EXPECT_EQ(server.acceptedCount(), 1);
+
+    server.setReadLimit(-1);
+    client->reconnection(1);
+    stepFrame(0.0f);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    char fresh[] = "fresh";
+    EXPECT_EQ(client->sendRequest(3, fresh, 5, false), 3);
+    WireRequest r;
+    ASSERT_TRUE(server.waitRequest(r));
+    EXPECT_EQ(r.requestId(), 3) << "frames queued before disconnect() are never sent";
+}
+
+TEST_F(ClientTest, MegabyteFrameReachesASlowReader) {
+    server.setReceiveBuffer(4096);
+    server.stop();
+    ASSERT_TRUE(server.start());
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string big = wire::patternBytes(1 << 20, 17);
+    char small[] = "after";
+    ASSERT_EQ(client->sendRequest(7, &big[0], static_cast<int>(big.size()), false), 1);
+    ASSERT_EQ(client->sendRequest(8, small, 5, false), 2);
+    WireRequest r;
+    ASSERT_TRUE(server.waitRequest(r, 20000));
+    EXPECT_TRUE(r.frame.crcOk);
+    EXPECT_TRUE(r.opened) << r.openError;
+    EXPECT_EQ(r.record, big);
+    ASSERT_TRUE(server.waitRequest(r));
+    EXPECT_EQ(r.record, "after");
+}
+
+TEST_F(ClientTest, PeerClosingMidSendLeavesWholeFramesForTheNextChannel) {
+    engine::Settings::instance().set("socket_send_buffer", "32768");
+    server.setReceiveBuffer(4096);
+    server.setReadLimit(64 * 1024);
+    server.stop();
+    ASSERT_TRUE(server.start());
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId != UR_SOCKET_CONNECT) c->reconnection(1);
+    };
+    MCClientImpl* client = connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    // Far more than the socket buffers hold: the frame is still partly in the client's queue when the
+    // peer goes.
+    std::string big = wire::patternBytes(1 << 20, 23);
+    char small[] = "tail";
+    ASSERT_EQ(client->sendRequest(9, &big[0], static_cast<int>(big.size()), false), 1);
+    ASSERT_EQ(client->sendRequest(10, small, 4, false), 2);
+    ASSERT_TRUE(server.waitReceived(conn, 64 * 1024, 10000));
+    server.resetConnection(conn);
+    server.setReadLimit(-1);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    std::vector<WireRequest> onNext;
+    WireRequest r;
+    while (onNext.size() < 2 && server.waitRequest(r, 20000)) {
+        if (r.conn != conn) onNext.push_back(r);
+    }
+    ASSERT_EQ(onNext.size(), 2u);
+    EXPECT_FALSE(server.streamBroken(onNext[0].conn));
+    EXPECT_TRUE(onNext[0].frame.crcOk);
+    EXPECT_EQ(onNext[0].requestId(), 9);
+    EXPECT_EQ(onNext[0].record, big);
+    EXPECT_EQ(onNext[1].record, "tail");
+}
+
+TEST_F(ClientTest, ConnectDeadlineExpiresOnTheInjectedClock) {
+    // A listener with a full backlog leaves further connects hanging on loopback.
+    engine::Settings::instance().set("connect_timeout_ms", "10000");
+    gFakeNow = 1000000;
+    mcSetClockSource(&fakeNow);
+    WireServer busy(kKey);
+    ASSERT_TRUE(busy.start());
+    // Keep other connections going meanwhile: the deadline must expire while they are busy.
+    server.setDefaultHandler([](WireServer& s, const WireRequest& r) { s.reply(r, 10, ""); });
+    RecordingNotify live;
+    MCClientImpl* active = connect(live);
+    ASSERT_TRUE(waitEvent(live, UR_SOCKET_CONNECT));
+
+    int hangPort = 0;
+    int hangFd = -1;
+    std::vector<int> fillers;
+    {
+        hangFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(hangFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(hangFd, 0), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(hangFd, reinterpret_cast<sockaddr*>(&addr), &len);
+        hangPort = ntohs(addr.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(f, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers.push_back(f);
+        }
+    }
+    RecordingNotify hung;
+    MCClientImpl* waiting = connect(hung, std::to_string(hangPort));
+    char rec[] = "x";
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_GT(active->sendRequest(1, rec, 1, false), 0);
+        pumpUntil([] { return false; }, 5);
+    }
+    EXPECT_EQ(hung.messages.size(), 0u) << "still connecting";
+    gFakeNow += 10001;
+    MCAsyncNobTask::getSharedAsyncNobTask()->wake();
+    ASSERT_TRUE(waitEvent(hung, UR_SOCKET_ERROR));
+    EXPECT_EQ(hung.events(UR_SOCKET_CONNECT), 0);
+    EXPECT_EQ(waiting->channelId(), -1);
+    for (int f : fillers) ::close(f);
+    ::close(hangFd);
+}
+
+TEST_F(ClientTest, DestroyDuringRetryRunEndsEverything) {
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId == UR_SOCKET_ERROR) c->reconnection(3);
+    };
+    MCClientImpl* client = connect(notify, closedPort());
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    stepFrame(0.0f);
+    ASSERT_TRUE(pumpUntil([&] { return client->retryCount() == 1 && client->isRetryScheduled(); }));
+    size_t before = notify.messages.size();
+    destroy(client);
+    for (int i = 0; i < 10; ++i) stepFrame(1.0f);
+    ASSERT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }));
+    EXPECT_EQ(notify.messages.size(), before);
+}
+
+TEST_F(ClientTest, DestroyInsideTheNotifyStopsDelivery) {
+    RecordingNotify notify;
+    notify.then = [&](mc::MCClient* c, const ReceivedMessage& m) {
+        if (!m.event) c->destroy();
+    };
+    mc::MCClientFactory::createClient("127.0.0.1", server.portText().c_str(), &notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    server.sendRaw(conn, server.sealFrame(1, 1, 0, "a") + server.sealFrame(1, 2, 0, "b"));
+    server.closeConnection(conn);
+    ASSERT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }));
+    ASSERT_EQ(notify.messages.size(), 2u);
+    EXPECT_EQ(notify.messages[1].requestId, 1);
+}
+
+TEST_F(ClientTest, ReportsOfAReplacedChannelAreIgnored) {
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    int old = client->channelId();
+    client->reconnection(1);  // while connected: replaces the channel at once
+    stepFrame(0.0f);
+    ASSERT_NE(client->channelId(), old);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    std::string frame = server.sealFrame(1, 30190, 0, "stale");
+    client->onDataRecived(frame.data(), static_cast<int>(frame.size()), old);
+    client->onException(old, 2);
+    client->onConnected(old);
+    EXPECT_EQ(notify.messages.size(), 2u);
+    EXPECT_TRUE(client->isConnected());
+    client->onDataRecived(frame.data(), static_cast<int>(frame.size()), client->channelId());
+    ASSERT_EQ(notify.records().size(), 1u);
+}
+
+}  // namespace
