@@ -68,7 +68,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
             if (decodeJpeg(data, length)) return true;
             break;
         case Format::Unknown:
-            HC_LOGW("Image::initWithImageData: unrecognised container (%zu bytes)", length);
+            HC_LOGI("Image::initWithImageData: unrecognised container (%zu bytes)", length);
             break;
     }
     reset();
