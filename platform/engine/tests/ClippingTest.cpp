@@ -75,11 +75,14 @@ TEST_F(ClippingTest, StencilIsVisitedFirstThenChildrenInsideTheMask) {
     step(0.0f);
     EXPECT_EQ(log_, std::vector<std::string>{"after@0"});
     clip->setVisible(true);
+    stencil->retain();
     clip->setStencil(nullptr);
     log_.clear();
     step(0.0f);
     EXPECT_EQ(log_, (std::vector<std::string>{"back@0", "front@0", "after@0"}));
-    EXPECT_EQ(stencil->isRunning(), false);
+    EXPECT_FALSE(stencil->isRunning());
+    EXPECT_EQ(log_.back(), "after@0");
+    stencil->release();
 }
 
 TEST_F(ClippingTest, StencilFollowsTheClippingNodeOnAndOffStage) {
