@@ -173,6 +173,7 @@ int MCAsyncNobTask::expireConnects() {
 
 void MCAsyncNobTask::run() {
     while (!stop_) {
+        turns_.fetch_add(1, std::memory_order_relaxed);
         while (!stop_) {
             std::unique_ptr<MCMessage> m = looper_->popMessage();
             if (!m) break;

@@ -4,6 +4,7 @@
 // idle), and handles the messages posted to it in the order they were posted.
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -42,8 +43,8 @@ public:
     // Makes the loop re-read the clock (after a test moved it).
     void wake();
 
-    // Channels in the map (network thread; for tests after a fence).
-    size_t channelCount() const { return channels_.size(); }
+    // Turns of the loop so far (each wake-up of the thread is one turn).
+    uint64_t loopTurns() const { return turns_.load(std::memory_order_relaxed); }
 
 private:
     MCAsyncNobTask();
@@ -57,6 +58,7 @@ private:
     std::map<int, std::unique_ptr<TTRqvChannel>> channels_;
     bool stop_ = false;
     std::atomic<int> idCounter_{0};
+    std::atomic<uint64_t> turns_{0};
     int wakeFd_ = -1;
     std::unique_ptr<MCThread> thread_;
 };
