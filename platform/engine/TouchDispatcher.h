@@ -32,7 +32,7 @@ class TouchDelegate;
 
 class TouchDispatcher : public Ref {
 public:
-    static const int kMaxTouches = 10;
+    static constexpr int kMaxTouches = 10;
 
     static TouchDispatcher* create();
     ~TouchDispatcher() override;
