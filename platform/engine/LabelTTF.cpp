@@ -68,6 +68,11 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
         l, l != nullptr && l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
+LabelTTF* LabelTTF::create(const char* text, const char* fontName, float fontSize) {
+    if (!text || !fontName) HC_LOGW("LabelTTF::create , null %s taken as empty", text ? "font name" : "text");
+    return create(std::string(text ? text : ""), std::string(fontName ? fontName : "Arial"), fontSize);
+}
+
 bool LabelTTF::init() {
     return initWithString("", "Arial", 12.0f, Size::ZERO, TextHAlignment::Center, TextVAlignment::Top);
 }
@@ -91,6 +96,11 @@ void LabelTTF::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     relayout();
+}
+
+void LabelTTF::setString(const char* text) {
+    if (!text) HC_LOGW("LabelTTF::setString , null text taken as empty");
+    setString(std::string(text ? text : ""));
 }
 
 void LabelTTF::setFontName(const std::string& fontName) {

@@ -45,11 +45,16 @@ public:
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
 
+    // C-text form: a null text or font name is logged and taken as empty (font "Arial").
+    static LabelTTF* create(const char* text, const char* fontName, float fontSize);
+
     bool init() override;
     virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                                 const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
 
     virtual void setString(const std::string& text);
+    // A null text is logged and taken as empty.
+    void setString(const char* text);
     const std::string& getString() const { return text_; }
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return fontName_; }

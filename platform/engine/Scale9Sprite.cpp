@@ -70,6 +70,18 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
     return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const char* name) {
+    return createWithSpriteFrameName(name, Rect::ZERO);
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const char* name, const Rect& capInsets) {
+    if (!name) {
+        HC_LOGW("Scale9Sprite::createWithSpriteFrameName , null frame name");
+        return nullptr;
+    }
+    return createWithSpriteFrameName(std::string(name), capInsets);
+}
+
 Scale9Sprite::~Scale9Sprite() {
     HC_SAFE_RELEASE(frame_);
     HC_SAFE_RELEASE(texture_);

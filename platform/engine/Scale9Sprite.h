@@ -39,6 +39,9 @@ public:
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name);
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets);
+    // C-text forms: a null name is logged and gives null.
+    static Scale9Sprite* createWithSpriteFrameName(const char* name);
+    static Scale9Sprite* createWithSpriteFrameName(const char* name, const Rect& capInsets);
     ~Scale9Sprite() override;
 
     bool init() override;

@@ -45,6 +45,22 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return finishCreate(s, s != nullptr && s->initWithSpriteFrameName(name));
 }
 
+Sprite* Sprite::create(const char* filename) {
+    if (!filename) {
+        HC_LOGW("Sprite::create , null file name");
+        return nullptr;
+    }
+    return create(std::string(filename));
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const char* name) {
+    if (!name) {
+        HC_LOGW("Sprite::createWithSpriteFrameName , null frame name");
+        return nullptr;
+    }
+    return createWithSpriteFrameName(std::string(name));
+}
+
 Sprite::~Sprite() {
     HC_SAFE_RELEASE(frame_);
     HC_SAFE_RELEASE(texture_);

@@ -33,6 +33,9 @@ public:
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& name);
+    // C-text forms: a null text is logged and gives null.
+    static Sprite* create(const char* filename);
+    static Sprite* createWithSpriteFrameName(const char* name);
     ~Sprite() override;
 
     bool init() override;

@@ -132,6 +132,13 @@ TEST_F(LabelTest, LabelIsASpriteThatTakesColourOpacityAndActions) {
     EXPECT_EQ(l->getAnchorPoint(), Point(0.5f, 0.5f));
     EXPECT_EQ(l->getFontName(), "Arial");
     recordLogs();
+    const char* none = nullptr;
+    l->setString(none);
+    EXPECT_EQ(l->getString(), "");
+    LabelTTF* fromNull = LabelTTF::create(none, "Arial", 20);
+    ASSERT_NE(fromNull, nullptr);
+    EXPECT_EQ(fromNull->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(logged("LabelTTF::setString"));
     l->setFontSize(-1);
     EXPECT_EQ(l->getContentSize(), Size(0, 0));
     EXPECT_TRUE(logged("LabelTTF::setFontSize"));

@@ -178,8 +178,12 @@ TEST_F(SpriteTest, BadInputGivesNullWithALogLine) {
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("missing.png"), nullptr);
     EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
     EXPECT_EQ(TiledSprite::createWithTexture(texture_, Size(0, 100)), nullptr);
+    const char* none = nullptr;
+    EXPECT_EQ(Sprite::createWithSpriteFrameName(none), nullptr);
+    EXPECT_EQ(Sprite::create(none), nullptr);
+    EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName(none), nullptr);
     EXPECT_TRUE(logged("missing.png"));
-    EXPECT_GE(logs_.size(), 9u);
+    EXPECT_GE(logs_.size(), 12u);
     // The empty sprite is valid and has no size.
     Sprite* empty = Sprite::create();
     ASSERT_NE(empty, nullptr);
