@@ -75,12 +75,7 @@ TEST(ImageDecode, BadInputGivesEmptyImage) {
     std::string png = testing_support::makePng(4, 4);
     std::string jpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
     std::string zeroWide = testing_support::makePng(0, 4);
-    std::string huge = testing_support::makePng(1, 1);
-    // IHDR width field (offset 16) patched to 100000: refused before pixels are allocated.
-    huge[16] = 0;
-    huge[17] = 0x01;
-    huge[18] = static_cast<char>(0x86);
-    huge[19] = static_cast<char>(0xA0);
+    std::string huge = testing_support::makePng(Image::kMaxSide + 1, 1);  // valid, but too wide
     const std::string cases[] = {
         "",                              // empty
         "PVR\x03 compressed",            // a texture container we do not decode
@@ -88,7 +83,7 @@ TEST(ImageDecode, BadInputGivesEmptyImage) {
         png.substr(0, png.size() - 14),  // PNG with its pixel data cut short
         jpegHead,                        // JPEG header only
         zeroWide,                        // zero-size PNG
-        huge,                            // oversized header (bad CRC too)
+        huge,                            // oversized
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c.size());
