@@ -210,6 +210,10 @@ void WireServer::push(int conn, int32_t requestId, const std::string& record, in
     sendRecord(conn, msgType, requestId, session, record);
 }
 
+void WireServer::sendEnvelope(int conn, const wire::Envelope& envelope, wire::FrameOptions options) {
+    sendRaw(conn, wire::frameOf(wire::encodeEnvelope(envelope), options));
+}
+
 void WireServer::closeConnection(int conn) {
     post([this, conn] {
         auto it = conns_.find(conn);

@@ -90,6 +90,8 @@ public:
     // A notification: message type 1 by default.
     void push(int conn, int32_t requestId, const std::string& record, int32_t session = 0,
               int32_t msgType = 1);
+    // Any envelope (fields left out, unknown methods, a corrupt payload), framed with the options.
+    void sendEnvelope(int conn, const wire::Envelope& envelope, wire::FrameOptions options = {});
     // Closes after the writes queued before it.
     void closeConnection(int conn);
     // Closes at once with a reset (pending writes are dropped).

@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -122,6 +125,7 @@ TEST_F(ClientTest, ConnectsSendsAndReceivesRecords) {
     EXPECT_EQ(notify.messages[0].session, 0);
     EXPECT_FALSE(notify.messages[0].hasData);
 
+    client->pause();  // marks the delivery task only: sending and delivery go on
     EXPECT_EQ(client->sendRequest(30001, rec, 5, true), 1);
     char rec2[] = "second";
     EXPECT_EQ(client->sendRequest(30001, rec2, 6, false), 2);
@@ -139,6 +143,7 @@ TEST_F(ClientTest, ConnectsSendsAndReceivesRecords) {
     EXPECT_EQ(got[2].session, 2);
     EXPECT_EQ(got[2].data, "ack:second");
 
+    client->resume();
     WireRequest seen;
     ASSERT_TRUE(server.waitRequest(seen));
     EXPECT_TRUE(seen.frame.crcOk);
@@ -154,8 +159,7 @@ TEST_F(ClientTest, ServerRecordsThatLookLikeEventsAreRecords) {
     ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
     // Message type 1 with the ids of the connection events, one with and one without payload.
     server.push(conn, UR_SOCKET_ERROR, "");
-    server.sendRaw(conn, wire::frameOf(wire::encodeEnvelope(
-                             wire::Envelope{1, 0, false, 1, UR_SOCKET_CLOSED, {}, {}, {}, {}, {}})));
+    server.sendEnvelope(conn, wire::Envelope{1, 0, false, 1, UR_SOCKET_CLOSED, {}, {}, {}, {}, {}});
     ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 2; }));
     EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 0);
     EXPECT_EQ(notify.events(UR_SOCKET_CLOSED), 0);
@@ -579,6 +583,63 @@ TEST_F(ClientTest, ReportsOfAReplacedChannelAreIgnored) {
     EXPECT_TRUE(client->isConnected());
     client->onDataRecived(frame.data(), static_cast<int>(frame.size()), client->channelId());
     ASSERT_EQ(notify.records().size(), 1u);
+}
+
+TEST_F(ClientTest, WorksWithDescriptorsAbove1024) {
+    std::vector<int> held;
+    int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    while (fd >= 0 && fd < 1100) {
+        held.push_back(fd);
+        fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
+    if (fd >= 0) held.push_back(fd);
+    ASSERT_GE(held.back(), 1100) << "descriptor limit too low for this test";
+    server.setDefaultHandler([](WireServer& s, const WireRequest& r) { s.reply(r, 10, r.record); });
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    char rec[] = "high";
+    ASSERT_EQ(client->sendRequest(1, rec, 4, false), 1);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 1; }));
+    EXPECT_EQ(notify.records()[0].data, "high");
+    for (int h : held) ::close(h);
+}
+
+TEST_F(ClientTest, FailedSocketCreationCountsAsAFailedAttempt) {
+    RecordingNotify notify;
+    MCClientImpl* client = nullptr;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The lowest free descriptor becomes the limit: every new descriptor fails.
+    int lowest = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    client = connect(notify);
+    int initial = client->channelId();
+    char rec[] = "x";
+    int sent = client->sendRequest(1, rec, 1, false);
+    client->reconnection(2);
+    stepFrame(0.0f);  // attempt 1 fails at once: the next is scheduled
+    bool retryScheduled = client->isRetryScheduled();
+    int retries = client->retryCount();
+    stepFrame(2.0f);  // attempt 2 fails: the run is over and reported
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(initial, -1);
+    EXPECT_EQ(sent, -1);
+    EXPECT_TRUE(retryScheduled);
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 1);
+    EXPECT_FALSE(client->isReconnectPending());
+    EXPECT_EQ(client->retryCount(), 0);
+    // A later run connects once descriptors are available again.
+    client->reconnection(1);
+    stepFrame(0.0f);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
 }
 
 }  // namespace
