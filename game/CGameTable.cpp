@@ -119,7 +119,11 @@ bool decadeIsComplete(const int* decade, int base, bool withPair) {
     int c[12] = {0};
     std::memcpy(c, decade, sizeof(int) * 10);
     if (!withPair) return decadeIsSets(c, base);
-    for (int v = 0; v < 10; ++v) {
+    // Every set's values sum to 0 mod 3, so the pair's value p has 2p = sum of v * c[v] (mod 3).
+    int weighted = 0;
+    for (int v = 0; v < 10; ++v) weighted += v * c[v];
+    int pairValue = (2 * weighted) % 3;
+    for (int v = pairValue; v < 10; v += 3) {
         if (c[v] < 2) continue;
         int t[12];
         std::memcpy(t, c, sizeof(t));
@@ -129,34 +133,62 @@ bool decadeIsComplete(const int* decade, int base, bool withPair) {
     return false;
 }
 
-// Exactly whether the search below finds any complete reading: every decade decomposes into
-// sets and exactly one decade also holds the pair (runs never leave their decade). Index 0 can
-// never be taken.
-bool hasCompleteReading(const int* counts) {
-    if (counts[0] != 0) return false;
+// The hand's decades (ten indexes each, the last padded): runs never leave a decade, so the hand
+// has a complete reading exactly when every decade completes in the form its tile count allows
+// (sets only for 0 mod 3, sets and the pair for 2 mod 3) and one decade holds the pair.
+struct DecadeState {
+    bool usable = false;  // false for negative counts or tiles at index 0, which never complete
     int padded[70] = {0};
     int total = 0;
-    for (int i = 1; i < MJ_INDEX_COUNT; ++i) {
-        if (counts[i] < 0) return false;
-        total += counts[i];
-        padded[i] = counts[i];
-    }
-    // At most seven sets and the pair fit in the record's eight units.
-    if (total % 3 != 2 || total > 3 * (MJ_MAX_HU_UNITS - 1) + 2) return false;
-    int pairDecade = -1;
-    for (int base = 0; base < 70; base += 10) {
-        int sum = 0;
-        for (int v = 0; v < 10; ++v) sum += padded[base + v];
-        if (sum % 3 == 2) {
-            if (pairDecade >= 0) return false;
-            pairDecade = base;
-        } else if (sum % 3 != 0) {
-            return false;
+    int sum[7] = {0};
+    bool ok[7] = {false};
+    int failing = 0;
+    int pairs = 0;
+
+    explicit DecadeState(const int* counts) {
+        if (counts[0] != 0) return;
+        for (int i = 1; i < MJ_INDEX_COUNT; ++i) {
+            int c = counts[i];
+            if (c < 0) return;
+            padded[i] = c;
+            total += c;
+            sum[i / 10] += c;
         }
+        for (int d = 0; d < 7; ++d) {
+            ok[d] = completes(padded + d * 10, d, sum[d]);
+            failing += !ok[d];
+            pairs += sum[d] % 3 == 2;
+        }
+        usable = true;
     }
-    for (int base = 0; base < 70; base += 10)
-        if (!decadeIsComplete(padded + base, base, base == pairDecade)) return false;
-    return true;
+
+    static bool completes(const int* decade, int d, int sum) {
+        if (sum == 0) return true;
+        if (sum % 3 == 1) return false;
+        return decadeIsComplete(decade, d * 10, sum % 3 == 2);
+    }
+
+    // At most seven sets and the pair fit in the record's eight units.
+    static bool fitsRecord(int tiles) { return tiles % 3 == 2 && tiles <= 3 * (MJ_MAX_HU_UNITS - 1) + 2; }
+
+    bool complete() const { return usable && fitsRecord(total) && failing == 0 && pairs == 1; }
+
+    // complete() for the hand with `added` more copies of index.
+    bool completeWith(int index, int added) const {
+        if (!usable || !fitsRecord(total + added)) return false;
+        int d = index / 10;
+        int s = sum[d] + added;
+        if (s % 3 == 1 || failing - !ok[d] != 0) return false;
+        if (pairs - (sum[d] % 3 == 2) + (s % 3 == 2) != 1) return false;
+        int decade[10];
+        std::memcpy(decade, padded + d * 10, sizeof(decade));
+        decade[index % 10] += added;
+        return completes(decade, d, s);
+    }
+};
+
+bool hasCompleteReading(const int* counts) {
+    return DecadeState(counts).complete();
 }
 
 }  // namespace
@@ -227,8 +259,16 @@ int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned i
     _tagHU_DETAILS tmp;
     _tagHU_DETAILS best;
     int bestFan = 0;
-    // Seven pairs need 12 or 14 tiles; other counts cannot pass the engine's test.
-    if ((m_dwHuFlags & MJ_HU_7DUI) && (total == 12 || total == 14)) {
+    // Seven pairs need 12 or 14 tiles and, without jokers, no single or triplet left over; other
+    // hands cannot pass the engine's test, which is then not asked.
+    bool sevenPairsShape = (m_dwHuFlags & MJ_HU_7DUI) && (total == 12 || total == 14);
+    if (sevenPairsShape && !MJ_JokersInPlay(m_nJokerID, m_dwGameFlags)) {
+        for (int i = 1; i < MJ_INDEX_COUNT && sevenPairsShape; ++i) {
+            int c = counts[i] + (i == index ? 1 : 0);
+            if (c == 1 || c == 3) sevenPairsShape = false;
+        }
+    }
+    if (sevenPairsShape) {
         std::memset(&tmp, 0, sizeof(tmp));
         if (MJ_CanHu_7Dui(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, tmp, winFlags)) {
             MJ_MixupHuDetails(tmp, out);
@@ -408,17 +448,17 @@ int CGameTable::CalcHuGains(int chair, int tile, _tagHU_DETAILS& details, unsign
 
 int CGameTable::FitTanCards(int chair, int tile, _tagHU_DETAILS& details, unsigned int winFlags, int& fan) {
     if (!validChair(chair)) return 0;
-    // A copy: the table's tan counts stay as the caller filled them.
-    int tan[MJ_INDEX_COUNT];
-    std::memcpy(tan, m_nTanCards[chair], sizeof(tan));
     int marked = 0;
-    for (int t : tan) marked += t;
+    for (int t : m_nTanCards[chair]) marked += t;
 
     const _tagHU_DETAILS* reading = &details;
     _tagHU_DETAILS subset;
     if (marked != 0) {
         bool sevenPairs = (m_dwHuFlags & MJ_HU_7DUI) && (details.flags[0] & MJ_HU_7DUI);
         if (sevenPairs && marked != 1 && marked != 13) return 0;
+        // A copy: the table's tan counts stay as the caller filled them.
+        int tan[MJ_INDEX_COUNT];
+        std::memcpy(tan, m_nTanCards[chair], sizeof(tan));
         int index = tileIndex(tile);
         if (index) ++tan[index];
         int wanted = marked + (index ? 1 : 0);
@@ -624,14 +664,49 @@ int CGameTable::CalcTingEX(int chair, _tagHU_DETAILS& out, int* tiles, unsigned 
     return tingCore(chair, out, tiles, extraFlags | 0x21);
 }
 
+namespace {
+
+// What the waiting-value loop knows of the hand before any candidate is joined, so that a
+// candidate that cannot complete any reading is passed over without the full analysis.
+struct TingFilter {
+    DecadeState decades;
+    bool usable = false;
+    int odd = 0;
+
+    explicit TingFilter(const int* hand) : decades(hand) {
+        if (!decades.usable) return;
+        for (int i = 1; i < MJ_INDEX_COUNT; ++i) {
+            if (hand[i] > 4) return;
+            if (hand[i] == 1 || hand[i] == 3) ++odd;
+        }
+        usable = true;
+    }
+
+    // False only when neither seven pairs nor a sets-and-pair reading can come out of the hand
+    // with `added` (0 or 1) copies of index joined.
+    bool mayWin(int index, int added, bool sevenPairsAllowed) const {
+        int joinedTotal = decades.total + added;
+        if (sevenPairsAllowed && (joinedTotal == 12 || joinedTotal == 14)) {
+            int held = decades.padded[index];
+            int at = held + added;
+            int joinedOdd = odd - (held == 1 || held == 3) + (at == 1 || at == 3);
+            if (joinedOdd == 0) return true;
+        }
+        return decades.completeWith(index, added);
+    }
+};
+
+}  // namespace
+
 int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
     if (!validChair(chair)) return 0;
     const int* hand = m_nHandCards[chair];
-    int held = 0;
-    for (int i = 0; i < MJ_INDEX_COUNT; ++i) held += hand[i];
     // A flower in hand makes every reading fail.
     if (MJ_HuaCount(hand, m_nJokerID, m_nJokerID2, m_dwGameFlags) > 0) return 0;
     bool jokers = MJ_JokersInPlay(m_nJokerID, m_dwGameFlags);
+    TingFilter filter(hand);
+    bool filtering = filter.usable && !jokers;
+    bool sevenPairsAllowed = (m_dwHuFlags & MJ_HU_7DUI) != 0;
 
     int bestFan = 0;
     int listed = 0;
@@ -644,17 +719,8 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
             if (!index) continue;
             // All four copies already held: a fifth does not exist.
             if (hand[index] >= 4) continue;
-            int total = held + 1 - ((winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 1 : 0);
-            if (total != 12 && total != 14 && total % 3 != 2) continue;
-            if (!jokers && hand[index] == 0) {
-                // A tile with no copy and no neighbour within two values can join no unit.
-                bool near = false;
-                for (int d = -2; d <= 2 && !near; ++d) {
-                    int k = index + d;
-                    if (d != 0 && k >= 0 && k < MJ_INDEX_COUNT && hand[k] != 0) near = true;
-                }
-                if (!near) continue;
-            }
+            int added = (winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 0 : 1;
+            if (filtering && !filter.mayWin(index, added, sevenPairsAllowed)) continue;
             std::memset(&record, 0, sizeof(record));
             int fan = CalcHu_Most(chair, candidate, record, winFlags);
             if (fan > 0 && tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
