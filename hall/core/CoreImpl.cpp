@@ -1,0 +1,782 @@
+#include "hall/core/CoreImpl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "hall/core/BaseGameConfig.h"
+#include "hall/core/Charset.h"
+#include "hall/core/ICoreDelegate.h"
+#include "hall/core/ServerLists.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/UserDefault.h"
+
+namespace {
+
+const char* const kHeartbeatKey = "CoreImpl::serverPluse";
+constexpr float kHeartbeatSeconds = 60.0f;
+constexpr int kDefaultHallPort = 30626;
+constexpr int kHallPortOffset = 1000;
+
+struct TimeStamp {
+    long long sec = 0;
+    long long usec = 0;
+};
+// Process-wide: the latency of the last version check is shared by every client.
+TimeStamp g_versionSent;
+TimeStamp g_versionReplied;
+
+TimeStamp now() {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    TimeStamp t;
+    t.sec = us / 1000000;
+    t.usec = us % 1000000;
+    return t;
+}
+
+// Copies the text's bytes without terminator, cut to the field's width.
+void putText(char* field, size_t width, const char* text) {
+    if (!text) return;
+    size_t n = strnlen(text, width);
+    memcpy(field, text, n);
+}
+
+void putText(char* field, size_t width, const std::string& text) {
+    memcpy(field, text.data(), std::min(width, text.size()));
+}
+
+bool validPort(long port) {
+    return port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+CoreImpl* CoreImpl::sharedCoreImpl() {
+    static CoreImpl* shared = new (std::nothrow) CoreImpl();  // kept for the life of the process
+    return shared;
+}
+
+CoreImpl* CoreImpl::create() {
+    CoreImpl* c = new (std::nothrow) CoreImpl();
+    if (c) c->autorelease();
+    return c;
+}
+
+CoreImpl::CoreImpl() {
+    reset();
+}
+
+CoreImpl::~CoreImpl() {
+    engine::Director::getInstance()->getScheduler()->unschedule(kHeartbeatKey, this);
+    if (hallClient_) hallClient_->destroy();
+    if (roomClient_) roomClient_->destroy();
+}
+
+void CoreImpl::reset() {
+    memset(&gameInfo_, 0, sizeof(gameInfo_));
+    memset(&logon_, 0, sizeof(logon_));
+    memset(&enterRoom_, 0, sizeof(enterRoom_));
+    memset(&hallVersion_, 0, sizeof(hallVersion_));
+    memset(&gameVersion_, 0, sizeof(gameVersion_));
+    memset(&player_, 0, sizeof(player_));
+}
+
+void CoreImpl::init(ICoreDelegate* delegate, BaseGameConfig* config) {
+    delegate_ = delegate;
+    config_ = config;
+    memset(&player_, 0, sizeof(player_));
+    memset(&logon_, 0, sizeof(logon_));
+}
+
+int CoreImpl::gameId() const {
+    return config_ ? config_->getGameId() : 0;
+}
+
+void CoreImpl::getHallVersion(int& major, int& minor, int& build) const {
+    major = minor = build = 0;
+    if (config_) config_->getHallVersion(major, minor, build);
+}
+
+void CoreImpl::fillHardId(char* field) {
+    if (delegate_) delegate_->getHardId(field);
+}
+
+// ---- Connections ----
+
+void CoreImpl::createHallClient() {
+    if (hallClient_) return;
+    char host[32] = {0};
+    int port = 0;
+    int group = 6;
+    ServerLists::getHallSvr(host, port, group);
+    host[sizeof(host) - 1] = 0;
+    agentGroup_ = group;
+    if (port == 0) port = kDefaultHallPort;
+    long target = static_cast<long>(port) + kHallPortOffset;
+    if (!validPort(target) || host[0] == 0) {
+        HC_LOGW("CoreImpl::createHallClient: no usable hall server (port %ld)", target);
+        if (delegate_) delegate_->onHallSocketError();
+        return;
+    }
+    std::string portText = std::to_string(target);
+    hallClient_ = mc::MCClientFactory::createClient(host, portText.c_str(), this);
+    if (!hallClient_ && delegate_) delegate_->onHallSocketError();
+}
+
+void CoreImpl::connectRoom(const char* host, const char* port) {
+    if (roomClient_) {
+        if (delegate_) leaveRoom(delegate_->getCurrentAreaId(), delegate_->getCurrentRoomId());
+        roomClient_->destroy();
+        roomClient_ = nullptr;
+    }
+    char* end = nullptr;
+    long p = port ? strtol(port, &end, 10) : 0;
+    if (!host || !*host || !port || end == port || *end != 0 || !validPort(p)) {
+        HC_LOGW("CoreImpl::connectRoom: refused address (port %s)", port ? port : "null");
+        if (delegate_) delegate_->onRoomSocketError();
+        return;
+    }
+    if (delegate_) delegate_->onShowWaitingProcess(0, 1, 15);
+    roomClient_ = mc::MCClientFactory::createClient(host, port, this);
+    if (!roomClient_ && delegate_) {
+        delegate_->onHideWaitingProcess();
+        delegate_->onRoomSocketError();
+    }
+}
+
+void CoreImpl::destroyRoomClient() {
+    if (!roomClient_) return;
+    if (delegate_) leaveRoom(delegate_->getCurrentAreaId(), delegate_->getCurrentRoomId());
+    roomClient_->destroy();
+    roomClient_ = nullptr;
+    roomWaiting_ = 0;
+}
+
+void CoreImpl::disconnectClients() {
+    engine::Director::getInstance()->getScheduler()->unschedule(kHeartbeatKey, this);
+    if (hallClient_) hallClient_->disconnect();
+    if (roomClient_) roomClient_->disconnect();
+}
+
+void CoreImpl::destroyClients() {
+    engine::Director::getInstance()->getScheduler()->unschedule(kHeartbeatKey, this);
+    if (hallClient_) hallClient_->destroy();
+    if (roomClient_) roomClient_->destroy();
+    hallClient_ = roomClient_ = nullptr;
+    hallWaiting_ = roomWaiting_ = 0;
+}
+
+void CoreImpl::clearStatus() {
+    hallSession_ = hallOp_ = 0;
+    roomSession_ = roomOp_ = 0;
+}
+
+void CoreImpl::scheduleHeartbeat() {
+    // Scheduling again keeps the one timer and its phase.
+    engine::Director::getInstance()->getScheduler()->schedule([this](float dt) { serverPluse(dt); }, this,
+                                                              kHeartbeatSeconds, false, kHeartbeatKey);
+}
+
+void CoreImpl::sendFailed(mc::MCClient* client, int op) {
+    if (delegate_) {
+        delegate_->onMsgSendFailed(op);
+        delegate_->onShowWaitingProcess(0, 1, 15);
+    }
+    client->reconnection(1);
+}
+
+void CoreImpl::sendHallRequest(int id, char* data, int size, bool wait) {
+    if (!hallClient_) return;
+    int session = hallClient_->sendRequest(id, data, size, wait);
+    if (session == -1) {
+        if (wait) sendFailed(hallClient_, hallOp_);
+        return;
+    }
+    if (wait) {
+        hallWaiting_ = 1;
+        hallSession_ = session;
+        if (delegate_) delegate_->onShowWaitingProcess(hallOp_, 1, static_cast<int>(getWaitingTimeOver(id)));
+    }
+}
+
+void CoreImpl::sendRoomRequest(int id, char* data, int size, bool wait) {
+    if (!roomClient_) return;
+    int session = roomClient_->sendRequest(id, data, size, wait);
+    if (session == -1) {
+        // No wait is stored for a request that never left.
+        if (wait) sendFailed(roomClient_, roomOp_);
+        return;
+    }
+    if (wait) {
+        roomWaiting_ = 1;
+        roomSession_ = session;
+        if (delegate_) delegate_->onShowWaitingProcess(roomOp_, 1, 15);
+    }
+}
+
+int CoreImpl::sendDirectRoom(int id, char* data, int size, bool wait) {
+    if (!roomClient_) return -1;
+    int session = roomClient_->sendRequest(id, data, size, wait);
+    if (session == -1) {
+        if (wait) sendFailed(roomClient_, roomOp_);
+        return -1;
+    }
+    roomSession_ = session;
+    return session;
+}
+
+float CoreImpl::getWaitingTimeOver(int id) {
+    return id == GR_WAIT_LONG ? 25.0f : 15.0f;
+}
+
+void CoreImpl::serverPluse(float) {
+    serverHallPluse();
+    serverRoomPluse();
+}
+
+void CoreImpl::serverHallPluse() {
+    if (hallClient_) hallClient_->sendRequest(GR_SERVER_PULSE, nullptr, 0, false);
+}
+
+void CoreImpl::serverRoomPluse() {
+    if (!roomClient_) return;
+    _tagROOM_PULSE r = {};
+    r.userId = logon_.userId;
+    r.roomId = delegate_ ? delegate_->getCurrentRoomId() : 0;
+    roomClient_->sendRequest(GR_SERVER_PULSE, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+// ---- Hall requests ----
+
+void CoreImpl::checkVersion() {
+    _tagCHECK_VERSION r = {};
+    getHallVersion(r.major, r.minor, r.build);
+    r.gameId = gameId();
+    putText(r.platform, sizeof(r.platform), "AND");
+    storeHallPending(OP_HALL_VERSION);
+    sendHallRequest(GR_CHECK_VERSION, reinterpret_cast<char*>(&r), sizeof(r), true);
+    g_versionSent = now();
+}
+
+void CoreImpl::getServerLists() {
+    _tagGET_SERVERS r = {};
+    r.gameId = gameId();
+    r.kind = 1;
+    r.agentGroup = agentGroup_;
+    r.flags = 0x801;
+    sendHallRequest(GR_GET_SERVERS, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::getUpdateServer() {
+    _tagGET_SERVERS r = {};
+    r.gameId = gameId();
+    r.kind = 3;
+    r.agentGroup = agentGroup_;
+    r.flags = 0x800;
+    storeHallPending(OP_DOWNLOAD_SERVERS);
+    sendHallRequest(GR_GET_SERVERS, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::gotoUpdate() {
+    if (!hallWaiting_) getUpdateServer();
+}
+
+void CoreImpl::fetchAreas() {
+    _tagGET_AREAS r = {};
+    r.gameId = gameId();
+    r.agentGroup = agentGroup_;
+    r.flags = 0x800;
+    int major = 0, minor = 0, build = 0;
+    if (delegate_) delegate_->getVersionInfo(major, minor, build);
+    r.appVersion = static_cast<int32_t>((static_cast<uint32_t>(major) << 16) | static_cast<uint32_t>(minor));
+    storeHallPending(OP_AREAS);
+    sendHallRequest(GR_GET_AREAS, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::fetchRooms(int areaId) {
+    _tagGET_ROOMS r = {};
+    r.areaId = areaId;
+    r.gameId = gameId();
+    r.agentGroup = agentGroup_;
+    r.flags = 0x802;
+    storeHallPending(OP_ROOMS);
+    sendHallRequest(GR_GET_ROOMS, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::getDXXWRoom(int value) {
+    _tagGET_DXXW_ROOM r = {};
+    r.agentGroup = agentGroup_;
+    r.value = value;
+    r.gameId = gameId();
+    sendHallRequest(GR_GET_DXXW_ROOM, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::getRoomUsers(int n, const int* roomIds) {
+    n = std::max(0, std::min(n, 256));
+    if (!roomIds) n = 0;
+    std::vector<char> buf(sizeof(_tagGET_ROOM_USERS) + 4 * static_cast<size_t>(n), 0);
+    _tagGET_ROOM_USERS head = {};
+    head.agentGroup = agentGroup_;
+    head.count = n;
+    memcpy(buf.data(), &head, sizeof(head));
+    if (n > 0) memcpy(buf.data() + sizeof(head), roomIds, 4 * static_cast<size_t>(n));
+    sendHallRequest(GR_GET_ROOM_USERS, buf.data(), static_cast<int>(buf.size()), false);
+}
+
+void CoreImpl::getLevel() {
+    _tagGET_LEVEL r = {};
+    r.gameId = gameId();
+    sendHallRequest(GR_GET_LEVEL, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::getAssistSvr() {
+    _tagGET_ASSIST_SVR r = {};
+    r.gameId = gameId();
+    r.agentGroup = agentGroup_;
+    storeHallPending(OP_ASSIST_SERVERS);
+    sendHallRequest(GR_GET_ASSIST_SVR, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::login(const char* gbName, const char* password) {
+    _tagLOGON_USER r = {};
+    r.agentGroup = agentGroup_;
+    r.kind = 1;
+    r.flags = (delegate_ && delegate_->isSimulator()) ? 0x20 : 0;
+    putText(r.name, sizeof(r.name), gbName);
+    putText(r.password, sizeof(r.password), password);
+    if (delegate_) {
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+        r.sysVer = delegate_->getSysVer();
+        r.recommenderId = delegate_->getRecommenderID();
+    }
+    int major = 0, minor = 0, build = 0;
+    getHallVersion(major, minor, build);
+    r.hallBuild = build;
+    r.latencyMs = latencyMs();
+    r.runCount = engine::UserDefault::getInstance()->getIntegerForKey("mhall_run_count", 0);
+    r.gameId = gameId();
+    r.hallVersion = static_cast<int32_t>((static_cast<uint32_t>(major) << 16) | static_cast<uint32_t>(minor));
+    loginName_ = gbName ? gbName : "";
+    lastPassword_ = password ? password : "";
+    storeHallPending(OP_LOGIN);
+    sendHallRequest(GR_LOGON_USER, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::logoff() {
+    _tagLOGOFF_USER r = {};
+    r.userId = logon_.userId;
+    r.agentGroup = agentGroup_;
+    if (delegate_) {
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+    }
+    sendHallRequest(GR_LOGOFF_USER, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::getRndKey() {
+    _tagGET_RNDKEY r = {};
+    r.kind = 1;
+    r.userId = logon_.userId;
+    putText(r.name, sizeof(r.name), lastName_);
+    fillHardId(r.hardId);
+    r.flags = 0x800;
+    storeHallPending(OP_RNDKEY);
+    sendHallRequest(GR_GET_RNDKEY, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::getWebSign(const _tagUSER_ACTIVATE& activate) {
+    _tagGET_WEB_SIGN r = {};
+    r.word0 = activate.word0;
+    memcpy(r.token, activate.token, sizeof(r.token));
+    fillHardId(r.hardId);
+    storeHallPending(OP_WEB_SIGN);
+    sendHallRequest(GR_GET_WEB_SIGN, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::getUserWebSign() {
+    _tagGET_WEB_SIGN r = {};
+    r.word0 = logon_.userId;
+    putText(reinterpret_cast<char*>(r.token), sizeof(r.token), lastPassword_);
+    fillHardId(r.hardId);
+    storeHallPending(OP_USER_WEB_SIGN);
+    sendHallRequest(GR_GET_USER_WEB_SIGN, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::signUp(const char* gbName, const char* password, int nickSex, int recommenderId, int regType) {
+    _tagSIGNUP_USER r = {};
+    r.agentGroup = agentGroup_;
+    r.nickSex = nickSex;
+    r.regType = regType | ((delegate_ && delegate_->isSimulator()) ? 0x20 : 0);
+    putText(r.name, sizeof(r.name), gbName);
+    putText(r.password, sizeof(r.password), password);
+    if (delegate_) {
+        r.sysVer = delegate_->getSysVer();
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+        delegate_->getImsi(r.imsi);
+        delegate_->getSimSerialNumber(r.simSerial);
+    }
+    r.recommenderId = recommenderId;
+    r.gameId = gameId();
+    lastName_ = gbName ? gbName : "";
+    lastPassword_ = password ? password : "";
+    storeHallPending(OP_SIGNUP);
+    sendHallRequest(GR_SIGNUP_USER, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::resetPassword(const char* gbName, const char* password) {
+    _tagRESET_PASSWORD r = {};
+    r.agentGroup = agentGroup_;
+    putText(r.name, sizeof(r.name), gbName);
+    putText(r.password, sizeof(r.password), password);
+    if (delegate_) {
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+        delegate_->getImsi(r.imsi);
+        delegate_->getSimSerialNumber(r.simSerial);
+    }
+    r.gameId = gameId();
+    lastName_ = gbName ? gbName : "";
+    lastPassword_ = password ? password : "";
+    storeHallPending(OP_RESET_PASSWORD);
+    sendHallRequest(GR_RESET_PASSWORD, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::quickSignup() {
+    _tagQUICK_SIGNUP r = {};
+    r.agentGroup = agentGroup_;
+    r.gameId = gameId();
+    r.flags = 0x800;
+    if (delegate_) {
+        r.recommenderId = delegate_->getRecommenderID();
+        if (delegate_->isSimulator()) r.flags |= 0x20;
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+    }
+    storeHallPending(OP_QUICK_SIGNUP);
+    sendHallRequest(GR_QUICK_SIGNUP, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::regNickInfo(int sex) {
+    _tagREG_NICK_INFO r = {};
+    r.userId = logon_.userId;
+    memcpy(r.nickName, logon_.nickName, sizeof(r.nickName));
+    r.sex = sex;
+    fillHardId(r.hardId);
+    storeHallPending(OP_REG_NICK);
+    sendHallRequest(GR_REG_NICK_INFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::modifyUserName(int userId, const char* gbName) {
+    _tagMODIFY_USERNAME r = {};
+    r.agentGroup = agentGroup_;
+    r.gameId = gameId();
+    r.userId = userId;
+    putText(r.name, sizeof(r.name), gbName);
+    fillHardId(r.hardId);
+    lastName_ = gbName ? gbName : "";
+    storeHallPending(OP_RENAME);
+    sendHallRequest(GR_MODIFY_USERNAME, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::queryUserName(const char* gbName) {
+    _tagQUERY_USERNAME r = {};
+    r.agentGroup = agentGroup_;
+    putText(r.name, sizeof(r.name), gbName);
+    fillHardId(r.hardId);
+    storeHallPending(OP_QUERY_USERNAME);
+    sendHallRequest(GR_QUERY_USERNAME, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::querySafeDeposit(int userId) {
+    _tagQUERY_DEPOSIT r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    storeHallPending(OP_SAFE_QUERY);
+    sendHallRequest(GR_QUERY_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::queryUserGameInfo(int userId) {
+    _tagQUERY_USER_GAMEINFO r = {};
+    r.userId = userId;
+    r.gameId = gameId();
+    r.flags = 0x800;
+    fillHardId(r.hardId);
+    storeHallPending(OP_GAMEINFO);
+    sendHallRequest(GR_QUERY_USER_GAMEINFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::querySalaryDeposit(int userId) {
+    _tagQUERY_DEPOSIT r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    r.gameId = gameId();
+    storeHallPending(OP_SALARY_QUERY);
+    sendHallRequest(GR_QUERY_SALARY_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::queryBackDeposit(int userId) {
+    _tagQUERY_DEPOSIT r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    r.gameId = gameId();
+    storeHallPending(OP_BACK_QUERY);
+    sendHallRequest(GR_QUERY_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::queryMember(int userId) {
+    _tagQUERY_MEMBER r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    storeHallPending(OP_MEMBER);
+    sendHallRequest(GR_QUERY_MEMBER, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::moveSaveDeposit(int amount, int keyResult) {
+    _tagMOVE_DEPOSIT r = {};
+    r.userId = logon_.userId;
+    r.gameId = gameId();
+    r.amount = amount;
+    r.keyResult = keyResult;
+    fillHardId(r.hardId);
+    storeHallPending(OP_MOVE_SAFE);
+    sendHallRequest(GR_MOVE_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::transferSafeDeposit(int amount) {
+    _tagTRANSFER_DEPOSIT r = {};
+    r.userId = logon_.userId;
+    r.gameId = gameId();
+    r.amount = amount;
+    fillHardId(r.hardId);
+    r.one = 1;
+    storeHallPending(OP_TRANSFER_SAFE);
+    sendHallRequest(GR_TRANSFER_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::takeSalaryDeposit(int userId, int amount) {
+    _tagTAKE_SALARY r = {};
+    r.userId = userId;
+    r.gameId = gameId();
+    r.amount = amount;
+    fillHardId(r.hardId);
+    storeHallPending(OP_TAKE_SALARY);
+    sendHallRequest(GR_TAKE_SALARY_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::moveBackDeposit(int amount, int) {
+    _tagMOVE_DEPOSIT r = {};
+    r.userId = logon_.userId;
+    r.gameId = gameId();
+    r.amount = amount;
+    r.keyResult = 0;  // the back deposit takes no key answer
+    fillHardId(r.hardId);
+    storeHallPending(OP_MOVE_BACK);
+    sendHallRequest(GR_MOVE_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::transferBackDeposit(int amount) {
+    _tagTRANSFER_DEPOSIT r = {};
+    r.userId = logon_.userId;
+    r.gameId = gameId();
+    r.gameId2 = gameId();
+    r.amount = amount;
+    fillHardId(r.hardId);
+    r.one = 1;
+    storeHallPending(OP_TRANSFER_BACK);
+    sendHallRequest(GR_TRANSFER_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::queryWealth(int userId) {
+    _tagWEALTH r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    storeHallPending(OP_WEALTH_QUERY);
+    sendHallRequest(GR_QUERY_WEALTH, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::exchangeWealth(int userId, double amount) {
+    _tagWEALTH r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    r.amount = amount;
+    storeHallPending(OP_WEALTH_EXCHANGE);
+    sendHallRequest(GR_EXCHANGE_WEALTH, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::httpGetRequest(int kind, const char* url, int opCode) {
+    size_t length = url ? strlen(url) : 0;
+    size_t head = sizeof(_tagHTTP_GET_HEAD);
+    std::vector<char> buf(std::max<size_t>(1100, length + head + 1), 0);
+    _tagHTTP_GET_HEAD h = {};
+    h.kind = kind;
+    fillHardId(h.hardId);
+    h.urlSize = static_cast<int32_t>(length + 1);
+    memcpy(buf.data(), &h, head);
+    if (length) memcpy(buf.data() + head, url, length);
+    storeHallPending(opCode);
+    sendHallRequest(GR_HTTP_GET, buf.data(), static_cast<int>(buf.size()), true);
+}
+
+void CoreImpl::updateUserSpecifyInfo(int userId, long kind) {
+    _tagUPDATE_SPECIFY_INFO r = {};
+    r.userId = userId;
+    fillHardId(r.hardId);
+    r.kind = static_cast<int32_t>(kind);
+    storeHallPending(OP_USER_ATTRIBUTE);
+    sendHallRequest(GR_UPDATE_SPECIFY_INFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+// ---- Room requests ----
+
+void CoreImpl::enterRoom(int areaId, int roomId, int gameVid) {
+    _tagENTER_ROOM r = {};
+    r.userId = logon_.userId;
+    r.areaId = areaId;
+    r.gameId = gameId();
+    r.gameVid = gameVid;
+    r.roomId = roomId;
+    int major = 0, minor = 0, build = 0;
+    r.flags = 0x800;
+    if (delegate_) {
+        delegate_->getVersionInfo(major, minor, build);
+        if (delegate_->remindUpdate()) r.flags |= 0x4000;
+        delegate_->getHardId(r.hardId);
+        delegate_->getSystemId(r.systemId);
+        delegate_->getImei(r.imei);
+        delegate_->getPhysAddr(r.physAddr);
+    }
+    r.appMajor = major;
+    r.appMinor = minor;
+    memcpy(r.uniqueId, logon_.uniqueId, sizeof(r.uniqueId));
+    const engine::Size& frame = engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+    uint32_t w = static_cast<uint32_t>(frame.width) & 0xFFFFu;
+    uint32_t h = static_cast<uint32_t>(frame.height);
+    r.screen = static_cast<int32_t>(w | (h << 16));
+    r.appBuild = build;
+    inRoom_ = 0;
+    storeRoomPending(OP_ENTER_ROOM);
+    sendRoomRequest(GR_ENTER_ROOM, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::leaveRoom(int areaId, int roomId) {
+    if (!inRoom_) return;
+    _tagLEAVE_ROOM r = {};
+    r.userId = logon_.userId;
+    r.areaId = areaId;
+    r.gameId = gameId();
+    r.roomId = roomId;
+    fillHardId(r.hardId);
+    sendRoomRequest(GR_LEAVE_ROOM, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::getNewTable(int areaId, int roomId, int value) {
+    _tagGET_NEW_TABLE r = {};
+    r.userId = logon_.userId;
+    r.roomId = roomId;
+    r.areaId = areaId;
+    r.gameId = gameId();
+    r.tableNo = player_.tableNo;
+    r.value = value;
+    r.minDeposit = -200000;
+    storeRoomPending(OP_NEW_TABLE);
+    sendDirectRoom(GR_GET_NEW_TABLE, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::askEnterGame(int roomId) {
+    _tagASK_ENTER_GAME r = {};
+    r.userId = logon_.userId;
+    r.roomId = roomId;
+    r.gameId = gameId();
+    r.latencyMs = latencyMs();
+    storeRoomPending(OP_ASK_ENTER_GAME);
+    sendDirectRoom(GR_ASK_ENTER_GAME, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::refreshMember(int userId, int roomId, int flags) {
+    _tagREFRESH_MEMBER r = {};
+    r.userId = userId;
+    r.roomId = roomId;
+    r.flags = flags;
+    fillHardId(r.hardId);
+    sendRoomRequest(GR_REFRESH_MEMBER, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+void CoreImpl::checkGameVersion() {
+    _tagCHECK_GAME_VERSION r = {};
+    r.userId = logon_.userId;
+    r.gameId = gameId();
+    r.roomId = delegate_ ? delegate_->getCurrentRoomId() : 0;
+    r.kind = 16;
+    storeRoomPending(OP_GAME_VERSION);
+    sendRoomRequest(GR_CHECK_GAME_VERSION, reinterpret_cast<char*>(&r), sizeof(r), true);
+}
+
+void CoreImpl::getFinished(int areaId, int roomId) {
+    if (player_.status != 14) return;
+    _tagGAME_FINISHED r = {};
+    r.userId = logon_.userId;
+    r.roomId = roomId;
+    r.areaId = areaId;
+    r.gameId = gameId();
+    r.tableNo = player_.tableNo;
+    r.chairNo = player_.chairNo;
+    fillHardId(r.hardId);
+    sendDirectRoom(GR_GAME_FINISHED, reinterpret_cast<char*>(&r), sizeof(r), false);
+}
+
+// ---- Session state ----
+
+int CoreImpl::onUpdateDeposit(int amount, int direction) {
+    if (direction == 0) gameInfo_.deposit += amount;
+    if (direction == 1) gameInfo_.deposit -= amount;
+    return gameInfo_.deposit;
+}
+
+std::string CoreImpl::getLastUtf8Name() const {
+    return Charset::convertText(Charset::GBK_TO_UTF8, lastName_.c_str(), static_cast<long>(lastName_.size()));
+}
+
+std::string CoreImpl::getLastLoginUtf8Name() const {
+    return Charset::convertText(Charset::GBK_TO_UTF8, loginName_.c_str(),
+                                static_cast<long>(loginName_.size()));
+}
+
+int CoreImpl::latencyMs() {
+    float ms = static_cast<float>(g_versionReplied.sec - g_versionSent.sec) * 1000.0f +
+               static_cast<float>(g_versionReplied.usec - g_versionSent.usec) / 1000.0f;
+    int v = static_cast<int>(ms);
+    return v < 0 ? 0 : v;
+}
+
+const char* CoreImpl::getCommonFilePath() const {
+    return delegate_ ? delegate_->getCommonFilePath() : "";
+}
+const char* CoreImpl::getCommonUslPath() const {
+    return delegate_ ? delegate_->getCommonUslPath() : "";
+}
+const char* CoreImpl::getBackupCommonFilePath() const {
+    return delegate_ ? delegate_->getBackupCommonFilePath() : "";
+}
+const char* CoreImpl::getBackupCommonUslPath() const {
+    return delegate_ ? delegate_->getBackupCommonUslPath() : "";
+}
+int CoreImpl::getHallUniqueID(char* out) const {
+    return delegate_ ? delegate_->getHallUniqueID(out) : 0;
+}
+
+void CoreImpl::storeVersionReplyTime() {
+    g_versionReplied = now();
+}
