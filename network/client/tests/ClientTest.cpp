@@ -642,4 +642,24 @@ TEST_F(ClientTest, FailedSocketCreationCountsAsAFailedAttempt) {
     ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
 }
 
+TEST_F(ClientTest, PartialFrameOfALostChannelIsDiscarded) {
+    RecordingNotify notify;
+    notify.then = [](mc::MCClient* c, const ReceivedMessage& m) {
+        if (m.event && m.requestId == UR_SOCKET_CLOSED) c->reconnection(1);
+    };
+    connect(notify);
+    int first = 0;
+    ASSERT_TRUE(server.waitConnection(first));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string frame = server.sealFrame(1, 30180, 0, "whole");
+    server.sendRaw(first, frame.substr(0, frame.size() / 2));
+    server.closeConnection(first);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT, 2));
+    int second = 0;
+    ASSERT_TRUE(server.waitConnection(second));
+    server.sendRaw(second, frame);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 1; }));
+    EXPECT_EQ(notify.records()[0].data, "whole");
+}
+
 }  // namespace
