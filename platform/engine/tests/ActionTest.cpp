@@ -348,6 +348,55 @@ TEST_F(ActionTest, RepeatForeverOfAnInstantRunsOncePerStep) {
     EXPECT_EQ(p->log.size(), 3u);
 }
 
+// Reference: where a chain of moves (run `times` times) puts the node after `t` seconds.
+float chainX(const std::vector<std::pair<float, float>>& moves, unsigned int times, double t) {
+    double x = 0.0;
+    for (unsigned int r = 0; r < times; ++r) {
+        for (const auto& m : moves) {
+            const double d = m.first;
+            if (t >= d) {
+                x += m.second;
+                t -= d;
+            } else {
+                return static_cast<float>(x + m.second * (t / d));
+            }
+        }
+    }
+    return static_cast<float>(x);
+}
+
+TEST_F(ActionTest, RandomChainsOfMovesMatchTheReferenceAtEveryStep) {
+    unsigned int seed = 12345;
+    auto next = [&seed](unsigned int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<std::pair<float, float>> moves;
+        std::vector<FiniteTimeAction*> actions;
+        const unsigned int count = 1 + next(5);
+        for (unsigned int i = 0; i < count; ++i) {
+            const float d = 0.05f * static_cast<float>(next(6));  // 0 to 0.25 s, zero-length moves included
+            const float dx = static_cast<float>(next(41)) - 20.0f;
+            moves.emplace_back(d, dx);
+            actions.push_back(MoveBy::create(d, Point(dx, 0)));
+        }
+        const unsigned int times = 1 + next(3);
+        Probe* p = addProbe();
+        p->runAction(Repeat::create(Sequence::create(actions), times));
+        double now = 0.0;
+        while (p->numberOfRunningActions() > 0 && now < 10.0) {
+            const float dt = 0.001f * static_cast<float>(1 + next(300));
+            step(dt);
+            now += dt;
+            ASSERT_NEAR(p->getPositionX(), chainX(moves, times, now), 2e-3f) << "at " << now << " s";
+        }
+        EXPECT_NEAR(p->getPositionX(), chainX(moves, times, 1e9), 2e-3f);
+        p->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, TagsSelectWhichActionStops) {
     Probe* p = addProbe();
     Action* move = MoveBy::create(1.0f, Point(100, 0));
