@@ -1,0 +1,386 @@
+#include "hall/ui/MyScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/engine/ActionInstant.h"
+#include "platform/engine/ActionInterval.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/ScissorClip.h"
+#include "platform/engine/Touch.h"
+#include "platform/engine/TouchDispatcher.h"
+
+using engine::Node;
+using engine::Point;
+using engine::Rect;
+using engine::Size;
+
+MyScrollView* MyScrollView::create() {
+    MyScrollView* view = new (std::nothrow) MyScrollView();
+    return engine::finishCreate(view, view != nullptr && view->init());
+}
+
+MyScrollView* MyScrollView::create(const Size& size, Node* container) {
+    MyScrollView* view = new (std::nothrow) MyScrollView();
+    return engine::finishCreate(view, view != nullptr && view->initWithViewSize(size, container));
+}
+
+MyScrollView::~MyScrollView() {
+    dropAllTouches();
+}
+
+bool MyScrollView::init() {
+    return initWithViewSize(Size(200, 200), nullptr);
+}
+
+bool MyScrollView::initWithViewSize(const Size& size, Node* container) {
+    if (!Layer::init()) return false;
+    container_ = container;
+    if (container_ == nullptr) {
+        container_ = engine::Layer::create();
+        if (container_ == nullptr) return false;
+        container_->ignoreAnchorPointForPosition(false);
+        container_->setAnchorPoint(Point(0, 0));
+    }
+    setViewSize(size);
+    setTouchEnabled(true);
+    delegate_ = nullptr;
+    bounceable_ = true;
+    clippingToBounds_ = true;
+    container_->setPosition(Point(0, 0));
+    touchLength_ = 0;
+    addChild(container_);
+    minScale_ = maxScale_ = 1;
+    direction_ = MyScrollViewDirectionBoth;
+    return true;
+}
+
+void MyScrollView::setViewSize(const Size& size) {
+    viewSize_ = size;
+    Node::setContentSize(size);
+}
+
+void MyScrollView::setContentSize(const Size& size) {
+    if (container_ == nullptr) return;
+    container_->setContentSize(size);
+    updateInset();
+}
+
+const Size& MyScrollView::getContentSize() const {
+    return container_ ? container_->getContentSize() : Node::getContentSize();
+}
+
+void MyScrollView::setContainer(Node* container) {
+    if (container == nullptr) return;
+    removeAllChildrenWithCleanup(true);
+    container_ = container;
+    container_->ignoreAnchorPointForPosition(false);
+    container_->setAnchorPoint(Point(0, 0));
+    addChild(container_);
+    setViewSize(viewSize_);
+}
+
+void MyScrollView::updateInset() {
+    if (container_ == nullptr) return;
+    Point margin(viewSize_.width * kInsetRatio, viewSize_.height * kInsetRatio);
+    maxInset_ = maxContainerOffset() + margin;
+    minInset_ = minContainerOffset() - margin;
+}
+
+Point MyScrollView::getContentOffset() const {
+    return container_->getPosition();
+}
+
+void MyScrollView::setContentOffset(const Point& offset, bool animated) {
+    if (animated) {
+        setContentOffsetInDuration(offset, kBounceDuration);
+        return;
+    }
+    Point p = offset;
+    if (!bounceable_) {
+        Point lo = minContainerOffset(), hi = maxContainerOffset();
+        p.x = std::max(lo.x, std::min(hi.x, p.x));
+        p.y = std::max(lo.y, std::min(hi.y, p.y));
+    }
+    container_->setPosition(p);
+    if (delegate_) delegate_->myScrollViewDidScroll(this, true);
+}
+
+void MyScrollView::setContentOffsetInDuration(const Point& offset, float seconds) {
+    container_->stopAllActions();
+    container_->runAction(engine::Sequence::createWithTwoActions(
+        engine::MoveTo::create(seconds, offset),
+        engine::CallFunc::create(this, callfunc_selector(MyScrollView::animatedScrollEnded))));
+    schedule(schedule_selector(MyScrollView::animatedScrollStep));
+}
+
+void MyScrollView::animatedScrollStep(float) {
+    if (dragging_) {
+        unschedule(schedule_selector(MyScrollView::animatedScrollStep));
+        return;
+    }
+    if (delegate_) delegate_->myScrollViewDidScroll(this, false);
+}
+
+void MyScrollView::animatedScrollEnded() {
+    unschedule(schedule_selector(MyScrollView::animatedScrollStep));
+    if (delegate_) delegate_->myScrollViewDidScroll(this, true);
+}
+
+float MyScrollView::getZoomScale() const {
+    return container_->getScale();
+}
+
+void MyScrollView::setZoomScale(float scale) {
+    if (container_->getScale() == scale) return;
+    Point centre = touchLength_ == 0 ? convertToWorldSpace(Point(viewSize_.width / 2, viewSize_.height / 2))
+                                     : convertToWorldSpace(touchPoint_);
+    Point inContainer = container_->convertToNodeSpace(centre);
+    container_->setScale(std::max(minScale_, std::min(maxScale_, scale)));
+    Point moved = container_->convertToWorldSpace(inContainer);
+    if (delegate_) delegate_->myScrollViewDidZoom(this);
+    setContentOffset(container_->getPosition() + (centre - moved));
+}
+
+void MyScrollView::setZoomScale(float scale, bool animated) {
+    if (animated)
+        setZoomScaleInDuration(scale, kBounceDuration);
+    else
+        setZoomScale(scale);
+}
+
+void MyScrollView::setZoomScaleInDuration(float scale, float seconds) {
+    if (seconds > 0 && container_->getScale() != scale)
+        runAction(engine::ActionTween::create(seconds, "zoomScale", container_->getScale(), scale));
+    else
+        setZoomScale(scale);
+}
+
+void MyScrollView::updateTweenAction(float value, const std::string& key) {
+    if (key == "zoomScale") setZoomScale(value);
+}
+
+Point MyScrollView::minContainerOffset() const {
+    const Size& s = container_->getContentSize();
+    return Point(viewSize_.width - s.width * container_->getScaleX(),
+                 viewSize_.height - s.height * container_->getScaleY());
+}
+
+Point MyScrollView::maxContainerOffset() const {
+    return Point(0, 0);
+}
+
+bool MyScrollView::isNodeVisible(Node* node) const {
+    if (node == nullptr) return false;
+    Point offset = getContentOffset();
+    float zoom = getZoomScale();
+    if (zoom == 0) return false;
+    Rect visible(-offset.x / zoom, -offset.y / zoom, viewSize_.width / zoom, viewSize_.height / zoom);
+    return visible.intersectsRect(node->boundingBox());
+}
+
+void MyScrollView::pause(engine::Ref*) {
+    container_->pauseSchedulerAndActions();
+    for (Node* child : container_->getChildren()) child->pauseSchedulerAndActions();
+}
+
+void MyScrollView::resume(engine::Ref*) {
+    for (Node* child : container_->getChildren()) child->resumeSchedulerAndActions();
+    container_->resumeSchedulerAndActions();
+}
+
+Rect MyScrollView::getViewRect() const {
+    Point origin = convertToWorldSpace(Point(0, 0));
+    float sx = getScaleX(), sy = getScaleY();
+    for (Node* p = getParent(); p; p = p->getParent()) {
+        sx *= p->getScaleX();
+        sy *= p->getScaleY();
+    }
+    if (sx < 0) {
+        origin.x += viewSize_.width * sx;
+        sx = -sx;
+    }
+    if (sy < 0) {
+        origin.y += viewSize_.height * sy;
+        sy = -sy;
+    }
+    return Rect(origin.x, origin.y, viewSize_.width * sx, viewSize_.height * sy);
+}
+
+void MyScrollView::relocateContainer(bool animated) {
+    Point old = container_->getPosition();
+    Point lo = minContainerOffset(), hi = maxContainerOffset();
+    Point p = old;
+    if (direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionHorizontal)
+        p.x = std::max(lo.x, std::min(hi.x, p.x));
+    if (direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionVertical)
+        p.y = std::max(lo.y, std::min(hi.y, p.y));
+    if (p != old) setContentOffset(p, animated);
+}
+
+Point MyScrollView::clampToInsets(const Point& p) const {
+    return Point(std::max(minInset_.x, std::min(maxInset_.x, p.x)),
+                 std::max(minInset_.y, std::min(maxInset_.y, p.y)));
+}
+
+void MyScrollView::glide(float) {
+    if (dragging_) {
+        unschedule(schedule_selector(MyScrollView::glide));
+        return;
+    }
+    Point lo = bounceable_ ? minInset_ : minContainerOffset();
+    Point hi = bounceable_ ? maxInset_ : maxContainerOffset();
+    Point moved = container_->getPosition() + scrollDistance_;
+    Point p(std::max(lo.x, std::min(hi.x, moved.x)), std::max(lo.y, std::min(hi.y, moved.y)));
+    scrollDistance_ = (scrollDistance_ - (p - moved)) * kGlideRate;
+    setContentOffset(p);
+    bool slow = std::fabs(scrollDistance_.x) <= kGlideStopDistance &&
+                std::fabs(scrollDistance_.y) <= kGlideStopDistance;
+    bool atLimit = p.x <= lo.x || p.x >= hi.x || p.y <= lo.y || p.y >= hi.y;
+    if (slow || atLimit) {
+        unschedule(schedule_selector(MyScrollView::glide));
+        relocateContainer(true);
+    }
+}
+
+void MyScrollView::addChild(Node* child) {
+    addChild(child, child->getZOrder(), child->getTag());
+}
+
+void MyScrollView::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child->getTag());
+}
+
+void MyScrollView::addChild(Node* child, int zOrder, int tag) {
+    if (child == nullptr) return;
+    child->ignoreAnchorPointForPosition(false);
+    child->setAnchorPoint(Point(0, 0));
+    if (child == container_)
+        Layer::addChild(child, zOrder, tag);
+    else
+        container_->addChild(child, zOrder, tag);
+}
+
+void MyScrollView::visit() {
+    if (!isVisible()) return;
+    engine::ScissorClip::State saved;
+    if (clippingToBounds_) {
+        scissorRestored_ = engine::ScissorClip::isEnabled();
+        if (scissorRestored_) parentScissorRect_ = engine::ScissorClip::getRect();
+        saved = engine::ScissorClip::push(getViewRect());
+    }
+    const std::vector<Node*>& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) children[i]->visit();
+    draw();
+    for (; i < children.size(); ++i) children[i]->visit();
+    if (clippingToBounds_) engine::ScissorClip::pop(saved);
+}
+
+void MyScrollView::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(),
+                                                                               false);
+}
+
+void MyScrollView::setTouchEnabled(bool enabled) {
+    Layer::setTouchEnabled(enabled);
+    if (!enabled) {
+        dragging_ = false;
+        touchMoved_ = false;
+        dropAllTouches();
+    }
+}
+
+bool MyScrollView::holds(engine::Touch* touch) const {
+    return std::find(touches_.begin(), touches_.end(), touch) != touches_.end();
+}
+
+void MyScrollView::dropTouch(engine::Touch* touch) {
+    auto it = std::find(touches_.begin(), touches_.end(), touch);
+    if (it == touches_.end()) return;
+    touches_.erase(it);
+    touch->release();
+}
+
+void MyScrollView::dropAllTouches() {
+    std::vector<engine::Touch*> held;
+    held.swap(touches_);
+    for (engine::Touch* t : held) t->release();
+}
+
+bool MyScrollView::ccTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!isVisible() || touches_.size() > 2 || touchMoved_) return false;
+    if (!getViewRect().containsPoint(touch->getLocation())) return false;
+    if (holds(touch)) return false;
+    touch->retain();
+    touches_.push_back(touch);
+    if (touches_.size() == 1) {
+        touchPoint_ = convertToNodeSpace(touch->getLocation());
+        touchMoved_ = false;
+        dragging_ = true;
+        scrollDistance_ = Point(0, 0);
+        touchLength_ = 0;
+    } else if (touches_.size() == 2) {
+        Point a = convertToNodeSpace(touches_[0]->getLocation());
+        Point b = convertToNodeSpace(touches_[1]->getLocation());
+        touchPoint_ = (a + b) * 0.5f;
+        touchLength_ = container_->convertToNodeSpace(touches_[0]->getLocation())
+                           .getDistance(container_->convertToNodeSpace(touches_[1]->getLocation()));
+        dragging_ = false;
+    }
+    return true;
+}
+
+void MyScrollView::ccTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (!isVisible() || !holds(touch)) return;
+    if (touches_.size() == 1 && dragging_) {
+        Point newPoint = convertToNodeSpace(touch->getLocation());
+        Point move = newPoint - touchPoint_;
+        float length = direction_ == MyScrollViewDirectionVertical     ? move.y
+                       : direction_ == MyScrollViewDirectionHorizontal ? move.x
+                                                                       : move.getLength();
+        if (!touchMoved_) {
+            engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+            int dpi = engine::Director::getInstance()->getDPI();
+            float inches =
+                dpi > 0 ? std::fabs(length) * (view->getScaleX() + view->getScaleY()) / 2 / dpi : 0;
+            if (inches < kMoveThresholdInches) return;
+            move = Point(0, 0);  // the first accepted move only starts the drag
+        }
+        touchPoint_ = newPoint;
+        touchMoved_ = true;
+        if (getViewRect().containsPoint(convertToWorldSpace(newPoint))) {
+            if (direction_ == MyScrollViewDirectionVertical) move.x = 0;
+            if (direction_ == MyScrollViewDirectionHorizontal) move.y = 0;
+            scrollDistance_ = move;
+            setContentOffset(clampToInsets(container_->getPosition() + move));
+        }
+    } else if (touches_.size() == 2 && !dragging_) {
+        if (touchLength_ <= 0) return;  // two fingers that began on one point give no ratio
+        float length = container_->convertToNodeSpace(touches_[0]->getLocation())
+                           .getDistance(container_->convertToNodeSpace(touches_[1]->getLocation()));
+        setZoomScale(getZoomScale() * length / touchLength_);
+    }
+}
+
+void MyScrollView::ccTouchEnded(engine::Touch* touch, engine::Event*) {
+    if (!isVisible()) return;
+    if (holds(touch)) {
+        if (touches_.size() == 1 && touchMoved_) schedule(schedule_selector(MyScrollView::glide));
+        dropTouch(touch);
+    }
+    if (touches_.empty()) {
+        dragging_ = false;
+        touchMoved_ = false;
+    }
+}
+
+void MyScrollView::ccTouchCancelled(engine::Touch* touch, engine::Event*) {
+    if (!isVisible()) return;
+    dropTouch(touch);
+    if (touches_.empty()) {
+        dragging_ = false;
+        touchMoved_ = false;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The program's standard push button: two nine-slice backgrounds (normal, pressed) that keep their
+// own size, and an optional title 3 points above the centre.
+
+#include "platform/engine/Control.h"
+
+namespace engine {
+class ControlButton;
+}
+
+// `title` may be null (no label). The button calls target's action for controlEvents.
+engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const char* pressedFrame,
+                                               const char* title, engine::Ref* target,
+                                               engine::SEL_ControlHandler action, unsigned int controlEvents,
+                                               int touchPriority);
