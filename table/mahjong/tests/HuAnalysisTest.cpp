@@ -50,6 +50,10 @@ TEST(MjSevenPairs, WinsAndRecordsPairsInIndexOrder) {
     std::vector<Unit> want = {{4, 1, 1, 0, 0},   {4, 9, 9, 0, 0},   {4, 14, 14, 0, 0}, {4, 22, 22, 0, 0},
                               {4, 23, 23, 0, 0}, {4, 27, 27, 0, 0}, {4, 35, 35, 0, 0}};
     EXPECT_EQ(unitsOf(d), want);
+    // A win kind that already carries the seven-pairs bit still asks for seven pairs (the bit is
+    // ORed in, not added, which would have asked for thirteen unrelated tiles).
+    EXPECT_EQ(MJ_CanHu_7Dui(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 2 | 0x10), MJ_HU);
+    EXPECT_EQ(d.flags[0], 0x10u);
     // The general test finds it too and marks the hand once.
     EXPECT_EQ(canHu(hand, mjTileId(35, 1), -1, 0, 0x10, d, 1), MJ_HU);
     EXPECT_EQ(d.flags[0], 0x10u);
@@ -190,6 +194,9 @@ TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeAsSpecified) {
               0);
 }
 
+// The rows as specified, including the ones that look odd and that no engine test reaches (a
+// triplet with three or more jokers keeps one slot; a run with its joker "in position 2" and gap 1
+// reads i, J, i+3, the same as position 1 with gap 2; other run combinations record only the type).
 TEST(MjHuRecord, AddUnitSlotTable) {
     struct Case {
         int type, jn, jn2, jokerPos, gapPos;
@@ -292,4 +299,20 @@ TEST(MjHuRecord, MixupTotalsAndJokerUnits) {
     wind.slots[0] = wind.slots[1] = wind.slots[2] = 5;
     EXPECT_EQ(MJ_IsFengKG(wind, 4, -1, 0), 0);
     EXPECT_EQ(MJ_IsFengKG(wind, 4, -1, MJ_GF_BAIBAN_AS_JOKER), 1);
+}
+
+TEST(MjSpecialHands, HonourRunWithJokersNeedsTheHonourRule) {
+    // East and south with the won west make a run; the rest is six pairs.
+    MjHand hand = mjHand("12z 11m 22m 33m 44m 55m 66m");
+    _tagHU_DETAILS d;
+    EXPECT_EQ(MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, 0x10, d, 2), MJ_HU);
+    ASSERT_GE(d.unitCount, 1);
+    const _tagHU_UNIT& run = d.units[d.unitCount - 1];
+    EXPECT_EQ(run.type, MJ_UNIT_SHUN);
+    EXPECT_EQ(run.slots[0], 31);
+    EXPECT_EQ(run.slots[1], 32);
+    EXPECT_EQ(run.slots[2], 33);
+    EXPECT_EQ(MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, 0, 0x10, d, 2), 0);
+    MjHand sameWind = mjHand("11z 11m 22m 33m 44m 55m 66m");
+    EXPECT_EQ(MJ_CanHu_Chi_Joker(sameWind.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, 0x10, d, 2), 0);
 }
