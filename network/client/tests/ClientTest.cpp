@@ -618,7 +618,9 @@ TEST_F(ClientTest, FailedSocketCreationCountsAsAFailedAttempt) {
     rlimit none = saved;
     none.rlim_cur = static_cast<rlim_t>(lowest);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    client = connect(notify);
+    // Nothing but the client runs under the limit (the sanitizers' own checks need descriptors too).
+    client = static_cast<MCClientImpl*>(
+        mc::MCClientFactory::createClient("127.0.0.1", server.portText().c_str(), &notify));
     int initial = client->channelId();
     char rec[] = "x";
     int sent = client->sendRequest(1, rec, 1, false);
@@ -628,6 +630,8 @@ TEST_F(ClientTest, FailedSocketCreationCountsAsAFailedAttempt) {
     int retries = client->retryCount();
     stepFrame(2.0f);  // attempt 2 fails: the run is over and reported
     ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_NE(client, nullptr);
+    clients.push_back(client);
 
     EXPECT_EQ(initial, -1);
     EXPECT_EQ(sent, -1);
