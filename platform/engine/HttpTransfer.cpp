@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <chrono>
 #include <mutex>
 
@@ -87,7 +89,13 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std
     }
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
-    for (const std::string& h : spec.headers) headers = curl_slist_append(headers, h.c_str());
+    bool expectGiven = false;
+    for (const std::string& h : spec.headers) {
+        headers = curl_slist_append(headers, h.c_str());
+        if (h.size() >= 7 && strncasecmp(h.c_str(), "Expect:", 7) == 0) expectGiven = true;
+    }
+    // Large POST bodies would wait for a "100 Continue" that many servers never send.
+    if (spec.type == HttpRequest::Type::Post && !expectGiven) headers = curl_slist_append(headers, "Expect:");
 
     Progress progress;
     progress.cancel = cancel;

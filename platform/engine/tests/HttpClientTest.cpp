@@ -115,7 +115,7 @@ TEST_F(HttpClientTest, GetPostAndHeadRepliesArriveOnTheMainThreadInAFrame) {
     get->setUserData(&marker);
     HttpClient::getInstance()->send(get);
 
-    const std::string binary("a=1&b=\0\xff", 8);
+    const std::string binary = std::string("a=1&b=\0\xff", 8) + std::string(2000000, 'z');
     HttpRequest* post =
         request(HttpRequest::Type::Post, server.url("/thirdpay/createtrade.aspx"), rx, "post");
     post->setRequestData(binary.data(), binary.size());
@@ -142,7 +142,8 @@ TEST_F(HttpClientTest, GetPostAndHeadRepliesArriveOnTheMainThreadInAFrame) {
 
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[1].header("Content-Length"), "8");
+    EXPECT_EQ(seen[1].header("Content-Length"), "2000008");
+    EXPECT_EQ(seen[1].header("Expect"), "");  // sent at once, without waiting for "100 Continue"
     EXPECT_EQ(seen[2].method, "HEAD");
     rx->release();
 }
