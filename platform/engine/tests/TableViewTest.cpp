@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/TableView.h"
+#include "testing/InputStageTest.h"
+#include "testing/TouchDriver.h"
+
+using engine::Point;
+using engine::ScrollViewDirection;
+using engine::Size;
+using engine::TableView;
+using engine::TableViewCell;
+using engine::TableViewVerticalFillOrder;
+using testing_support::TouchDriver;
+
+namespace {
+
+// count cells of 100 points along the axis; records creation, reuse and the delegate's calls.
+struct Rows : engine::TableViewDataSource, engine::TableViewDelegate {
+    unsigned int count = 20;
+    int created = 0;
+    int reused = 0;
+    std::vector<std::string> events;
+    std::function<void(TableView*, TableViewCell*)> onTouched;
+
+    Size cellSizeForTable(TableView*) override { return Size(100, 100); }
+    unsigned int numberOfCellsInTableView(TableView*) override { return count; }
+    TableViewCell* tableCellAtIndex(TableView* table, unsigned int) override {
+        TableViewCell* cell = table->dequeueCell();
+        if (cell) {
+            ++reused;
+        } else {
+            cell = TableViewCell::create();
+            ++created;
+        }
+        cell->setContentSize(Size(100, 100));
+        return cell;
+    }
+    void tableCellTouched(TableView* table, TableViewCell* cell) override {
+        events.push_back("touched " + std::to_string(cell->getIdx()));
+        if (onTouched) onTouched(table, cell);
+    }
+    void tableCellHighlight(TableView*, TableViewCell* cell) override {
+        events.push_back("highlight " + std::to_string(cell->getIdx()));
+    }
+    void tableCellUnhighlight(TableView*, TableViewCell* cell) override {
+        events.push_back("unhighlight " + std::to_string(cell->getIdx()));
+    }
+    void tableCellWillRecycle(TableView*, TableViewCell*) override { ++recycled; }
+    int recycled = 0;
+};
+
+// A vertical 100 x 300 table at (100, 100), filled from the top.
+class TableViewTest : public testing_support::InputStageTest {
+protected:
+    void SetUp() override {
+        InputStageTest::SetUp();
+        table_ = TableView::create(&rows_, Size(100, 300));
+        table_->setVerticalFillOrder(TableViewVerticalFillOrder::TopDown);
+        table_->setDelegate(&rows_);
+        table_->setPosition(Point(100, 100));
+        stage_->addChild(table_);
+        table_->reloadData();
+    }
+    std::set<unsigned int> used() const {
+        std::set<unsigned int> out;
+        for (unsigned int i = 0; i < rows_.count; ++i)
+            if (table_->cellAtIndex(i)) out.insert(i);
+        return out;
+    }
+
+    Rows rows_;
+    TableView* table_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TableViewTest, ReloadShowsTheFirstCellsAtTheTop) {
+    EXPECT_EQ(table_->getContentSize(), Size(100, 2000));
+    EXPECT_EQ(table_->getContentOffset(), Point(0, -1700));
+    std::set<unsigned int> shown = used();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(*shown.begin(), 0u);
+    EXPECT_LE(shown.size(), 4u);
+    // Cell 0's top edge is the view's top edge, cell 1 right under it.
+    TableViewCell* first = table_->cellAtIndex(0);
+    EXPECT_EQ(first->convertToWorldSpace(Point(0, 100)), Point(100, 400));
+    EXPECT_EQ(table_->cellAtIndex(1)->convertToWorldSpace(Point::ZERO), Point(100, 200));
+}
+
+TEST_F(TableViewTest, ScrollingRecyclesAndReusesCells) {
+    std::set<unsigned int> everShown = used();
+    for (float y = -1700; y <= 0; y += 37) {
+        table_->setContentOffset(Point(0, y));
+        std::set<unsigned int> shown = used();
+        ASSERT_FALSE(shown.empty());
+        // The cells in use are one run that covers the view.
+        EXPECT_EQ(*shown.rbegin() - *shown.begin() + 1, shown.size());
+        everShown.insert(shown.begin(), shown.end());
+    }
+    EXPECT_EQ(everShown.size(), 20u);
+    EXPECT_LE(rows_.created, 5);
+    EXPECT_GT(rows_.reused, 10);
+    EXPECT_GT(rows_.recycled, 10);
+    EXPECT_EQ(table_->getUsedCellCount() + table_->getFreeCellCount(), static_cast<size_t>(rows_.created));
+
+    rows_.count = 2;  // a shorter list after reload: all cells back to the free list, then two in use
+    table_->reloadData();
+    EXPECT_EQ(used(), (std::set<unsigned int>{0, 1}));
+    EXPECT_EQ(table_->getContentSize(), Size(100, 200));
+}
+
+TEST_F(TableViewTest, ACellIsTouchedOnlyWhenTheFingerDidNotDrag) {
+    struct Case {
+        const char* what;
+        float moveBy;  // vertical move before lifting
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"tap on cell 1", 0, {"highlight 1", "unhighlight 1", "touched 1"}},
+        {"a wobble under the threshold still taps", 5, {"highlight 1", "unhighlight 1", "touched 1"}},
+        {"a drag only highlights until it moves", 40, {"highlight 1", "unhighlight 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table_->setContentOffset(Point(0, -1700));
+        rows_.events.clear();
+        TouchDriver::drag(0, Point(150, 250), Point(150, 250 + c.moveBy), c.moveBy > 0 ? 4 : 0);
+        EXPECT_EQ(rows_.events, c.expected);
+        step(1.0f / 60.0f, 60);
+    }
+    // A cancelled touch unhighlights and touches nothing; a touch outside the view sees nothing.
+    table_->setContentOffset(Point(0, -1700));
+    rows_.events.clear();
+    TouchDriver::down(0, Point(150, 350));
+    TouchDriver::cancel(0, Point(150, 350));
+    TouchDriver::tap(Point(150, 450));
+    EXPECT_EQ(rows_.events, (std::vector<std::string>{"highlight 0", "unhighlight 0"}));
+}
+
+TEST_F(TableViewTest, TheTouchedCallbackMayRemoveTheTable) {
+    rows_.onTouched = [](TableView* table, TableViewCell*) { table->removeFromParent(); };
+    TouchDriver::tap(Point(150, 350));
+    EXPECT_EQ(rows_.events.back(), "touched 0");
+    EXPECT_EQ(stage_->getChildrenCount(), 0u);
+    step(0.0f);  // the table and its cells go here (ASan watches)
+}
+
+TEST_F(TableViewTest, IndexAndOffsetFollowDirectionAndFillOrder) {
+    struct Case {
+        ScrollViewDirection direction;
+        TableViewVerticalFillOrder order;
+        Point inContainer;
+        unsigned int index;
+        Point cell3;  // where cell 3's lower-left corner goes
+    };
+    const Case cases[] = {
+        {ScrollViewDirection::Vertical, TableViewVerticalFillOrder::TopDown, Point(50, 1950), 0,
+         Point(0, 1600)},
+        {ScrollViewDirection::Vertical, TableViewVerticalFillOrder::TopDown, Point(50, 1650), 3,
+         Point(0, 1600)},
+        {ScrollViewDirection::Vertical, TableViewVerticalFillOrder::BottomUp, Point(50, 50), 0,
+         Point(0, 300)},
+        {ScrollViewDirection::Vertical, TableViewVerticalFillOrder::BottomUp, Point(50, 1999), 19,
+         Point(0, 300)},
+        {ScrollViewDirection::Horizontal, TableViewVerticalFillOrder::TopDown, Point(350, 50), 3,
+         Point(300, 0)},
+    };
+    for (const Case& c : cases) {
+        TableView* t = TableView::create(&rows_, Size(300, 300));
+        t->setDirection(c.direction);
+        t->setVerticalFillOrder(c.order);
+        t->reloadData();
+        EXPECT_EQ(t->indexFromOffset(c.inContainer), c.index);
+        EXPECT_EQ(t->offsetFromIndex(3), c.cell3);
+    }
+    EXPECT_EQ(table_->indexFromOffset(Point(50, -10)), TableViewCell::kInvalidIndex);
+}
+
+TEST_F(TableViewTest, InsertAndRemoveKeepTheCellsInOrder) {
+    rows_.count = 3;
+    table_->reloadData();
+    TableViewCell* second = table_->cellAtIndex(1);
+    rows_.count = 4;
+    table_->insertCellAtIndex(0);
+    EXPECT_EQ(second->getIdx(), 2u);
+    for (unsigned int i : used())
+        EXPECT_EQ(table_->cellAtIndex(i)->getPosition(), table_->offsetFromIndex(i));
+    EXPECT_EQ(table_->getContentSize(), Size(100, 400));
+    rows_.count = 3;
+    table_->removeCellAtIndex(0);
+    EXPECT_EQ(second->getIdx(), 1u);
+    EXPECT_EQ(second->getPosition(), table_->offsetFromIndex(1));
+}
