@@ -108,14 +108,14 @@ void HttpClient::send(HttpRequest* request) {
         HC_LOGW("HttpClient::send: null request");
         return;
     }
-    Job job{request, HttpTransferSpec{}};
-    job.spec.type = request->getRequestType();
-    job.spec.url = request->getUrl();
-    job.spec.body = request->getRequestData();
-    job.spec.headers = request->getHeaders();
-    job.spec.connectTimeoutMs =
+    Job job{request, HttpTransferParams{}};
+    job.params.type = request->getRequestType();
+    job.params.url = request->getUrl();
+    job.params.body = request->getRequestData();
+    job.params.headers = request->getHeaders();
+    job.params.connectTimeoutMs =
         request->getConnectTimeoutMs() > 0 ? request->getConnectTimeoutMs() : connectTimeoutMs_;
-    job.spec.readTimeoutMs = request->getReadTimeoutMs() > 0 ? request->getReadTimeoutMs() : readTimeoutMs_;
+    job.params.readTimeoutMs = request->getReadTimeoutMs() > 0 ? request->getReadTimeoutMs() : readTimeoutMs_;
     request->retain();
     pending_++;
     {
@@ -136,7 +136,7 @@ void HttpClient::workerLoop() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        HttpTransferResult result = HttpTransfer::perform(job.spec, &cancel_);
+        HttpTransferResult result = HttpTransfer::perform(job.params, &cancel_);
         auto delivery = std::make_shared<Delivery>(job.request, std::move(result), generation_);
         Director::getInstance()->getScheduler()->performFunctionInMainThread(
             [delivery = std::move(delivery)]() mutable { delivery->deliver(); });

@@ -44,7 +44,7 @@ public:
 private:
     struct Job {
         HttpRequest* request = nullptr;
-        HttpTransferSpec spec;
+        HttpTransferParams params;
     };
     class Delivery;
 

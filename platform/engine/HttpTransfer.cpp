@@ -69,13 +69,13 @@ void globalInit() {
 
 }  // namespace
 
-HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std::atomic<bool>* cancel) {
+HttpTransferResult HttpTransfer::perform(const HttpTransferParams& params, const std::atomic<bool>* cancel) {
     HttpTransferResult result;
-    if (spec.type == HttpRequest::Type::Unknown) {
+    if (params.type == HttpRequest::Type::Unknown) {
         result.error = "unknown request type";
         return result;
     }
-    for (const std::string& h : spec.headers) {
+    for (const std::string& h : params.headers) {
         if (h.find_first_of("\r\n") != std::string::npos) {
             result.error = "header line holds a line break";
             return result;
@@ -90,23 +90,24 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_slist* headers = nullptr;
     bool expectGiven = false;
-    for (const std::string& h : spec.headers) {
+    for (const std::string& h : params.headers) {
         headers = curl_slist_append(headers, h.c_str());
         if (h.size() >= 7 && strncasecmp(h.c_str(), "Expect:", 7) == 0) expectGiven = true;
     }
     // Large POST bodies would wait for a "100 Continue" that many servers never send.
-    if (spec.type == HttpRequest::Type::Post && !expectGiven) headers = curl_slist_append(headers, "Expect:");
+    if (params.type == HttpRequest::Type::Post && !expectGiven)
+        headers = curl_slist_append(headers, "Expect:");
 
     Progress progress;
     progress.cancel = cancel;
     progress.curl = curl;
-    progress.readTimeoutMs = spec.readTimeoutMs > 0 ? spec.readTimeoutMs : 60000;
-    curl_easy_setopt(curl, CURLOPT_URL, spec.url.c_str());
+    progress.readTimeoutMs = params.readTimeoutMs > 0 ? params.readTimeoutMs : 60000;
+    curl_easy_setopt(curl, CURLOPT_URL, params.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    const int connectMs = spec.connectTimeoutMs > 0 ? spec.connectTimeoutMs : 30000;
+    const int connectMs = params.connectTimeoutMs > 0 ? params.connectTimeoutMs : 30000;
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.data);
@@ -116,11 +117,11 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferSpec& spec, const std
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    switch (spec.type) {
+    switch (params.type) {
         case HttpRequest::Type::Post:
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(params.body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, params.body.data());
             break;
         case HttpRequest::Type::Head:
             curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);

@@ -1,6 +1,6 @@
 #pragma once
 // One blocking HTTP transfer on libcurl, run by the HTTP client's worker thread. It touches no engine
-// object: the request is copied into a spec on the main thread.
+// object: the request is copied into HttpTransferParams on the main thread.
 
 #include <atomic>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct HttpTransferSpec {
+struct HttpTransferParams {
     HttpRequest::Type type = HttpRequest::Type::Get;
     std::string url;
     std::string body;
@@ -31,7 +31,7 @@ struct HttpTransferResult {
 class HttpTransfer {
 public:
     // Only http and https URLs are fetched. cancel (may be null) aborts a running transfer when set.
-    static HttpTransferResult perform(const HttpTransferSpec& spec, const std::atomic<bool>* cancel);
+    static HttpTransferResult perform(const HttpTransferParams& params, const std::atomic<bool>* cancel);
 };
 
 }  // namespace engine

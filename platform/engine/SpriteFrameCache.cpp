@@ -16,7 +16,7 @@ namespace {
 
 SpriteFrameCache* s_cache = nullptr;
 
-struct FrameSpec {
+struct FrameEntry {
     Rect rect;
     bool rotated = false;
     Point offset;
@@ -43,7 +43,7 @@ float number(const PlistValue& v) {
     return static_cast<float>(v.asDouble(NAN));
 }
 
-bool readFrame(const PlistValue& d, int format, FrameSpec& f) {
+bool readFrame(const PlistValue& d, int format, FrameEntry& f) {
     if (!d.isDict()) return false;
     switch (format) {
         case 0:
@@ -82,7 +82,7 @@ bool readFrame(const PlistValue& d, int format, FrameSpec& f) {
 }
 
 // Width and height that the frame covers in its texture.
-Size footprint(const FrameSpec& f) {
+Size footprint(const FrameEntry& f) {
     return f.rotated ? Size(f.rect.size.height, f.rect.size.width) : f.rect.size;
 }
 
@@ -158,7 +158,7 @@ bool SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             const int format = static_cast<int>(meta["format"].asInt(0));
             const PlistValue& frames = sheet["frames"];
             for (size_t i = 0; i < frames.size(); ++i) {
-                FrameSpec f;
+                FrameEntry f;
                 if (!readFrame(frames.at(i), format, f)) continue;
                 const Size s = footprint(f);
                 if (std::isfinite(f.rect.origin.x + s.width)) w = std::fmax(w, f.rect.origin.x + s.width);
@@ -197,7 +197,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Te
     const float texH = static_cast<float>(texture->getPixelsHigh());
     for (size_t i = 0; i < frames.size(); ++i) {
         const std::string& name = frames.keys()[i];
-        FrameSpec f;
+        FrameEntry f;
         if (!readFrame(frames.at(i), static_cast<int>(format), f)) {
             HC_LOGW("SpriteFrameCache: frame \"%s\" of %s is malformed", name.c_str(), sourceName.c_str());
             continue;
