@@ -242,6 +242,39 @@ int CGameTable::CalculateCardValue(int id) {
     return LQDZ_CalculateCardValue(id, m_dwGameFlags);
 }
 
+// Holds, for all the readings that one question scores, the chair's tan sum and the won tile's
+// index (the hooks cannot change during a question).
+struct CGameTable::TanSumScope {
+    CGameTable& table;
+    int savedChair;
+    int savedSum;
+    int savedTile;
+    int savedIndex;
+    TanSumScope(CGameTable& t, int chair, int tile, int index)
+        : table(t),
+          savedChair(t.m_nTanSumChair),
+          savedSum(t.m_nTanSum),
+          savedTile(t.m_nScopeTile),
+          savedIndex(t.m_nScopeIndex) {
+        int sum = 0;
+        for (int v : t.m_nTanCards[chair]) sum += v;
+        t.m_nTanSum = sum;
+        t.m_nTanSumChair = chair;
+        t.m_nScopeTile = tile;
+        t.m_nScopeIndex = index;
+    }
+    ~TanSumScope() {
+        table.m_nTanSumChair = savedChair;
+        table.m_nTanSum = savedSum;
+        table.m_nScopeTile = savedTile;
+        table.m_nScopeIndex = savedIndex;
+    }
+};
+
+int CGameTable::indexOf(int tile) const {
+    return tile == m_nScopeTile ? m_nScopeIndex : tileIndex(tile);
+}
+
 int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned int winFlags) {
     if (!validChair(chair)) return 0;
     int counts[MJ_INDEX_COUNT];
@@ -256,8 +289,9 @@ int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned i
     int total = index ? 1 : 0;
     for (int c : counts) total += c;
 
-    _tagHU_DETAILS tmp;
-    _tagHU_DETAILS best;
+    _tagHU_DETAILS pairs;
+    _tagHU_DETAILS sets;
+    const _tagHU_DETAILS* best = nullptr;
     int bestFan = 0;
     // Seven pairs need 12 or 14 tiles and, without jokers, no single or triplet left over; other
     // hands cannot pass the engine's test, which is then not asked.
@@ -268,28 +302,30 @@ int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned i
             if (c == 1 || c == 3) sevenPairsShape = false;
         }
     }
+    TanSumScope tanScope(*this, chair, tile, index);
     if (sevenPairsShape) {
-        std::memset(&tmp, 0, sizeof(tmp));
-        if (MJ_CanHu_7Dui(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, tmp, winFlags)) {
-            MJ_MixupHuDetails(tmp, out);
-            int fan = CalcHuGains(chair, tile, tmp, winFlags);
+        std::memset(&pairs, 0, sizeof(pairs));
+        if (MJ_CanHu_7Dui(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, pairs,
+                          winFlags)) {
+            MJ_MixupHuDetails(pairs, out);
+            int fan = CalcHuGains(chair, tile, pairs, winFlags);
             if (fan > 0) {
                 bestFan = fan;
-                best = tmp;
+                best = &pairs;
             }
         }
     }
-    std::memset(&tmp, 0, sizeof(tmp));
-    if (MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, tmp, winFlags,
+    // The sets-and-pair record is written whole whenever the test reports a win.
+    if (MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, sets, winFlags,
                          chair)) {
-        MJ_MixupHuDetails(tmp, out);
-        int fan = CalcHuGains(chair, tile, tmp, winFlags);
+        MJ_MixupHuDetails(sets, out);
+        int fan = CalcHuGains(chair, tile, sets, winFlags);
         if (fan > bestFan) {
             bestFan = fan;
-            best = tmp;
+            best = &sets;
         }
     }
-    if (bestFan > 0) out = best;
+    if (best) out = *best;
     return bestFan;
 }
 
@@ -305,15 +341,15 @@ int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int j
     MJ_GetJokerNum(copy, jokerID, jokerID2, gameFlags, jokerNum2);
     int cardIndex = 0;
     int jokers = MJ_JoinCard(copy, tile, jokerID, jokerID2, cardIndex, gameFlags, 0, jokerNum2);
-    if (MJ_HuaCount(copy, jokerID, jokerID2, gameFlags) > 0) return 0;
+    // The waiting loop has already ruled out flowers in the hand and the candidate.
+    if (!m_bReadingKnown && MJ_HuaCount(copy, jokerID, jokerID2, gameFlags) > 0) return 0;
     // The search completes only readings with no joker left; it spends none.
     if (MJ_TotalJokerNum(jokers, jokerNum2) > 0) return 0;
-    if (!hasCompleteReading(copy)) return 0;
+    if (!m_bReadingKnown && !hasCompleteReading(copy)) return 0;
 
     _tagHU_DETAILS current;
-    _tagHU_DETAILS best;
+    _tagHU_DETAILS best;  // assigned with the first scored reading
     std::memset(&current, 0, sizeof(current));
-    std::memset(&best, 0, sizeof(best));
     int bestFan = 0;
     int remaining = 0;
     for (int c : copy) remaining += c;
@@ -448,8 +484,9 @@ int CGameTable::CalcHuGains(int chair, int tile, _tagHU_DETAILS& details, unsign
 
 int CGameTable::FitTanCards(int chair, int tile, _tagHU_DETAILS& details, unsigned int winFlags, int& fan) {
     if (!validChair(chair)) return 0;
-    int marked = 0;
-    for (int t : m_nTanCards[chair]) marked += t;
+    int marked = m_nTanSumChair == chair ? m_nTanSum : 0;
+    if (m_nTanSumChair != chair)
+        for (int t : m_nTanCards[chair]) marked += t;
 
     const _tagHU_DETAILS* reading = &details;
     _tagHU_DETAILS subset;
@@ -459,7 +496,7 @@ int CGameTable::FitTanCards(int chair, int tile, _tagHU_DETAILS& details, unsign
         // A copy: the table's tan counts stay as the caller filled them.
         int tan[MJ_INDEX_COUNT];
         std::memcpy(tan, m_nTanCards[chair], sizeof(tan));
-        int index = tileIndex(tile);
+        int index = indexOf(tile);
         if (index) ++tan[index];
         int wanted = marked + (index ? 1 : 0);
         int n = unitsOf(details);
@@ -511,7 +548,7 @@ int CGameTable::Hu_GPao(int, int, const _tagHU_DETAILS&, unsigned int winFlags) 
 }
 
 int CGameTable::HU_KanZ(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     int run[3];
     for (int u = 0; u < unitsOf(details); ++u)
         if (sortedRun(details.units[u], run) && run[1] == index) return 8;
@@ -519,7 +556,7 @@ int CGameTable::HU_KanZ(int, int tile, const _tagHU_DETAILS& details, unsigned i
 }
 
 int CGameTable::HU_KA(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     int value = index % 10;
     if (value < 2 || value > 8) return 0;
     int run[3];
@@ -529,7 +566,7 @@ int CGameTable::HU_KA(int, int tile, const _tagHU_DETAILS& details, unsigned int
 }
 
 int CGameTable::HU_2Tou(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     int run[3];
     for (int u = 0; u < unitsOf(details); ++u)
         if (sortedRun(details.units[u], run) && (run[0] == index || run[2] == index)) return 8;
@@ -537,7 +574,7 @@ int CGameTable::HU_2Tou(int, int tile, const _tagHU_DETAILS& details, unsigned i
 }
 
 int CGameTable::HU_BianZ(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     int value = index % 10;
     int run[3];
     for (int u = 0; u < unitsOf(details); ++u) {
@@ -548,7 +585,7 @@ int CGameTable::HU_BianZ(int, int tile, const _tagHU_DETAILS& details, unsigned 
 }
 
 int CGameTable::HU_Diao(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     for (int u = 0; u < unitsOf(details); ++u)
         if (details.units[u].type == MJ_UNIT_DUI && details.units[u].slots[0] == index) return 8;
     return 0;
@@ -560,7 +597,7 @@ int CGameTable::HU_SHOUBAYI(int, int, const _tagHU_DETAILS&, unsigned int) {
 
 int CGameTable::HU_DIAO(int chair, int tile, const _tagHU_DETAILS& details, unsigned int winFlags) {
     if (HU_SHOUBAYI(chair, tile, details, winFlags)) return 0;
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     for (int u = 0; u < unitsOf(details); ++u) {
         const _tagHU_UNIT& unit = details.units[u];
         if (unit.type != MJ_UNIT_DUI || unit.slots[0] > 30) continue;
@@ -570,7 +607,7 @@ int CGameTable::HU_DIAO(int chair, int tile, const _tagHU_DETAILS& details, unsi
 }
 
 int CGameTable::HU_DuiD(int, int tile, const _tagHU_DETAILS& details, unsigned int) {
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     for (int u = 0; u < unitsOf(details); ++u)
         if (details.units[u].type == MJ_UNIT_KE && details.units[u].slots[0] == index) return 8;
     return 0;
@@ -615,7 +652,7 @@ int CGameTable::HU_Gen(int chair, int tile, const _tagHU_DETAILS&, unsigned int 
     int counts[MJ_INDEX_COUNT];
     std::memset(counts, 0, sizeof(counts));
     GetAllCardHad(chair, counts, 5);
-    int index = tileIndex(tile);
+    int index = indexOf(tile);
     if (!(winFlags & LQDZ_WIN_ZIMO) && index) ++counts[index];
     int gens = 0;
     for (int i = 0; i <= 48; ++i)
@@ -722,7 +759,11 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
             int added = (winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 0 : 1;
             if (filtering && !filter.mayWin(index, added, sevenPairsAllowed)) continue;
             std::memset(&record, 0, sizeof(record));
+            // The filter has already settled whether a sets-and-pair reading exists.
+            m_bReadingKnown = filtering && !FP_MJ_IsHua(index, m_nJokerID, m_nJokerID2, m_dwGameFlags) &&
+                              filter.decades.completeWith(index, added);
             int fan = CalcHu_Most(chair, candidate, record, winFlags);
+            m_bReadingKnown = false;
             if (fan > 0 && tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
             if (fan > bestFan) {
                 bestFan = fan;

@@ -108,6 +108,13 @@ public:
     int m_nHandCards[LQDZ_CHAIRS][MJ_INDEX_COUNT];
 
 private:
+    struct TanSumScope;
     int tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags);
     int m_nSearchDepth = 0;
+    bool m_bReadingKnown = false;  // set by the waiting loop when its filter proved a reading
+    int m_nTanSumChair = -1;       // chair whose tan sum is held during one CalcHu_Most
+    int m_nTanSum = 0;
+    int m_nScopeTile = -1000;  // won tile of the question in progress and its index
+    int m_nScopeIndex = 0;
+    int indexOf(int tile) const;
 };
