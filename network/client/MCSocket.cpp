@@ -9,10 +9,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 
+namespace {
+std::atomic<MCSocket::SocketFunction> gSocketFunction{nullptr};
+}
+
+void MCSocket::setSocketFunction(SocketFunction fn) {
+    gSocketFunction.store(fn);
+}
+
 MCSocket* MCSocket::createTcp(bool nonBlocking) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    SocketFunction make = gSocketFunction.load();
+    int fd = make ? make(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)
+                  : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return nullptr;
     if (nonBlocking) {
         int flags = ::fcntl(fd, F_GETFL, 0);

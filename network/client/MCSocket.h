@@ -36,6 +36,11 @@ public:
     // errno of the last failed call on this thread.
     static int getError();
 
+    // Replaces socket(2) for the sockets made afterwards (tests of a failing socket call); nullptr
+    // restores it.
+    using SocketFunction = int (*)(int domain, int type, int protocol);
+    static void setSocketFunction(SocketFunction fn);
+
     // Hooks of platforms whose socket library needs set-up; nothing to do here.
     static void startUp() {}
     static void cleanUp() {}

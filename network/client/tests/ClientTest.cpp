@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -19,6 +20,7 @@
 #include "network/client/MCClient.h"
 #include "network/client/MCClientImpl.h"
 #include "network/client/MCClock.h"
+#include "network/client/MCSocket.h"
 #include "platform/engine/Settings.h"
 #include "testing/EngineTest.h"
 #include "testing/wire/ClientProbe.h"
@@ -69,6 +71,7 @@ protected:
             << "a client was not let go";
         server.stop();
         mcSetClockSource(nullptr);
+        MCSocket::setSocketFunction(nullptr);
         engine::Settings::instance().remove("connect_timeout_ms");
         engine::Settings::instance().remove("socket_send_buffer");
         EngineTest::TearDown();
@@ -586,6 +589,13 @@ TEST_F(ClientTest, ReportsOfAReplacedChannelAreIgnored) {
 }
 
 TEST_F(ClientTest, WorksWithDescriptorsAbove1024) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 1200) {
+        if (limit.rlim_max < 1200) GTEST_SKIP() << "descriptor limit below 1200";
+        limit.rlim_cur = 1200;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
     std::vector<int> held;
     int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -606,42 +616,33 @@ TEST_F(ClientTest, WorksWithDescriptorsAbove1024) {
     for (int h : held) ::close(h);
 }
 
+int noSocket(int, int, int) {
+    errno = EMFILE;
+    return -1;
+}
+
 TEST_F(ClientTest, FailedSocketCreationCountsAsAFailedAttempt) {
     RecordingNotify notify;
-    MCClientImpl* client = nullptr;
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // The lowest free descriptor becomes the limit: every new descriptor fails.
-    int lowest = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    // Nothing but the client runs under the limit (the sanitizers' own checks need descriptors too).
-    client = static_cast<MCClientImpl*>(
-        mc::MCClientFactory::createClient("127.0.0.1", server.portText().c_str(), &notify));
-    int initial = client->channelId();
+    MCSocket::setSocketFunction(&noSocket);
+    MCClientImpl* client = connect(notify);
+    EXPECT_EQ(client->channelId(), -1);
     char rec[] = "x";
-    int sent = client->sendRequest(1, rec, 1, false);
+    EXPECT_EQ(client->sendRequest(1, rec, 1, false), -1);
+    for (int i = 0; i < 3; ++i) stepFrame(1.0f);
+    EXPECT_TRUE(notify.messages.empty()) << "nothing to report without a channel";
+
     client->reconnection(2);
     stepFrame(0.0f);  // attempt 1 fails at once: the next is scheduled
-    bool retryScheduled = client->isRetryScheduled();
-    int retries = client->retryCount();
+    EXPECT_TRUE(client->isRetryScheduled());
+    EXPECT_EQ(client->retryCount(), 1);
+    EXPECT_EQ(client->channelId(), -1);
     stepFrame(2.0f);  // attempt 2 fails: the run is over and reported
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_NE(client, nullptr);
-    clients.push_back(client);
-
-    EXPECT_EQ(initial, -1);
-    EXPECT_EQ(sent, -1);
-    EXPECT_TRUE(retryScheduled);
-    EXPECT_EQ(retries, 1);
     EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 1);
     EXPECT_FALSE(client->isReconnectPending());
     EXPECT_EQ(client->retryCount(), 0);
-    // A later run connects once descriptors are available again.
-    client->reconnection(1);
+
+    MCSocket::setSocketFunction(nullptr);
+    client->reconnection(1);  // nothing is stuck: the next run connects
     stepFrame(0.0f);
     ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
 }
