@@ -7,6 +7,7 @@
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Touch.h"
 
 namespace engine {
 
@@ -460,6 +461,14 @@ void Node::setActionManager(ActionManager* manager) {
     HC_SAFE_RETAIN(manager);
     HC_SAFE_RELEASE(actionManager_);
     actionManager_ = manager;
+}
+
+Point Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Point::ZERO;
+}
+
+Point Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Point::ZERO;
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class Touch;
 
 class Node : public Ref {
 public:
@@ -123,6 +124,9 @@ public:
     // As above, with node coordinates measured from the anchor point.
     Point convertToNodeSpaceAR(const Point& worldPoint) const;
     Point convertToWorldSpaceAR(const Point& nodePoint) const;
+    // A touch's current location in this node's space (and measured from the anchor point).
+    Point convertTouchToNodeSpace(const Touch* touch) const;
+    Point convertTouchToNodeSpaceAR(const Touch* touch) const;
 
     // --- drawing
     // Negative-z children, then draw(), then the other children; nothing when invisible.

@@ -229,6 +229,12 @@ TEST_F(TouchDispatchTest, MultiTouchGivesDistinctTouchesWithTheirOwnHistory) {
     EXPECT_EQ(second->getStartLocation(), Point(300, 400));
     EXPECT_EQ(second->getDelta(), Point(10, -20));
     EXPECT_EQ(second->getLocationInView(), Point(310, 720 - 380));
+    engine::Node* node = engine::Node::create();
+    node->setPosition(Point(100, 100));
+    node->setContentSize(engine::Size(40, 20));
+    node->setAnchorPoint(Point(0.5f, 0.5f));  // its lower-left corner at (80, 90)
+    EXPECT_EQ(node->convertTouchToNodeSpace(second), Point(230, 290));
+    EXPECT_EQ(node->convertTouchToNodeSpaceAR(second), Point(210, 280));
     EXPECT_EQ(dispatcher()->getTouch(7)->getLocation(), Point(100, 200));
     TouchDriver::up(7, Point(100, 200));
     EXPECT_EQ(dispatcher()->getLiveTouchCount(), 1u);
