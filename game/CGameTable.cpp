@@ -316,10 +316,18 @@ int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned i
         }
     }
     // The sets-and-pair record is written whole whenever the test reports a win.
-    if (MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, sets, winFlags,
-                         chair)) {
+    m_nBestGainsKept = 0;
+    int perfect = MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, sets,
+                                   winFlags, chair);
+    if (perfect) {
         MJ_MixupHuDetails(sets, out);
-        int fan = CalcHuGains(chair, tile, sets, winFlags);
+        // Scoring the best reading again gives what the search scored: its gains were kept.
+        int fan = perfect;
+        if (m_nBestGainsKept)
+            std::memcpy(sets.gains, m_nBestGains, sizeof(sets.gains));
+        else
+            fan = CalcHuGains(chair, tile, sets, winFlags);
+        m_nBestGainsKept = 0;
         if (fan > bestFan) {
             bestFan = fan;
             best = &sets;
@@ -356,6 +364,8 @@ int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int j
     m_nSearchDepth = 0;
     MJ_HuPai_PerFect(chair, copy, tile, winFlags, current, best, bestFan, 1, remaining, 0);
     if (bestFan <= 0) return 0;
+    std::memcpy(m_nBestGains, best.gains, sizeof(m_nBestGains));
+    m_nBestGainsKept = 1;
     std::memset(best.gains, 0, sizeof(best.gains));
     details = best;
     return bestFan;

@@ -117,4 +117,6 @@ private:
     int m_nScopeTile = -1000;  // won tile of the question in progress and its index
     int m_nScopeIndex = 0;
     int indexOf(int tile) const;
+    int m_nBestGains[MJ_HU_GAINS] = {0};  // gains of the last best sets-and-pair reading
+    int m_nBestGainsKept = 0;
 };
