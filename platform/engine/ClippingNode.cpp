@@ -1,6 +1,7 @@
 #include "platform/engine/ClippingNode.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 
 namespace engine {
 
@@ -95,8 +96,13 @@ void ClippingNode::visit() {
     ++g_depth;
     stencil_->retain();  // a stencil replaced from inside its own visit stays valid until it returns
     Node* stencil = stencil_;
+    Renderer& renderer = Renderer::instance();
+    const bool masking = renderer.hasTarget();
+    if (masking) renderer.beginStencil(this, inverted_, alphaThreshold_);
     stencil->visit();
+    if (masking) renderer.endStencilWrite();
     Node::visit();
+    if (masking) renderer.popStencil();
     stencil->release();
     --g_depth;
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/AutoreleasePool.h"
 #include "platform/engine/KeypadDispatcher.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/TouchDispatcher.h"
@@ -166,7 +167,7 @@ void Director::mainLoop(float dt) {
     deltaTime_ = paused_ ? 0.0f : dt;
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) applyNextScene();
-    if (runningScene_) runningScene_->visit();
+    if (runningScene_) Renderer::instance().visitScene(runningScene_);
     ++totalFrames_;
     AutoreleasePool::instance().clear();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 
 namespace engine {
 
@@ -67,6 +68,55 @@ bool DrawNode::containsPoint(const Point& p) const {
         if (s.kind == Shape::Kind::Dot && s.points[0].getDistance(p) <= s.radius) return true;
     }
     return false;
+}
+
+void DrawNode::draw() {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget()) return;
+    auto disc = [](const Point& c, float radius) {
+        std::vector<Point> pts;
+        const int n = 24;
+        for (int i = 0; i < n; ++i) {
+            const float t = 2.0f * 3.14159265358979f * static_cast<float>(i) / n;
+            pts.emplace_back(c.x + radius * std::cos(t), c.y + radius * std::sin(t));
+        }
+        return pts;
+    };
+    auto segment = [&](const Point& a, const Point& b, float radius, const Color4F& color) {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.0f && radius > 0.0f) {
+            const float nx = -dy / len * radius, ny = dx / len * radius;
+            renderer.fillPolygon(this,
+                                 {Point(a.x + nx, a.y + ny), Point(b.x + nx, b.y + ny),
+                                  Point(b.x - nx, b.y - ny), Point(a.x - nx, a.y - ny)},
+                                 color);
+        }
+    };
+    for (const Shape& shape : shapes_) {
+        switch (shape.kind) {
+            case Shape::Kind::Polygon:
+                renderer.fillPolygon(this, shape.points, shape.fill);
+                if (shape.radius > 0.0f && shape.border.a > 0.0f) {
+                    for (size_t i = 0; i < shape.points.size(); ++i) {
+                        segment(shape.points[i], shape.points[(i + 1) % shape.points.size()], shape.radius,
+                                shape.border);
+                    }
+                }
+                break;
+            case Shape::Kind::Dot:
+                if (!shape.points.empty())
+                    renderer.fillPolygon(this, disc(shape.points[0], shape.radius), shape.fill);
+                break;
+            case Shape::Kind::Segment:
+                if (shape.points.size() >= 2) {
+                    segment(shape.points[0], shape.points[1], shape.radius, shape.fill);
+                    renderer.fillPolygon(this, disc(shape.points[0], shape.radius), shape.fill);
+                    renderer.fillPolygon(this, disc(shape.points[1], shape.radius), shape.fill);
+                }
+                break;
+        }
+    }
 }
 
 }  // namespace engine

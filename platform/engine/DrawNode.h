@@ -32,6 +32,8 @@ public:
     // Whether a point of the node's space lies inside a polygon or dot (edges included).
     bool containsPoint(const Point& p) const;
 
+    void draw() override;
+
     DrawNode() = default;
 
 private:

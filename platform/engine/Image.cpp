@@ -169,11 +169,15 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
 }
 
 bool Image::saveToFile(const std::string& path, int jpegQuality) const {
-    if (empty()) {
-        HC_LOGW("Image::saveToFile: empty image, %s not written", path.c_str());
+    return saveToFile(path, endsWithPng(path) ? Format::Png : Format::Jpeg, jpegQuality);
+}
+
+bool Image::saveToFile(const std::string& path, Format format, int jpegQuality) const {
+    if (empty() || format == Format::Unknown) {
+        HC_LOGW("Image::saveToFile: empty image or no format, %s not written", path.c_str());
         return false;
     }
-    if (endsWithPng(path)) {
+    if (format == Format::Png) {
         png_image img;
         std::memset(&img, 0, sizeof(img));
         img.version = PNG_IMAGE_VERSION;

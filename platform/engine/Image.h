@@ -27,6 +27,8 @@ public:
     // Writes PNG when the path ends in ".png" (any case), else JPEG; false when empty or on any write
     // failure.
     bool saveToFile(const std::string& path, int jpegQuality = 90) const;
+    // Writes in the given container (Png or Jpeg) whatever the name says.
+    bool saveToFile(const std::string& path, Format format, int jpegQuality = 90) const;
 
     bool empty() const { return width_ == 0 || height_ == 0; }
     int width() const { return width_; }

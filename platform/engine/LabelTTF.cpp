@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/FontRasterizer.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -35,8 +36,11 @@ uint32_t nextCodePoint(const std::string& text, size_t& i) {
     return cp;
 }
 
+LabelTTF::AdvanceFunction g_advance = nullptr;
+
 float emOf(uint32_t cp) {
     if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
+    if (g_advance) return g_advance(cp);
     if (cp < 0x7F) return LabelTTF::kNarrowEm;
     return LabelTTF::kWideEm;
 }
@@ -195,6 +199,22 @@ void LabelTTF::relayout() {
         lines_.push_back(
             Line{texts[i], Rect(x, top - lineHeight * static_cast<float>(i + 1), w, lineHeight)});
     }
+}
+
+void LabelTTF::setAdvanceFunction(AdvanceFunction advance) {
+    g_advance = advance;
+}
+
+LabelTTF::AdvanceFunction LabelTTF::getAdvanceFunction() {
+    return g_advance;
+}
+
+uint32_t LabelTTF::decodeCodePoint(const std::string& text, size_t& index) {
+    return nextCodePoint(text, index);
+}
+
+void LabelTTF::draw() {
+    FontRasterizer::instance().drawLabel(this);
 }
 
 }  // namespace engine

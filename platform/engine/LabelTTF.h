@@ -76,6 +76,17 @@ public:
     // Wraps text into lines by the rule above.
     static std::vector<std::string> wrapLines(const std::string& text, float fontSize, float boxWidth);
 
+    // With a rasterised font the widths come from its advances (em per character) instead of the
+    // rule above; line height, wrapping and rounding stay as described. Null restores the rule.
+    using AdvanceFunction = float (*)(uint32_t codePoint);
+    static void setAdvanceFunction(AdvanceFunction advance);
+    static AdvanceFunction getAdvanceFunction();
+    // The UTF-8 decoding used for measuring (an invalid byte gives U+FFFD and moves on by one).
+    static uint32_t decodeCodePoint(const std::string& text, size_t& index);
+
+    // The lines through the font rasteriser.
+    void draw() override;
+
     LabelTTF() = default;
 
 private:

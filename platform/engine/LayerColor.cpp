@@ -2,6 +2,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 
 namespace engine {
 
@@ -52,6 +53,12 @@ void LayerColor::changeHeight(float height) {
 
 void LayerColor::changeWidthAndHeight(float width, float height) {
     setContentSize(Size(width < 0.0f ? 0.0f : width, height < 0.0f ? 0.0f : height));
+}
+
+void LayerColor::draw() {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget()) return;
+    renderer.fillRect(this, Rect(Point::ZERO, contentSize_), Color4B(color_.r, color_.g, color_.b, opacity_));
 }
 
 }  // namespace engine

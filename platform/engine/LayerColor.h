@@ -22,6 +22,8 @@ public:
     void changeHeight(float height);
     void changeWidthAndHeight(float width, float height);
 
+    void draw() override;
+
     LayerColor() = default;
 };
 

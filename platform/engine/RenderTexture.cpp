@@ -1,10 +1,16 @@
 #include "platform/engine/RenderTexture.h"
 
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Framebuffer.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture2D.h"
 
 namespace engine {
+
+RenderTexture::RenderTexture() : framebuffer_(std::make_unique<Framebuffer>()) {}
 
 RenderTexture* RenderTexture::create(int width, int height) {
     RenderTexture* r = new (std::nothrow) RenderTexture();
@@ -12,6 +18,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 }
 
 RenderTexture::~RenderTexture() {
+    if (drawing_) Renderer::instance().popTarget();
     HC_SAFE_RELEASE(sprite_);
 }
 
@@ -28,17 +35,25 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height) {
     // The picture is stored bottom-up, as GL reads it back.
     sprite_->setFlipY(true);
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    framebuffer_->resize(width, height);
     return true;
 }
 
 void RenderTexture::begin() {
-    if (drawing_) HC_LOGW("RenderTexture::begin , already drawing");
+    if (drawing_) {
+        HC_LOGW("RenderTexture::begin , already drawing");
+        return;
+    }
     drawing_ = true;
+    // A clip of the screen does not apply to the target.
+    savedScissor_ = ScissorClip::save();
+    ScissorClip::disable();
+    Renderer::instance().pushTarget(framebuffer_.get(), AffineTransform::IDENTITY);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    clearColor_ = Color4F(r, g, b, a);
+    clear(r, g, b, a);
 }
 
 void RenderTexture::end() {
@@ -46,12 +61,16 @@ void RenderTexture::end() {
         HC_LOGW("RenderTexture::end , without begin");
         return;
     }
+    Renderer::instance().popTarget();
+    ScissorClip::restore(savedScissor_);
     drawing_ = false;
     ++passes_;
+    refreshSprite();
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
     clearColor_ = Color4F(r, g, b, a);
+    framebuffer_->clear(r, g, b, a);
 }
 
 void RenderTexture::visitNode(Node* node) {
@@ -64,10 +83,40 @@ void RenderTexture::visitNode(Node* node) {
     end();
 }
 
+void RenderTexture::refreshSprite() {
+    Image picture;
+    if (!picture.initWithRawData(framebuffer_->straightRgba(true), framebuffer_->width(),
+                                 framebuffer_->height()))
+        return;
+    Texture2D* texture = Texture2D::createWithImage(picture);
+    if (texture) sprite_->setTexture(texture);
+}
+
+bool RenderTexture::newImage(Image& out) const {
+    return framebuffer_->toImage(out);
+}
+
 bool RenderTexture::saveToFile(const std::string& name, ImageFormat format) {
-    HC_LOGW("RenderTexture::saveToFile , no renderer: %s (%s) not written", name.c_str(),
-            format == ImageFormat::PNG ? "PNG" : "JPEG");
-    return false;
+    if (name.empty()) {
+        HC_LOGW("RenderTexture::saveToFile , empty name");
+        return false;
+    }
+    std::string path = name;
+    if (name[0] != '/') {
+        std::string dir = FileUtils::getInstance()->getWritablePath();
+        if (dir.empty()) {
+            HC_LOGW("RenderTexture::saveToFile , no writable folder for %s", name.c_str());
+            return false;
+        }
+        if (dir.back() != '/') dir += '/';
+        path = dir + name;
+    }
+    Image picture;
+    if (!newImage(picture)) return false;
+    const bool ok =
+        picture.saveToFile(path, format == ImageFormat::PNG ? Image::Format::Png : Image::Format::Jpeg);
+    if (!ok) HC_LOGW("RenderTexture::saveToFile , %s not written", path.c_str());
+    return ok;
 }
 
 }  // namespace engine

@@ -1,15 +1,20 @@
 #pragma once
-// An off-screen target of a given size (points): nodes are visited into it between begin() and end(),
-// for screenshots and captures. Headless there is no renderer: the passes are run and counted, the
-// target's sprite has the target's size, and saving a picture returns false with a log line until a
-// renderer supplies pixels.
+// An off-screen target of a given size (one pixel per point): nodes are visited into it between
+// begin() and end(), for screenshots and captures. Drawing goes through the software renderer into the
+// target's framebuffer (transparent at creation; begin keeps what is there, beginWithClear and clear
+// replace it). World point (0, 0) is the target's bottom-left pixel. end() refreshes the target's
+// sprite, whose texture holds the picture bottom-up (the sprite is flipped, as with a GL read-back).
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Node.h"
+#include "platform/engine/ScissorClip.h"
 
 namespace engine {
 
+class Framebuffer;
+class Image;
 class Sprite;
 
 class RenderTexture : public Node {
@@ -33,16 +38,24 @@ public:
     unsigned int getPassCount() const { return passes_; }
     const Color4F& getClearColor() const { return clearColor_; }
 
-    // Writes the target to the writable folder as name; false (logged) until a renderer exists.
+    // Writes the picture in the given container: an absolute path as it is, a plain name into the
+    // writable folder. False (logged) when the file cannot be written.
     bool saveToFile(const std::string& name, ImageFormat format = ImageFormat::JPEG);
+    // The picture, rows top to bottom, straight alpha.
+    bool newImage(Image& out) const;
+    const Framebuffer& getFramebuffer() const { return *framebuffer_; }
 
     // The picture as a sprite of the target's size.
     Sprite* getSprite() const { return sprite_; }
 
-    RenderTexture() = default;
+    RenderTexture();
 
 private:
+    void refreshSprite();
+
     Sprite* sprite_ = nullptr;  // retained
+    std::unique_ptr<Framebuffer> framebuffer_;
+    ScissorClip::State savedScissor_;
     bool drawing_ = false;
     unsigned int passes_ = 0;
     Color4F clearColor_ = Color4F(0, 0, 0, 0);

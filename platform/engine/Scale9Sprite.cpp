@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/Texture2D.h"
@@ -254,6 +255,19 @@ const Scale9Sprite::Slice& Scale9Sprite::getSlice(int index) const {
         return slices_[4];
     }
     return slices_[index];
+}
+
+void Scale9Sprite::draw() {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget() || !texture_) return;
+    const bool rotated = frame_ && frame_->isRotated();
+    const Color4B tint(color_.r, color_.g, color_.b, opacity_);
+    // The picture as stored: a frame's rectangle keeps its unrotated size; a trimmed frame is drawn
+    // as if untrimmed (the slices are cut from the original size).
+    const Rect picture(pictureRect_.origin, originalSize_);
+    for (const Slice& s : slices_) {
+        renderer.drawTexture(this, s.dest, texture_, picture, rotated, s.source, false, false, tint);
+    }
 }
 
 }  // namespace engine

@@ -74,6 +74,9 @@ public:
 
     const Slice& getSlice(int index) const;
 
+    // The nine slices through the renderer.
+    void draw() override;
+
     Scale9Sprite() = default;
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/engine/Animation.h"
 #include "platform/engine/AnimationCache.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/Texture2D.h"
@@ -225,6 +226,14 @@ void Sprite::setFlipY(bool flip) {
     if (flipY_ == flip) return;
     flipY_ = flip;
     updateOffsetPosition();
+}
+
+void Sprite::draw() {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget() || !texture_) return;
+    renderer.drawTexture(this, getQuadRect(), texture_, rect_, rectRotated_,
+                         Rect(0, 0, rect_.size.width, rect_.size.height), flipX_, flipY_,
+                         Color4B(color_.r, color_.g, color_.b, opacity_));
 }
 
 }  // namespace engine

@@ -85,6 +85,9 @@ public:
     // Set by the batch node when the sprite is added to it or removed.
     void setBatchNode(SpriteBatchNode* batch) { batchNode_ = batch; }
 
+    // The quad through the renderer (nothing without a render target or a texture).
+    void draw() override;
+
     Sprite() = default;
 
 protected:

@@ -225,7 +225,7 @@ TEST_F(ClippingTest, ProgressActionsMoveThePercentage) {
     EXPECT_TRUE(logged("not a progress timer"));
 }
 
-TEST_F(ClippingTest, RenderTextureVisitsANodeAndCannotSaveYet) {
+TEST_F(ClippingTest, RenderTextureVisitsANodeAndNeedsAWritableFolderToSave) {
     RenderTexture* rt = RenderTexture::create(1196, 720);
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(rt->getSprite()->getContentSize(), Size(1196, 720));
@@ -240,7 +240,7 @@ TEST_F(ClippingTest, RenderTextureVisitsANodeAndCannotSaveYet) {
 
     recordLogs();
     EXPECT_FALSE(rt->saveToFile("ScreenShot_Lqdz.jpg", RenderTexture::ImageFormat::JPEG));
-    EXPECT_TRUE(logged("no renderer"));
+    EXPECT_TRUE(logged("no writable folder"));
     rt->end();  // unbalanced
     EXPECT_EQ(rt->getPassCount(), 2u);
     EXPECT_EQ(RenderTexture::create(0, 720), nullptr);

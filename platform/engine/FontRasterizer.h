@@ -1,0 +1,69 @@
+#pragma once
+// Text through FreeType: one font file (face 0 of a collection) for every font name, glyphs rendered
+// as 8-bit coverage at the pixel size a label is drawn at and cached by character and size.
+// Advances are unhinted, so measuring (em) and drawing agree at every scale.
+//
+// The font is the setting "font_file" (default: the WenQuanYi Micro Hei collection that the set-up
+// script installs). Without a loadable font labels draw nothing and measure by the headless rule.
+// Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class LabelTTF;
+
+class FontRasterizer {
+public:
+    struct Glyph {
+        int width = 0;
+        int height = 0;
+        int left = 0;                   // pixels from the pen to the bitmap's left edge
+        int top = 0;                    // pixels from the baseline up to the bitmap's top row
+        std::vector<uint8_t> coverage;  // rows top to bottom
+    };
+
+    static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+    static FontRasterizer& instance();
+    ~FontRasterizer();
+
+    // Loads a font file; false (logged) when FreeType cannot open it, and the old font is dropped.
+    bool load(const std::string& path);
+    // Loads the configured font once; true when a font is loaded.
+    bool ensureLoaded();
+    bool isLoaded() const;
+    void unload();
+
+    // Unhinted advance of a character in em (0 for control characters).
+    float advanceEm(uint32_t codePoint);
+    // The font's ascender (positive) and descender (negative) in em.
+    float ascenderEm() const { return ascender_; }
+    float descenderEm() const { return descender_; }
+    // The coverage of a character at a pixel size (1 to 512); null without a font.
+    const Glyph* glyph(uint32_t codePoint, int pixelSize);
+
+    // Label measurement from this font's advances (true, when a font loads) or the headless rule.
+    bool useForMeasurement(bool use);
+
+    // Draws a label's lines in its colour and opacity into the renderer's target, clipped to the
+    // label's box.
+    void drawLabel(const LabelTTF* label);
+
+private:
+    FontRasterizer();
+    struct Library;
+
+    std::unique_ptr<Library> ft_;
+    bool triedDefault_ = false;
+    float ascender_ = 0.8f;
+    float descender_ = -0.2f;
+    std::map<uint32_t, float> advances_;
+    std::map<uint64_t, Glyph> glyphs_;
+};
+
+}  // namespace engine

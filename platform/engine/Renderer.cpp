@@ -1,0 +1,472 @@
+#include "platform/engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/ScissorClip.h"
+#include "platform/engine/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// x * y / 255, rounded, for bytes.
+inline unsigned mul255(unsigned x, unsigned y) {
+    unsigned t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline int wrap(int v, int n) {
+    int m = v % n;
+    return m < 0 ? m + n : m;
+}
+
+uint8_t alphaByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+// What a pixel write does: blend (optionally only where the mask equals depth) or write the mask.
+struct PixelOp {
+    enum class Mode { Blend, BlendMasked, WriteMask };
+    Mode mode = Mode::Blend;
+    uint8_t depth = 0;
+    uint8_t from = 0;
+    uint8_t to = 0;
+    bool everyPixel = true;
+    uint8_t threshold = 0;
+
+    // r, g, b premultiplied by a.
+    inline void apply(uint8_t* px, uint8_t* mask, unsigned r, unsigned g, unsigned b, unsigned a) const {
+        if (mode == Mode::WriteMask) {
+            if ((everyPixel || a > threshold) && *mask == from) *mask = to;
+            return;
+        }
+        if (mode == Mode::BlendMasked && *mask != depth) return;
+        if (a == 255) {
+            px[0] = static_cast<uint8_t>(r);
+            px[1] = static_cast<uint8_t>(g);
+            px[2] = static_cast<uint8_t>(b);
+            px[3] = 255;
+        } else if (a != 0) {
+            const unsigned inv = 255 - a;
+            px[0] = static_cast<uint8_t>(r + mul255(px[0], inv));
+            px[1] = static_cast<uint8_t>(g + mul255(px[1], inv));
+            px[2] = static_cast<uint8_t>(b + mul255(px[2], inv));
+            px[3] = static_cast<uint8_t>(a + mul255(px[3], inv));
+        }
+    }
+};
+
+// The integer range [xs, xe) of x with lo <= l0 + k * x < hi.
+void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
+    if (k == 0.0f) {
+        if (l0 >= lo && l0 < hi) return;
+        xs = 1;
+        xe = 0;
+        return;
+    }
+    float a = (lo - l0) / k;
+    float b = (hi - l0) / k;
+    int s, e;
+    if (k > 0.0f) {
+        s = static_cast<int>(std::ceil(a));
+        e = static_cast<int>(std::ceil(b));
+    } else {
+        s = static_cast<int>(std::floor(b)) + 1;
+        e = static_cast<int>(std::floor(a)) + 1;
+    }
+    xs = std::max(xs, s);
+    xe = std::min(xe, e);
+}
+
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+}  // namespace
+
+Renderer& Renderer::instance() {
+    static Renderer renderer;
+    return renderer;
+}
+
+void Renderer::pushTarget(Framebuffer* target, const AffineTransform& worldToPixels) {
+    Target t;
+    t.fb = target;
+    t.worldToPixels = worldToPixels;
+    targets_.push_back(t);
+}
+
+void Renderer::popTarget() {
+    if (targets_.empty()) {
+        HC_LOGW("Renderer::popTarget , no target");
+        return;
+    }
+    targets_.pop_back();
+}
+
+void Renderer::setScreenEnabled(bool enabled) {
+    screenEnabled_ = enabled;
+    if (!enabled) screen_.resize(0, 0);
+}
+
+AffineTransform Renderer::screenTransform() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const Size frame = view->getFrameSize();
+    const Size design = view->getDesignResolutionSize();
+    const float sx = view->getScaleX();
+    const float sy = view->getScaleY();
+    return AffineTransformMake(sx, 0, 0, sy, (frame.width - design.width * sx) / 2.0f,
+                               (frame.height - design.height * sy) / 2.0f);
+}
+
+void Renderer::visitScene(Node* scene) {
+    if (!scene) return;
+    if (!screenEnabled_) {
+        scene->visit();
+        return;
+    }
+    const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+    const int w = static_cast<int>(std::lround(frame.width));
+    const int h = static_cast<int>(std::lround(frame.height));
+    if (w != screen_.width() || h != screen_.height()) screen_.resize(w, h);
+    screen_.clear(0, 0, 0, 1);
+    pushTarget(&screen_, screenTransform());
+    const ScissorClip::State scissor = ScissorClip::save();
+    scene->visit();
+    ScissorClip::restore(scissor);
+    popTarget();
+}
+
+bool Renderer::renderNodeToImage(Node* node, int width, int height, Image& out) {
+    if (!node || width <= 0 || height <= 0) return false;
+    Framebuffer fb(width, height);
+    pushTarget(&fb, AffineTransform::IDENTITY);
+    node->visit();
+    popTarget();
+    return fb.toImage(out);
+}
+
+AffineTransform Renderer::nodeToPixels(const Node* node) const {
+    if (targets_.empty()) return node->nodeToWorldTransform();
+    const Target& t = targets_.back();
+    const AffineTransform& base =
+        (!t.levels.empty() && t.levels.back().writing) ? t.levels.back().base : t.worldToPixels;
+    return AffineTransformConcat(node->nodeToWorldTransform(), base);
+}
+
+bool Renderer::clipBounds(int& x0, int& y0, int& x1, int& y1) const {
+    const Target& t = targets_.back();
+    x0 = 0;
+    y0 = 0;
+    x1 = t.fb->width();
+    y1 = t.fb->height();
+    if (ScissorClip::isEnabled()) {
+        // The scissor is in world points: through the target's (axis-aligned) world-to-pixel mapping.
+        Rect r = RectApplyAffineTransform(ScissorClip::getRect(), t.worldToPixels);
+        x0 = std::max(x0, static_cast<int>(std::ceil(r.getMinX() - 0.5f)));
+        y0 = std::max(y0, static_cast<int>(std::ceil(r.getMinY() - 0.5f)));
+        x1 = std::min(x1, static_cast<int>(std::ceil(r.getMaxX() - 0.5f)));
+        y1 = std::min(y1, static_cast<int>(std::ceil(r.getMaxY() - 0.5f)));
+    }
+    return x0 < x1 && y0 < y1;
+}
+
+void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, const Source* source,
+                          const AffineTransform& localToTexel, const Color4B& tint) {
+    if (targets_.empty()) return;
+    Target& t = targets_.back();
+    Framebuffer* fb = t.fb;
+    if (!fb || fb->empty() || !(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    const float det = toPixels.a * toPixels.d - toPixels.b * toPixels.c;
+    if (!(std::fabs(det) > 1e-12f)) return;
+    if (!source && tint.a == 0) return;
+
+    PixelOp op;
+    if (!t.levels.empty()) {
+        const Level& level = t.levels.back();
+        if (level.writing) {
+            op.mode = PixelOp::Mode::WriteMask;
+            op.from = level.from;
+            op.to = level.to;
+            op.everyPixel = level.everyPixel;
+            op.threshold = level.threshold;
+        } else {
+            op.mode = PixelOp::Mode::BlendMasked;
+            op.depth = static_cast<uint8_t>(t.levels.size());
+        }
+    }
+
+    int cx0, cy0, cx1, cy1;
+    if (!clipBounds(cx0, cy0, cx1, cy1)) return;
+    const Point corners[4] = {
+        PointApplyAffineTransform(Point(quad.getMinX(), quad.getMinY()), toPixels),
+        PointApplyAffineTransform(Point(quad.getMaxX(), quad.getMinY()), toPixels),
+        PointApplyAffineTransform(Point(quad.getMinX(), quad.getMaxY()), toPixels),
+        PointApplyAffineTransform(Point(quad.getMaxX(), quad.getMaxY()), toPixels),
+    };
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int bx0 = std::max(cx0, static_cast<int>(std::floor(minX)));
+    const int bx1 = std::min(cx1, static_cast<int>(std::ceil(maxX)));
+    const int by0 = std::max(cy0, static_cast<int>(std::floor(minY)));
+    const int by1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    const AffineTransform inv = AffineTransformInvert(toPixels);
+    const AffineTransform texel = AffineTransformConcat(inv, localToTexel);
+    // Texel x depends on pixel x only and texel y on pixel y only: columns are looked up once.
+    const bool axisAligned = source && texel.b == 0.0f && texel.c == 0.0f;
+    std::vector<int> columns;
+    if (axisAligned) {
+        columns.resize(static_cast<size_t>(bx1 - bx0));
+        for (int x = bx0; x < bx1; ++x) {
+            int ix = static_cast<int>(std::floor(texel.a * (x + 0.5f) + texel.tx));
+            columns[x - bx0] =
+                source->repeat ? wrap(ix, source->width) : clampi(ix, source->minX, source->maxX);
+        }
+    }
+
+    const unsigned ta = tint.a;
+    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && ta == 255;
+    const unsigned solidA = ta;
+    const unsigned solidR = mul255(tint.r, ta), solidG = mul255(tint.g, ta), solidB = mul255(tint.b, ta);
+    const int fbHeight = fb->height();
+
+    for (int y = by0; y < by1; ++y) {
+        const float pyc = y + 0.5f;
+        int xs = bx0, xe = bx1;
+        spanOf(inv.a * 0.5f + inv.c * pyc + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), xs, xe);
+        spanOf(inv.b * 0.5f + inv.d * pyc + inv.ty, inv.b, quad.getMinY(), quad.getMaxY(), xs, xe);
+        if (xs >= xe) continue;
+        const int row = fbHeight - 1 - y;
+        uint8_t* px = fb->rowTop(row) + xs * 4;
+        uint8_t* mask = fb->maskRowTop(row) + xs;
+        stats_.pixels += static_cast<unsigned long long>(xe - xs);
+        if (!source) {
+            for (int x = xs; x < xe; ++x, px += 4, ++mask) op.apply(px, mask, solidR, solidG, solidB, solidA);
+            continue;
+        }
+        const Source& s = *source;
+        float fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
+        float fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
+        int rowY = 0;
+        if (axisAligned) {
+            const int iy = static_cast<int>(std::floor(fy));
+            rowY = s.repeat ? wrap(iy, s.height) : clampi(iy, s.minY, s.maxY);
+        }
+        for (int x = xs; x < xe; ++x, px += 4, ++mask, fx += texel.a, fy += texel.b) {
+            int ix, iy;
+            if (axisAligned) {
+                ix = columns[x - bx0];
+                iy = rowY;
+            } else {
+                ix = static_cast<int>(std::floor(fx));
+                iy = static_cast<int>(std::floor(fy));
+                if (s.repeat) {
+                    ix = wrap(ix, s.width);
+                    iy = wrap(iy, s.height);
+                } else {
+                    ix = clampi(ix, s.minX, s.maxX);
+                    iy = clampi(iy, s.minY, s.maxY);
+                }
+            }
+            if (s.alphaOnly) {
+                const unsigned a = mul255(s.pixels[static_cast<size_t>(iy) * s.width + ix], ta);
+                op.apply(px, mask, mul255(tint.r, a), mul255(tint.g, a), mul255(tint.b, a), a);
+                continue;
+            }
+            const uint8_t* tp = s.pixels + (static_cast<size_t>(iy) * s.width + ix) * 4;
+            if (plainTint) {
+                const unsigned a = tp[3];
+                if (a == 255) {
+                    op.apply(px, mask, tp[0], tp[1], tp[2], 255);
+                } else {
+                    op.apply(px, mask, mul255(tp[0], a), mul255(tp[1], a), mul255(tp[2], a), a);
+                }
+            } else {
+                const unsigned a = mul255(tp[3], ta);
+                op.apply(px, mask, mul255(mul255(tp[0], tint.r), a), mul255(mul255(tp[1], tint.g), a),
+                         mul255(mul255(tp[2], tint.b), a), a);
+            }
+        }
+    }
+    ++stats_.draws;
+}
+
+void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* texture, const Rect& picture,
+                           bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint) {
+    if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
+    if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    const float scale = Texture2D::contentScale();
+    // Texel of (s, t) in the quad (s right, t down, both 0 to 1).
+    auto texelAt = [&](float s, float t) {
+        if (flipX) s = 1.0f - s;
+        if (flipY) t = 1.0f - t;
+        const float pu = sub.origin.x + s * sub.size.width;
+        const float pv = sub.origin.y + t * sub.size.height;
+        Point p = rotated ? Point(picture.origin.x + (picture.size.height - pv), picture.origin.y + pu)
+                          : Point(picture.origin.x + pu, picture.origin.y + pv);
+        return Point(p.x * scale, p.y * scale);
+    };
+    const Point o = texelAt(0, 0);
+    const Point ex = texelAt(1, 0);
+    const Point ey = texelAt(0, 1);
+    const float qw = quad.size.width, qh = quad.size.height;
+    AffineTransform m;
+    m.a = (ex.x - o.x) / qw;
+    m.b = (ex.y - o.y) / qw;
+    m.c = -(ey.x - o.x) / qh;
+    m.d = -(ey.y - o.y) / qh;
+    m.tx = o.x - m.a * quad.getMinX() - m.c * quad.getMaxY();
+    m.ty = o.y - m.b * quad.getMinX() - m.d * quad.getMaxY();
+
+    Source src;
+    src.pixels = texture->getPixels().data();
+    src.width = texture->getPixelsWide();
+    src.height = texture->getPixelsHigh();
+    const Point far = texelAt(1, 1);
+    const float lx = std::min({o.x, ex.x, ey.x, far.x}), hx = std::max({o.x, ex.x, ey.x, far.x});
+    const float ly = std::min({o.y, ex.y, ey.y, far.y}), hy = std::max({o.y, ex.y, ey.y, far.y});
+    src.repeat = lx < -0.5f || ly < -0.5f || hx > src.width + 0.5f || hy > src.height + 0.5f;
+    src.minX = clampi(static_cast<int>(std::floor(lx + 0.5f)), 0, src.width - 1);
+    src.minY = clampi(static_cast<int>(std::floor(ly + 0.5f)), 0, src.height - 1);
+    src.maxX = clampi(static_cast<int>(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
+    src.maxY = clampi(static_cast<int>(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    rasterQuad(nodeToPixels(node), quad, &src, m, tint);
+}
+
+void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
+    if (targets_.empty() || !node) return;
+    rasterQuad(nodeToPixels(node), rect, nullptr, AffineTransform::IDENTITY, color);
+}
+
+void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage,
+                            int width, int height, const Color4B& color) {
+    if (targets_.empty() || !coverage || width <= 0 || height <= 0) return;
+    if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    AffineTransform m;
+    m.a = width / quad.size.width;
+    m.b = 0;
+    m.c = 0;
+    m.d = -height / quad.size.height;
+    m.tx = -m.a * quad.getMinX();
+    m.ty = -m.d * quad.getMaxY();
+    Source src;
+    src.pixels = coverage;
+    src.width = width;
+    src.height = height;
+    src.alphaOnly = true;
+    src.maxX = width - 1;
+    src.maxY = height - 1;
+    rasterQuad(toPixels, quad, &src, m, color);
+}
+
+void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color) {
+    if (targets_.empty() || !node || points.size() < 3) return;
+    Target& t = targets_.back();
+    Framebuffer* fb = t.fb;
+    if (!fb || fb->empty()) return;
+    PixelOp op;
+    if (!t.levels.empty()) {
+        const Level& level = t.levels.back();
+        if (level.writing) {
+            op.mode = PixelOp::Mode::WriteMask;
+            op.from = level.from;
+            op.to = level.to;
+            op.everyPixel = level.everyPixel;
+            op.threshold = level.threshold;
+        } else {
+            op.mode = PixelOp::Mode::BlendMasked;
+            op.depth = static_cast<uint8_t>(t.levels.size());
+        }
+    }
+    const AffineTransform toPx = nodeToPixels(node);
+    std::vector<Point> p(points.size());
+    float minY = 1e30f, maxY = -1e30f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        p[i] = PointApplyAffineTransform(points[i], toPx);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    int cx0, cy0, cx1, cy1;
+    if (!clipBounds(cx0, cy0, cx1, cy1)) return;
+    const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    const unsigned a = alphaByte(color.a);
+    const unsigned r = mul255(alphaByte(color.r), a), g = mul255(alphaByte(color.g), a),
+                   b = mul255(alphaByte(color.b), a);
+    std::vector<float> xs;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = y + 0.5f;
+        xs.clear();
+        for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+            const Point& u = p[i];
+            const Point& v = p[j];
+            if ((u.y <= yc) != (v.y <= yc)) xs.push_back(u.x + (yc - u.y) * (v.x - u.x) / (v.y - u.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        const int row = fb->height() - 1 - y;
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const int xa = std::max(cx0, static_cast<int>(std::ceil(xs[k] - 0.5f)));
+            const int xb = std::min(cx1, static_cast<int>(std::ceil(xs[k + 1] - 0.5f)));
+            uint8_t* px = fb->rowTop(row) + xa * 4;
+            uint8_t* mask = fb->maskRowTop(row) + xa;
+            for (int x = xa; x < xb; ++x, px += 4, ++mask) op.apply(px, mask, r, g, b, a);
+        }
+    }
+    ++stats_.draws;
+}
+
+void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThreshold) {
+    if (targets_.empty() || !clipNode) return;
+    Target& t = targets_.back();
+    const size_t depth = t.levels.size() + 1;
+    if (depth > 255) return;
+    Level level;
+    level.base = nodeToPixels(clipNode);
+    std::vector<uint8_t>& mask = t.fb->mask();
+    if (depth == 1) std::fill(mask.begin(), mask.end(), 0);
+    const uint8_t d = static_cast<uint8_t>(depth);
+    if (inverted) {
+        for (uint8_t& m : mask)
+            if (m == d - 1) m = d;
+        level.from = d;
+        level.to = d - 1;
+    } else {
+        level.from = d - 1;
+        level.to = d;
+    }
+    level.everyPixel = !(alphaThreshold < 1.0f);
+    level.threshold = alphaByte(alphaThreshold);
+    level.writing = true;
+    t.levels.push_back(level);
+}
+
+void Renderer::endStencilWrite() {
+    if (targets_.empty() || targets_.back().levels.empty()) return;
+    targets_.back().levels.back().writing = false;
+}
+
+void Renderer::popStencil() {
+    if (targets_.empty() || targets_.back().levels.empty()) return;
+    Target& t = targets_.back();
+    const uint8_t d = static_cast<uint8_t>(t.levels.size());
+    for (uint8_t& m : t.fb->mask())
+        if (m == d) m = d - 1;
+    t.levels.pop_back();
+}
+
+}  // namespace engine

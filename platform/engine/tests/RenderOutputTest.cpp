@@ -1,0 +1,263 @@
+// Render textures written as PNG and JPEG and read back, a capture of the running scene, the screen
+// of the frame loop, and labels measured and drawn with the real font (FreeType, checked against
+// Python's imaging library on the same font file).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/FontRasterizer.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/LabelTTF.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/RenderTexture.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Sprite.h"
+#include "testing/EngineTest.h"
+#include "testing/TempDir.h"
+#include "testing/render/RenderFixtures.h"
+
+using engine::Color4B;
+using engine::Image;
+using engine::Point;
+using engine::RenderTexture;
+using engine::Size;
+using testing_support::near;
+using testing_support::pixelUp;
+
+namespace {
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+class RenderOutputTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedWritable_ = engine::FileUtils::getInstance()->getWritablePath();
+        engine::FileUtils::getInstance()->setWritablePath(dir_.path());
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setWritablePath(savedWritable_);
+        engine::Renderer::instance().setScreenEnabled(false);
+        EngineTest::TearDown();
+    }
+    testing_support::TempDir dir_;
+    std::string savedWritable_;
+};
+
+// Blue target with a red 10 x 10 square at its bottom-left corner and a green one at its top-right.
+RenderTexture* paintedTarget() {
+    RenderTexture* rt = RenderTexture::create(30, 20);
+    rt->beginWithClear(0, 0, 1, 1);
+    engine::LayerColor::create(kRed, 10, 10)->visit();
+    engine::LayerColor* green = engine::LayerColor::create(kGreen, 10, 10);
+    green->setPosition(Point(20, 10));
+    green->visit();
+    rt->end();
+    return rt;
+}
+
+TEST_F(RenderOutputTest, RenderTextureWritesPngAndJpegThatReadBack) {
+    RenderTexture* rt = paintedTarget();
+    struct Case {
+        const char* name;
+        RenderTexture::ImageFormat format;
+        Image::Format container;
+        int tolerance;
+    } cases[] = {
+        {"shot.png", RenderTexture::ImageFormat::PNG, Image::Format::Png, 0},
+        {"shot.jpg", RenderTexture::ImageFormat::JPEG, Image::Format::Jpeg, 40},
+        // The container follows the format asked for, not the name.
+        {"shot.dat", RenderTexture::ImageFormat::PNG, Image::Format::Png, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rt->saveToFile(c.name, c.format));
+        Image back;
+        ASSERT_TRUE(back.initWithImageFile(dir_.file(c.name)));
+        EXPECT_EQ(back.format(), c.container);
+        EXPECT_EQ(back.width(), 30);
+        EXPECT_EQ(back.height(), 20);
+        EXPECT_TRUE(near(pixelUp(back, 3, 3), kRed, c.tolerance));
+        EXPECT_TRUE(near(pixelUp(back, 25, 15), kGreen, c.tolerance));
+        EXPECT_TRUE(near(pixelUp(back, 15, 5), kBlue, c.tolerance));
+    }
+    // An absolute path is used as it is; a folder that does not exist fails.
+    EXPECT_TRUE(rt->saveToFile(dir_.file("abs.png"), RenderTexture::ImageFormat::PNG));
+    EXPECT_FALSE(rt->saveToFile(dir_.file("missing/abs.png"), RenderTexture::ImageFormat::PNG));
+}
+
+TEST_F(RenderOutputTest, RenderTextureSpriteShowsThePictureUpright) {
+    RenderTexture* rt = paintedTarget();
+    rt->getSprite()->setAnchorPoint(Point(0, 0));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(rt->getSprite(), 30, 20, out));
+    EXPECT_EQ(pixelUp(out, 3, 3), kRed);
+    EXPECT_EQ(pixelUp(out, 25, 15), kGreen);
+    // begin without clear keeps the earlier picture; a pass draws over it.
+    rt->begin();
+    engine::LayerColor::create(kGreen, 5, 5)->visit();
+    rt->end();
+    Image picture;
+    ASSERT_TRUE(rt->newImage(picture));
+    EXPECT_EQ(pixelUp(picture, 2, 2), kGreen);
+    EXPECT_EQ(pixelUp(picture, 7, 7), kRed);
+}
+
+TEST_F(RenderOutputTest, CaptureOfTheRunningSceneAtHalfScale) {
+    // What a screenshot does: the scene drawn scaled from its corner into a half-size target.
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(kGreen, 640, 720));
+    engine::LayerColor* right = engine::LayerColor::create(kRed, 640, 720);
+    right->setPosition(Point(640, 0));
+    scene->addChild(right);
+    director->runWithScene(scene);
+    step(1.0f / 60);
+
+    const Size win = director->getWinSize();
+    RenderTexture* rt =
+        RenderTexture::create(static_cast<int>(win.width * 0.5f), static_cast<int>(win.height * 0.5f));
+    ASSERT_NE(rt, nullptr);
+    const Point anchor = scene->getAnchorPoint();
+    rt->begin();
+    scene->setScale(0.5f);
+    scene->setAnchorPoint(Point(0, 0));
+    scene->visit();
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile(dir_.file("ScreenShot.jpg"), RenderTexture::ImageFormat::JPEG));
+    scene->setScale(1.0f);
+    scene->setAnchorPoint(anchor);
+
+    Image back;
+    ASSERT_TRUE(back.initWithImageFile(dir_.file("ScreenShot.jpg")));
+    EXPECT_EQ(back.width(), 640);
+    EXPECT_EQ(back.height(), 360);
+    EXPECT_TRUE(near(pixelUp(back, 100, 100), kGreen, 40));
+    EXPECT_TRUE(near(pixelUp(back, 500, 300), kRed, 40));
+    EXPECT_TRUE(near(pixelUp(back, 318, 180), kGreen, 40));
+    EXPECT_TRUE(near(pixelUp(back, 322, 180), kRed, 40));
+}
+
+TEST_F(RenderOutputTest, FrameLoopDrawsTheSceneIntoTheScreenThroughTheResolutionPolicy) {
+    engine::Director* director = engine::Director::getInstance();
+    // A 640 x 480 frame with no-border: scale 0.666..., the design's sides cropped.
+    director->getOpenGLView()->setFrameSize(640, 480);
+    director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
+    engine::Scene* scene = engine::Scene::create();
+    engine::LayerColor* marker = engine::LayerColor::create(kRed, 60, 60);
+    marker->setPosition(Point(610, 330));  // centre of the design
+    scene->addChild(marker);
+    director->runWithScene(scene);
+    engine::Renderer::instance().setScreenEnabled(true);
+    step(1.0f / 60);
+    const engine::Framebuffer& screen = engine::Renderer::instance().screen();
+    ASSERT_EQ(screen.width(), 640);
+    ASSERT_EQ(screen.height(), 480);
+    uint8_t px[4];
+    screen.pixel(320, 240, px);
+    EXPECT_EQ(Color4B(px[0], px[1], px[2], px[3]), kRed);
+    // 60 points are 40 pixels around the centre.
+    screen.pixel(320 + 22, 240, px);
+    EXPECT_EQ(Color4B(px[0], px[1], px[2], px[3]), Color4B(0, 0, 0, 255));
+    screen.pixel(320 + 18, 240 - 18, px);
+    EXPECT_EQ(Color4B(px[0], px[1], px[2], px[3]), kRed);
+}
+
+// The font's advance for text at 1000 px from Python's imaging library (FreeType underneath).
+bool pythonAdvance(const std::string& font, const std::string& text, double& out) {
+    const std::string script =
+        "import sys\nfrom PIL import ImageFont\n"
+        "f = ImageFont.truetype(sys.argv[1], 1000, layout_engine=ImageFont.Layout.BASIC)\n"
+        "print(f.getlength(sys.argv[2].encode('utf-8', 'surrogateescape').decode('utf-8')))\n";
+    testing_support::TempDir tmp;
+    if (!tmp.write("adv.py", script)) return false;
+    const std::string cmd =
+        std::string(HC_PYTHON) + " " + tmp.file("adv.py") + " '" + font + "' '" + text + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    if (!pipe) return false;
+    char buf[128] = {0};
+    if (!std::fgets(buf, sizeof buf, pipe.get())) return false;
+    out = std::atof(buf);
+    return true;
+}
+
+class FontTest : public RenderOutputTest {
+protected:
+    void SetUp() override {
+        RenderOutputTest::SetUp();
+        if (!engine::FontRasterizer::instance().ensureLoaded()) GTEST_SKIP() << "no font installed";
+    }
+    void TearDown() override {
+        engine::FontRasterizer::instance().useForMeasurement(false);
+        RenderOutputTest::TearDown();
+    }
+};
+
+TEST_F(FontTest, LabelMeasuresWithTheRealFontWhenAsked) {
+    const std::string text = "Hello, iii WWW \xe4\xb8\xad\xe6\x96\x87";  // ends in two CJK characters
+    engine::LabelTTF* headless = engine::LabelTTF::create(text, "Arial", 40);
+    EXPECT_EQ(headless->getContentSize(), Size(std::ceil((15 * 0.5f + 2) * 40), 48));
+
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    engine::LabelTTF* real = engine::LabelTTF::create(text, "Arial", 40);
+    double oracle = 0;
+    ASSERT_TRUE(pythonAdvance(
+        engine::Settings::instance().getString("font_file", engine::FontRasterizer::kDefaultFontFile), text,
+        oracle));
+    EXPECT_NEAR(real->getContentSize().width, oracle / 1000.0 * 40, 1.5);
+    EXPECT_EQ(real->getContentSize().height, 48);  // line height stays 1.2 em
+    // Narrow and wide Latin letters differ with a real font; the headless rule makes them equal.
+    EXPECT_LT(engine::LabelTTF::measureLineWidth("iii", 40), engine::LabelTTF::measureLineWidth("WWW", 40));
+
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(engine::LabelTTF::measureLineWidth("iii", 40), engine::LabelTTF::measureLineWidth("WWW", 40));
+}
+
+TEST_F(FontTest, LabelDrawsInkInItsColourInsideItsBox) {
+    engine::LabelTTF* label =
+        engine::LabelTTF::create("\xe4\xb8\xad H", "Arial", 20, Size(40, 24), engine::TextHAlignment::Left);
+    label->setColor(engine::Color3B(255, 0, 0));
+    label->setAnchorPoint(Point(0, 0));
+    label->setPosition(Point(5, 5));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(label, 60, 40, out));
+    int ink = 0, outside = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            Color4B c = pixelUp(out, x, y);
+            if (c.a == 0) continue;
+            EXPECT_EQ(c.g, 0);
+            const bool inBox = x >= 5 && x < 45 && y >= 5 && y < 29;
+            (inBox ? ink : outside)++;
+        }
+    }
+    EXPECT_GT(ink, 40);
+    EXPECT_EQ(outside, 0);
+
+    // Text past a fixed box is clipped to it.
+    engine::LabelTTF* narrow = engine::LabelTTF::create(
+        "WWWWWWWW", "Arial", 20, Size(30, 24), engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    narrow->setAnchorPoint(Point(0, 0));
+    narrow->setDimensions(Size(30, 12));
+    ASSERT_TRUE(testing_support::renderToImage(narrow, 60, 40, out));
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            if (x >= 30 || y >= 12) {
+                ASSERT_EQ(pixelUp(out, x, y).a, 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The software renderer against independent expectations: every pixel of small targets is checked
+// against the node's own inverse transform (Node::convertToNodeSpace) or hand-computed blends.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/engine/ClippingNode.h"
+#include "platform/engine/DrawNode.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/ScissorClip.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/TiledSprite.h"
+#include "testing/EngineTest.h"
+#include "testing/render/RenderFixtures.h"
+
+using engine::Color4B;
+using engine::Image;
+using engine::Point;
+using engine::Rect;
+using engine::Size;
+using testing_support::pixelUp;
+
+namespace {
+
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kGreen(0, 255, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+const Color4B kYellow(255, 255, 0, 255);
+const Color4B kClear(0, 0, 0, 0);
+
+std::string str(const Color4B& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a);
+}
+
+// 8 x 8 picture in quadrants: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+engine::Texture2D* quadrants() {
+    return testing_support::makeTexture(8, 8, [](int x, int y) {
+        if (y < 4) return x < 4 ? kRed : kGreen;
+        return x < 4 ? kBlue : kYellow;
+    });
+}
+
+class RendererTest : public testing_support::EngineTest {};
+
+struct TransformCase {
+    const char* name;
+    Point anchor;
+    Point position;
+    float scaleX, scaleY, rotation;
+    bool flipX, flipY;
+};
+
+TEST_F(RendererTest, SpriteFollowsItsAffineTransformAtEveryPixel) {
+    const TransformCase cases[] = {
+        {"plain", Point(0, 0), Point(3, 5), 1, 1, 0, false, false},
+        {"centre anchor", Point(0.5f, 0.5f), Point(20, 20), 1, 1, 0, false, false},
+        {"scaled", Point(0.5f, 0.5f), Point(20, 20), 3, 2, 0, false, false},
+        {"negative scale", Point(0.5f, 0.5f), Point(20, 20), -2, 2, 0, false, false},
+        {"quarter turn", Point(0.25f, 0.75f), Point(20, 20), 2, 2, 90, false, false},
+        {"oblique turn", Point(0.5f, 0.5f), Point(24, 24), 3, 1.5f, 30, false, false},
+        {"flipped", Point(0.5f, 0.5f), Point(20, 20), 2, 2, 0, true, true},
+    };
+    for (const TransformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(quadrants());
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(c.anchor);
+        sprite->setPosition(c.position);
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        sprite->setRotation(c.rotation);
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        Image out;
+        ASSERT_TRUE(testing_support::renderToImage(sprite, 48, 48, out));
+        int mismatches = 0, covered = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                Point p = sprite->convertToNodeSpace(Point(x + 0.5f, y + 0.5f));
+                const float m = 0.02f;  // pixel centres this close to an edge may go either way
+                auto nearLine = [m](float v, float line) { return std::fabs(v - line) < m; };
+                if (nearLine(p.x, 0) || nearLine(p.x, 4) || nearLine(p.x, 8) || nearLine(p.y, 0) ||
+                    nearLine(p.y, 4) || nearLine(p.y, 8))
+                    continue;
+                Color4B want = kClear;
+                if (p.x > 0 && p.x < 8 && p.y > 0 && p.y < 8) {
+                    bool left = (p.x < 4) != c.flipX;
+                    bool top = (p.y > 4) != c.flipY;
+                    want = top ? (left ? kRed : kGreen) : (left ? kBlue : kYellow);
+                    ++covered;
+                }
+                Color4B got = pixelUp(out, x, y);
+                if (got != want && mismatches++ < 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << str(got) << ", want "
+                                  << str(want);
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(covered, 20);
+    }
+}
+
+TEST_F(RendererTest, OpacityAndColourBlendOverWhatIsBelow) {
+    struct Case {
+        const char* name;
+        Color4B below;
+        Color4B texel;
+        engine::Color3B tint;
+        uint8_t opacity;
+    } cases[] = {
+        {"opaque", Color4B(255, 255, 255, 255), Color4B(10, 20, 30, 255), engine::Color3B(255, 255, 255),
+         255},
+        {"half opacity", Color4B(255, 255, 255, 255), Color4B(200, 0, 0, 255), engine::Color3B(255, 255, 255),
+         128},
+        {"texture alpha", Color4B(0, 0, 255, 255), Color4B(255, 255, 0, 64), engine::Color3B(255, 255, 255),
+         255},
+        {"tinted", Color4B(0, 0, 0, 255), Color4B(255, 255, 255, 255), engine::Color3B(0, 128, 255), 255},
+        {"tint and both alphas", Color4B(100, 100, 100, 255), Color4B(255, 200, 100, 128),
+         engine::Color3B(128, 255, 0), 200},
+        {"over nothing", Color4B(0, 0, 0, 0), Color4B(255, 100, 0, 255), engine::Color3B(255, 255, 255), 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LayerColor* root = engine::LayerColor::create(c.below, 4, 4);
+        Color4B texel = c.texel;
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(
+            testing_support::makeTexture(4, 4, [texel](int, int) { return texel; }));
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        root->addChild(sprite);
+        Image out;
+        ASSERT_TRUE(testing_support::renderToImage(root, 4, 4, out));
+        // Source-over in straight alpha, computed in floating point.
+        const float sa = c.texel.a / 255.0f * c.opacity / 255.0f;
+        const float da = c.below.a / 255.0f;
+        const float oa = sa + da * (1 - sa);
+        auto channel = [&](float s, float d) {
+            return oa > 0 ? static_cast<int>(std::lround((s * sa + d * da * (1 - sa)) / oa)) : 0;
+        };
+        Color4B want(static_cast<uint8_t>(channel(c.texel.r * c.tint.r / 255.0f, c.below.r)),
+                     static_cast<uint8_t>(channel(c.texel.g * c.tint.g / 255.0f, c.below.g)),
+                     static_cast<uint8_t>(channel(c.texel.b * c.tint.b / 255.0f, c.below.b)),
+                     static_cast<uint8_t>(std::lround(oa * 255)));
+        Color4B got = pixelUp(out, 1, 2);
+        EXPECT_TRUE(testing_support::near(got, want, 3)) << str(got) << " want " << str(want);
+    }
+}
+
+TEST_F(RendererTest, NineSliceKeepsCornersAndStretchesEdgesAndCentre) {
+    // 6 x 6 picture, 2-pixel caps: region (column, row) painted with its own colour.
+    auto regionColour = [](int col, int row) {
+        return Color4B(static_cast<uint8_t>(40 + 80 * col), static_cast<uint8_t>(40 + 80 * row), 7, 255);
+    };
+    engine::Texture2D* texture =
+        testing_support::makeTexture(6, 6, [&](int x, int y) { return regionColour(x / 2, y / 2); });
+    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture);
+    engine::Scale9Sprite* s9 = engine::Scale9Sprite::createWithSpriteFrame(frame, Rect(2, 2, 2, 2));
+    ASSERT_NE(s9, nullptr);
+    s9->setAnchorPoint(Point(0, 0));
+    s9->setPreferredSize(Size(20, 11));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(s9, 22, 12, out));
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 22; ++x) {
+            Color4B want = kClear;
+            if (x < 20 && y < 11) {
+                const int col = x < 2 ? 0 : (x < 18 ? 1 : 2);
+                const int row = y >= 9 ? 0 : (y >= 2 ? 1 : 2);  // rows counted from the top
+                want = regionColour(col, row);
+            }
+            ASSERT_EQ(str(pixelUp(out, x, y)), str(want)) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(RendererTest, TiledSpriteRepeatsItsTextureFromTheTopLeft) {
+    engine::Texture2D* texture = testing_support::makeTexture(3, 2, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(50 * x), static_cast<uint8_t>(100 * y), 9, 255);
+    });
+    engine::TiledSprite* tiled = engine::TiledSprite::createWithTexture(texture, Size(10, 7));
+    ASSERT_NE(tiled, nullptr);
+    tiled->setAnchorPoint(Point(0, 0));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(tiled, 10, 7, out));
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int tx = x % 3, ty = (6 - y) % 2;
+            Color4B want(static_cast<uint8_t>(50 * tx), static_cast<uint8_t>(100 * ty), 9, 255);
+            ASSERT_EQ(str(pixelUp(out, x, y)), str(want)) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+// A 16 x 16 red layer under a clipping node whose rectangular stencil covers [x0, x1) x [y0, y1).
+engine::ClippingNode* clipOver(engine::Node* content, float x0, float y0, float x1, float y1) {
+    engine::DrawNode* stencil = engine::DrawNode::create();
+    const Point corners[4] = {Point(x0, y0), Point(x1, y0), Point(x1, y1), Point(x0, y1)};
+    stencil->drawPolygon(corners, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+    clip->addChild(content);
+    return clip;
+}
+
+TEST_F(RendererTest, ClippingNodesMaskTheirChildren) {
+    auto inside = [](int x, int y, int x0, int y0, int x1, int y1) {
+        return x >= x0 && x < x1 && y >= y0 && y < y1;
+    };
+    struct Case {
+        const char* name;
+        std::function<engine::Node*()> build;
+        std::function<bool(int, int)> shown;
+    } cases[] = {
+        {"stencil", [] { return clipOver(engine::LayerColor::create(kRed, 16, 16), 4, 4, 12, 12); },
+         [&](int x, int y) { return inside(x, y, 4, 4, 12, 12); }},
+        {"inverted",
+         [] {
+             engine::ClippingNode* c = clipOver(engine::LayerColor::create(kRed, 16, 16), 4, 4, 12, 12);
+             c->setInverted(true);
+             return c;
+         },
+         [&](int x, int y) { return !inside(x, y, 4, 4, 12, 12); }},
+        {"nested",
+         [] {
+             return clipOver(clipOver(engine::LayerColor::create(kRed, 16, 16), 8, 0, 16, 16), 4, 4, 12, 12);
+         },
+         [&](int x, int y) { return inside(x, y, 8, 4, 12, 12); }},
+        {"stencil in the clipping node's space",
+         [] {
+             engine::ClippingNode* c = clipOver(engine::LayerColor::create(kRed, 16, 16), 0, 0, 4, 4);
+             c->setPosition(Point(5, 6));
+             return c;
+         },
+         [&](int x, int y) { return inside(x, y, 5, 6, 9, 10); }},
+        {"alpha threshold uses the stencil's alpha",
+         [] {
+             engine::Sprite* stencil = engine::Sprite::createWithTexture(testing_support::makeTexture(
+                 16, 16, [](int x, int) { return x < 6 ? Color4B(0, 0, 0, 255) : Color4B(0, 0, 0, 20); }));
+             stencil->setAnchorPoint(Point(0, 0));
+             engine::ClippingNode* c = engine::ClippingNode::create(stencil);
+             c->setAlphaThreshold(0.5f);
+             c->addChild(engine::LayerColor::create(kRed, 16, 16));
+             return c;
+         },
+         [&](int x, int y) { return inside(x, y, 0, 0, 6, 16); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* root = engine::Node::create();
+        root->addChild(c.build());
+        // Drawn after the clipping node: never clipped.
+        root->addChild(engine::LayerColor::create(kBlue, 1, 1));
+        Image out;
+        ASSERT_TRUE(testing_support::renderToImage(root, 16, 16, out));
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                Color4B want = (x == 0 && y == 0) ? kBlue : (c.shown(x, y) ? kRed : kClear);
+                ASSERT_EQ(str(pixelUp(out, x, y)), str(want)) << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Clips its children to a world rectangle while they draw, as scroll views do.
+class ScissorNode : public engine::Node {
+public:
+    static ScissorNode* create(const Rect& r) {
+        ScissorNode* n = new ScissorNode();
+        n->rect_ = r;
+        return static_cast<ScissorNode*>(engine::finishCreate(n, n->init()));
+    }
+    void visit() override {
+        engine::ScissorClip::State saved = engine::ScissorClip::push(rect_);
+        engine::Node::visit();
+        engine::ScissorClip::pop(saved);
+    }
+
+private:
+    Rect rect_;
+};
+
+TEST_F(RendererTest, ScissorRectanglesNestAsIntersections) {
+    ScissorNode* outer = ScissorNode::create(Rect(2, 3, 10, 6));
+    ScissorNode* inner = ScissorNode::create(Rect(6, 0, 20, 20));
+    inner->addChild(engine::LayerColor::create(kGreen, 16, 16));
+    outer->addChild(engine::LayerColor::create(kRed, 16, 16));
+    outer->addChild(inner);
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(outer, 16, 16, out));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            Color4B want = kClear;
+            if (x >= 2 && x < 12 && y >= 3 && y < 9) want = x >= 6 ? kGreen : kRed;
+            ASSERT_EQ(str(pixelUp(out, x, y)), str(want)) << "pixel " << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(engine::ScissorClip::isEnabled());
+}
+
+TEST_F(RendererTest, DrawOrderFollowsZThenArrival) {
+    engine::LayerColor* parent = engine::LayerColor::create(kBlue, 8, 8);
+    parent->addChild(engine::LayerColor::create(kRed, 8, 8), -1);  // under the parent: hidden
+    engine::LayerColor* first = engine::LayerColor::create(kGreen, 4, 4);
+    engine::LayerColor* second = engine::LayerColor::create(kYellow, 2, 2);
+    parent->addChild(second, 2);
+    parent->addChild(first, 1);
+    engine::LayerColor* tie = engine::LayerColor::create(Color4B(0, 255, 255, 255), 1, 1);
+    parent->addChild(tie, 2);  // same z as `second`, later arrival: on top
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(parent, 8, 8, out));
+    EXPECT_EQ(str(pixelUp(out, 0, 0)), str(Color4B(0, 255, 255, 255)));
+    EXPECT_EQ(str(pixelUp(out, 1, 1)), str(kYellow));
+    EXPECT_EQ(str(pixelUp(out, 3, 3)), str(kGreen));
+    EXPECT_EQ(str(pixelUp(out, 6, 6)), str(kBlue));
+    parent->reorderChild(first, 3);
+    ASSERT_TRUE(testing_support::renderToImage(parent, 8, 8, out));
+    EXPECT_EQ(str(pixelUp(out, 1, 1)), str(kGreen));
+}
+
+TEST_F(RendererTest, HeadlessFrameDrawsNothingAndCostsNoTarget) {
+    EXPECT_FALSE(engine::Renderer::instance().hasTarget());
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(quadrants());
+    const unsigned long long before = engine::Renderer::instance().stats().draws;
+    sprite->visit();
+    EXPECT_EQ(engine::Renderer::instance().stats().draws, before);
+}
+
+TEST_F(RendererTest, SmallSceneMatchesItsGoldenPicture) {
+    // Rotation, anchors, opacity, nine-slice and clipping together, compared with a committed picture.
+    engine::LayerColor* root = engine::LayerColor::create(Color4B(30, 30, 60, 255), 40, 40);
+    engine::Sprite* turned = engine::Sprite::createWithTexture(quadrants());
+    turned->setPosition(Point(12, 28));
+    turned->setScale(1.5f);
+    turned->setRotation(45);
+    root->addChild(turned, 1);
+    engine::Scale9Sprite* frame = engine::Scale9Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(quadrants()), Rect(3, 3, 2, 2));
+    frame->setPreferredSize(Size(16, 10));
+    frame->setPosition(Point(30, 10));
+    frame->setOpacity(180);
+    root->addChild(frame, 2);
+    engine::Node* clipped =
+        clipOver(engine::LayerColor::create(Color4B(255, 128, 0, 200), 40, 40), 22, 22, 38, 38);
+    root->addChild(clipped, 0);
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(root, 40, 40, out));
+    EXPECT_EQ(testing_support::compareWithGolden(out, HC_SOURCE_DIR, "small_scene", 2), "");
+}
+
+}  // namespace
