@@ -34,6 +34,8 @@ public:
     void clearStatus();
     bool hasHallClient() const { return hallClient_ != nullptr; }
     bool hasRoomClient() const { return roomClient_ != nullptr; }
+    mc::MCClient* hallClient() const { return hallClient_; }
+    mc::MCClient* roomClient() const { return roomClient_; }
 
     // Hand a built record to a connection; see the receive path for the pending state they set.
     void sendHallRequest(int id, char* data, int size, bool wait);

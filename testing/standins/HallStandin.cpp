@@ -1,0 +1,163 @@
+#include "testing/standins/HallStandin.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kOk = 10;
+
+}  // namespace
+
+std::string HallStandin::serverList(const std::vector<StandinServer>& servers) {
+    RecordBuilder b(20 + 236 * servers.size());
+    b.word(0, static_cast<int32_t>(servers.size()));
+    for (size_t i = 0; i < servers.size(); ++i) {
+        size_t at = 20 + 236 * i;
+        b.text(at + 40, 32, servers[i].host).word(at + 204, servers[i].group).word(at + 212, servers[i].port);
+    }
+    return b.bytes();
+}
+
+void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) {
+    if (!hardId.empty() && d.fields.count("hardId")) expect(d.text("hardId") == hardId, d, "hard id");
+    if (d.fields.count("gameId")) expect(d.integer("gameId") == gameId, d, "game id");
+    if (d.fields.count("agentGroup")) expect(d.integer("agentGroup") == agentGroup, d, "agent group");
+
+    switch (d.id) {
+        case 30001:
+            expect(r.record.empty(), d, "the hall heartbeat carries no record");
+            break;
+        case 30002:
+            expect(d.text("platform") == "AND", d, "platform text");
+            s.reply(r, kOk,
+                    RecordBuilder(164).word(0, 1).word(4, 0).word(8, 0).word(12, versionStatus).bytes());
+            break;
+        case 30010:
+            if (d.integer("kind") == 1) {
+                expect(d.integer("flags") == 0x801, d, "hall list flags");
+                if (!hallServers.empty()) s.push(r.conn, 80691, serverList(hallServers));
+            } else {
+                expect(d.integer("kind") == 3 && d.integer("flags") == 0x800, d, "download list kind");
+                s.reply(r, kOk, serverList(downloadServers));
+            }
+            break;
+        case 30100: {
+            expect(d.integer("kind") == 1, d, "login kind");
+            const StandinAccount* found = nullptr;
+            for (const StandinAccount& a : accounts)
+                if (a.gbName == d.text("name")) found = &a;
+            if (!found) {
+                s.reply(r, 1000, std::string());
+            } else if (found->password != d.text("password")) {
+                s.reply(r, 1020, std::string());
+            } else {
+                s.reply(r, 60090,
+                        RecordBuilder(104).word(0, found->userId).text(56, 32, found->uniqueId).bytes());
+            }
+            break;
+        }
+        case 30142: {
+            expect((d.integer("flags") & 0x800) != 0, d, "quick sign-up flags");
+            StandinAccount a;
+            a.userId = ++nextUserId_;
+            a.gbName = "quick" + std::to_string(a.userId);
+            a.password = "pw" + std::to_string(a.userId * 7);
+            a.uniqueId = "u" + std::to_string(a.userId);
+            accounts.push_back(a);
+            s.reply(r, kOk, RecordBuilder(96).text(0, 32, a.gbName).text(32, 32, a.password).bytes());
+            break;
+        }
+        case 30140: {
+            StandinAccount a;
+            a.userId = ++nextUserId_;
+            a.gbName = d.text("name");
+            a.password = d.text("password");
+            a.uniqueId = "u" + std::to_string(a.userId);
+            bool exists = false;
+            for (const StandinAccount& x : accounts) exists = exists || x.gbName == a.gbName;
+            if (exists) {
+                s.reply(r, 1001, std::string());
+            } else {
+                accounts.push_back(a);
+                s.reply(r, 39001, RecordBuilder(8).word(0, a.userId).bytes());
+            }
+            break;
+        }
+        case 30011: {
+            expect(d.integer("flags") == 0x800, d, "area flags");
+            RecordBuilder b(16 + 108 * areas.size());
+            b.word(0, static_cast<int32_t>(areas.size()));
+            for (size_t i = 0; i < areas.size(); ++i)
+                b.word(16 + 108 * i, areas[i].areaId).text(16 + 108 * i + 44, 64, areas[i].name);
+            s.reply(r, kOk, b.bytes());
+            break;
+        }
+        case 30012: {
+            expect(d.integer("flags") == 0x802, d, "room flags");
+            const StandinArea* area = nullptr;
+            for (const StandinArea& a : areas)
+                if (a.areaId == d.integer("areaId")) area = &a;
+            size_t n = area ? area->rooms.size() : 0;
+            RecordBuilder b(16 + 420 * n);
+            b.word(0, static_cast<int32_t>(n));
+            for (size_t i = 0; i < n; ++i) {
+                const StandinRoom& room = area->rooms[i];
+                size_t at = 16 + 420 * i;
+                b.word(at, room.roomId)
+                    .word(at + 16, room.layOrder)
+                    .word(at + 36, gameId)
+                    .word(at + 40, room.gameVid);
+                b.word(at + 52, area->areaId).word(at + 56, room.port).word(at + 60, room.gamePort);
+                b.text(at + 196, 32, room.name).text(at + 228, 32, room.host);
+            }
+            s.reply(r, kOk, b.bytes());
+            break;
+        }
+        case 30162: {
+            expect(d.integer("flags") == 0x800, d, "game-info flags");
+            s.reply(r, kOk,
+                    RecordBuilder(92)
+                        .word(0, static_cast<int32_t>(d.integer("userId")))
+                        .word(8, deposit)
+                        .word(16, score)
+                        .bytes());
+            break;
+        }
+        case 30101:
+            break;
+        default:
+            break;
+    }
+}
+
+void RoomStandin::handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) {
+    if (d.fields.count("gameId")) expect(d.integer("gameId") == gameId, d, "game id");
+    if (userId && d.fields.count("userId")) expect(d.integer("userId") == userId, d, "user id");
+    switch (d.id) {
+        case 30500: {
+            if (!uniqueId.empty()) expect(d.text("uniqueId") == uniqueId, d, "unique id");
+            expect((d.integer("flags") & 0x800) != 0, d, "enter-room flags");
+            expect(!d.text("hardId").empty(), d, "hard id");
+            RecordBuilder b(40 + 128);
+            b.word(12, roomToken);
+            b.word(40, static_cast<int32_t>(d.integer("userId")))
+                .word(48, status)
+                .word(52, seatTable)
+                .word(56, seatChair);
+            s.reply(r, cloaking ? 69996 : 70000, b.bytes());
+            break;
+        }
+        case 30520:
+            expect(d.integer("value") == -1, d, "new-table value");
+            expect(d.integer("minDeposit") == -200000, d, "new-table constant");
+            s.reply(r, 10, RecordBuilder(12).word(4, newTable).word(8, newChair).bytes());
+            break;
+        case 30521:
+            s.reply(r, 10, RecordBuilder(12).word(4, newTable).word(8, newChair).bytes());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace testing_support

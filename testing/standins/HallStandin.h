@@ -1,0 +1,94 @@
+#pragma once
+// A hall server for tests and for running the client locally: version check, the hall and download
+// server lists (the hall list is pushed as notice 80691), login (normal, quick sign-up, sign-up),
+// areas, rooms per area, user game info, heartbeat, and kick-offs and notices on demand. Requests are
+// decoded with the stand-ins' own tables and checked against the configured game and device.
+// Configure before start().
+
+#include <string>
+#include <vector>
+
+#include "testing/standins/Standin.h"
+
+namespace testing_support {
+
+struct StandinAccount {
+    std::string gbName;
+    std::string password;
+    int userId = 0;
+    std::string uniqueId;  // sent back in the enter-room request
+};
+
+struct StandinRoom {
+    int roomId = 0;
+    int layOrder = 0;
+    std::string host = "127.0.0.1";
+    int port = 0;      // the client connects to port + 1000
+    int gamePort = 0;  // the game server: gamePort + 20000
+    std::string name;
+    int gameVid = 0;
+};
+
+struct StandinArea {
+    int areaId = 0;
+    std::string name;
+    std::vector<StandinRoom> rooms;
+};
+
+struct StandinServer {
+    std::string host;
+    int port = 0;
+    int group = 0;
+};
+
+class HallStandin : public Standin {
+public:
+    explicit HallStandin(std::string key) : Standin(std::move(key), false) {}
+    ~HallStandin() override { stop(); }
+
+    int gameId = 0;
+    int agentGroup = 6;     // what the client's requests must carry
+    int versionStatus = 0;  // the fourth word of the version reply
+    std::string hardId;     // when set, every hard id field must equal it
+    std::vector<StandinAccount> accounts;
+    std::vector<StandinArea> areas;
+    std::vector<StandinServer> hallServers;      // pushed after the hall-list request
+    std::vector<StandinServer> downloadServers;  // the reply to the download-list request
+    int deposit = 0;
+    int score = 0;
+
+    // Notices to the latest connection.
+    void kickOff() { push(80103, std::string()); }
+    void kickOffByAdmin() { push(50839, std::string()); }
+    void systemMessage(const std::string& gbText) { push(80800, gbText + std::string(1, '\0')); }
+
+    static std::string serverList(const std::vector<StandinServer>& servers);
+
+protected:
+    void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;
+
+private:
+    int nextUserId_ = 5000;
+};
+
+class RoomStandin : public Standin {
+public:
+    explicit RoomStandin(std::string key) : Standin(std::move(key), true) {}
+    ~RoomStandin() override { stop(); }
+
+    int gameId = 0;
+    int userId = 0;  // the enter-room request must carry these when set
+    std::string uniqueId;
+    bool cloaking = false;  // answer enter-room with 69996 (then 30521) instead of 70000 (then 30520)
+    int seatTable = -1;     // -1: no seat in the enter-room answer
+    int seatChair = -1;
+    int newTable = 12;  // the table and chair of the new-table and enter-game answers
+    int newChair = 2;
+    int roomToken = 777;
+    int status = 0;
+
+protected:
+    void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;
+};
+
+}  // namespace testing_support
