@@ -232,3 +232,71 @@ TEST(LqdzRuleTable, FreeHelpers) {
     t.reversal(values, 5);
     EXPECT_EQ(std::vector<int>(values, values + 5), (std::vector<int>{-1, 0, 3, 3, 5}));
 }
+
+TEST(LqdzRuleTable, BonusFlagsAddDisplayGainsOnlyAndKongDiscardAddsAFan) {
+    Table table("23m 456p 456p 789s 99s");
+    _tagHU_DETAILS d;
+    table.t.m_nBonusA[0] = 1;
+    table.t.m_nBonusB[0] = 1;
+    table.t.m_nBonusC[0] = 1;
+    EXPECT_EQ(table.most(1, 1, &d), 1);
+    EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_A], 1);
+    EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_B], 2);
+    EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_C], 2);
+    table.t.m_nGangPao = 1;
+    EXPECT_EQ(table.most(1, 1, &d), 2);
+    EXPECT_EQ(d.gains[LQDZ_GAIN_GPAO], 1);
+    EXPECT_EQ(table.most(1, 2, &d), 1);  // only a discard pays the kong-discard fan
+}
+
+TEST(LqdzRuleTable, UnitPredicatesTable) {
+    // Reading: run 3-4-5m (stored out of order), triplet 7p, pair 9s, four 1m.
+    _tagHU_DETAILS d;
+    std::memset(&d, 0, sizeof(d));
+    d.unitCount = 4;
+    d.units[0] = {MJ_UNIT_SHUN, {5, 3, 4, 0}, {0, 0}};
+    d.units[1] = {MJ_UNIT_KE, {17, 17, 17, 0}, {0, 0}};
+    d.units[2] = {MJ_UNIT_DUI, {29, 29, 0, 0}, {0, 0}};
+    d.units[3] = {MJ_UNIT_GANG, {1, 1, 1, 1}, {0, 0}};
+    CGameTable t;
+    struct Case {
+        int index;
+        int kanz, ka, twoTou, bianz, diao, duid;
+    } cases[] = {
+        {4, 8, 8, 0, 0, 0, 0},  // middle of 3-4-5
+        {3, 0, 0, 8, 8, 0, 0},  // low end of 3-4-5: an edge needs a low 7 or a high 3
+        {5, 0, 0, 8, 0, 0, 0}, {17, 0, 0, 0, 0, 0, 8}, {29, 0, 0, 0, 0, 8, 0},
+    };
+    for (const auto& c : cases) {
+        int id = mjTileId(c.index);
+        EXPECT_EQ(t.HU_KanZ(0, id, d, 0), c.kanz) << c.index;
+        EXPECT_EQ(t.HU_KA(0, id, d, 0), c.ka) << c.index;
+        EXPECT_EQ(t.HU_2Tou(0, id, d, 0), c.twoTou) << c.index;
+        EXPECT_EQ(t.HU_Diao(0, id, d, 0), c.diao) << c.index;
+        EXPECT_EQ(t.HU_DIAO(0, id, d, 0), c.diao) << c.index;
+        EXPECT_EQ(t.HU_DuiD(0, id, d, 0), c.duid) << c.index;
+    }
+    EXPECT_EQ(t.HU_BianZ(0, mjTileId(3), d, 0), 0);
+    d.units[0] = {MJ_UNIT_SHUN, {1, 2, 3, 0}, {0, 0}};
+    EXPECT_EQ(t.HU_BianZ(0, mjTileId(3), d, 0), 8);  // 3 completing 1-2
+    d.units[0] = {MJ_UNIT_SHUN, {7, 8, 9, 0}, {0, 0}};
+    EXPECT_EQ(t.HU_BianZ(0, mjTileId(7), d, 0), 8);  // 7 completing 8-9
+    EXPECT_EQ(t.HU_19(0, 0, d, 0), 0);               // the 7p triplet has no terminal
+    d.units[1] = {MJ_UNIT_KE, {11, 11, 11, 0}, {0, 0}};
+    EXPECT_EQ(t.HU_19(0, 0, d, 0), 8);
+    EXPECT_EQ(t.CalFourNum(d), 1);
+    EXPECT_EQ(t.Hu_PnPn(0, 0, d, 0), 0);  // a run
+    EXPECT_EQ(t.HU_Gen(0, mjTileId(1), d, 1), 0);
+    _tagHU_DETAILS pungs;
+    std::memset(&pungs, 0, sizeof(pungs));
+    pungs.unitCount = 3;
+    pungs.units[0] = {MJ_UNIT_KE, {2, 2, 2, 0}, {0, 0}};
+    pungs.units[1] = {MJ_UNIT_GANG, {15, 15, 15, 15}, {0, 0}};
+    pungs.units[2] = {MJ_UNIT_DUI, {28, 28, 0, 0}, {0, 0}};
+    EXPECT_EQ(t.Hu_PnPn(0, 0, pungs, 0), 0x1000);
+    EXPECT_EQ(pungs.flags[0] & 0x1000u, 0x1000u);
+    EXPECT_EQ(t.HU_258JIANG(0, 0, pungs, 0), 8);
+    pungs.units[3] = {MJ_UNIT_DUI, {5, 5, 0, 0}, {0, 0}};
+    pungs.unitCount = 4;
+    EXPECT_EQ(t.Hu_PnPn(0, 0, pungs, 0), 0);  // two pairs
+}
