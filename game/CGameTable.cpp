@@ -122,7 +122,7 @@ bool decadeIsComplete(const int* decade, int base, bool withPair) {
     // Every set's values sum to 0 mod 3, so the pair's value p has 2p = sum of v * c[v] (mod 3).
     int weighted = 0;
     for (int v = 0; v < 10; ++v) weighted += v * c[v];
-    int pairValue = (2 * weighted) % 3;
+    int pairValue = ((2 * weighted) % 3 + 3) % 3;
     for (int v = pairValue; v < 10; v += 3) {
         if (c[v] < 2) continue;
         int t[12];
