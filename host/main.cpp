@@ -1,21 +1,32 @@
 // mjhall-host: the desktop host. Sets the package and writable folders, loads the settings and runs
-// the Director's frame loop headless on real time at 60 frames per second until SIGINT/SIGTERM,
-// --frames N or --seconds S.
+// the Director's frame loop on real time at 60 frames per second until SIGINT/SIGTERM, --frames N or
+// --seconds S: headless, or drawn by the software renderer into a window (--window, when built with
+// SDL2). --snapshot FILE draws the frames and writes the last one as PNG (".png") or JPEG.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/FontRasterizer.h"
+#include "platform/engine/Framebuffer.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
+
+#ifdef HC_HAVE_SDL2
+#include "host/HostWindow.h"
+#endif
 
 namespace {
 
@@ -31,18 +42,25 @@ struct Options {
     std::string settings;
     unsigned long long frames = 0;
     double seconds = 0.0;
+    bool window = false;
+    std::string snapshot;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: mjhall-host [--package DIR] [--writable DIR] [--settings FILE] [--frames N] "
-                 "[--seconds S]\n");
+                 "[--seconds S] [--window] [--snapshot FILE]\n"
+                 "  window keys: Escape = back, F2 = background/foreground\n");
 }
 
 bool parseArgs(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return false;
+        if (arg == "--window") {
+            opt.window = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "mjhall-host: %s needs a value\n", arg.c_str());
             return false;
@@ -53,6 +71,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             opt.package = value;
         } else if (arg == "--writable") {
             opt.writable = value;
+        } else if (arg == "--snapshot") {
+            opt.snapshot = value;
         } else if (arg == "--settings") {
             opt.settings = value;
         } else if (arg == "--frames") {
@@ -97,6 +117,38 @@ std::string absolute(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
+#ifdef HC_HAVE_SDL2
+// The frame loop with the window: input, one frame, the picture, then a wait for the next tick.
+unsigned long long runWindow(HostWindow& window, const Options& opt) {
+    using Clock = std::chrono::steady_clock;
+    engine::Director* director = engine::Director::getInstance();
+    const auto start = Clock::now();
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(director->getAnimationInterval()));
+    auto last = start;
+    auto next = start;
+    unsigned long long frames = 0;
+    while (!director->isEnded() && !g_stop.load()) {
+        if (opt.frames > 0 && frames >= opt.frames) break;
+        auto now = Clock::now();
+        if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
+        if (!window.pumpEvents()) break;
+        const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (director->isAnimating()) {
+            director->mainLoop(dt);
+            ++frames;
+        }
+        window.present(engine::Renderer::instance().screen());
+        next += interval;
+        now = Clock::now();
+        if (next < now) next = now;
+        std::this_thread::sleep_until(next);
+    }
+    return frames;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,14 +183,51 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
+    const bool rendering = opt.window || !opt.snapshot.empty();
+#ifndef HC_HAVE_SDL2
+    if (opt.window) {
+        std::fprintf(stderr, "mjhall-host: built without SDL2, no --window\n");
+        return 1;
+    }
+#else
+    HostWindow window;
+    if (opt.window) {
+        const engine::Size frame = director->getOpenGLView()->getFrameSize();
+        if (!window.open(static_cast<int>(frame.width), static_cast<int>(frame.height))) return 1;
+    }
+#endif
+    if (rendering) {
+        engine::Renderer::instance().setScreenEnabled(true);
+        // Labels made from now on measure with the font they are drawn with.
+        if (!engine::FontRasterizer::instance().useForMeasurement(true))
+            std::fprintf(stderr, "mjhall-host: no font, labels are not drawn\n");
+    }
     director->runWithScene(engine::Scene::create());
 
-    std::printf("mjhall-host: start (package %s, writable %s)\n", fu->getPackageRoot().c_str(),
-                fu->getWritablePath().c_str());
+    std::printf("mjhall-host: start (package %s, writable %s%s)\n", fu->getPackageRoot().c_str(),
+                fu->getWritablePath().c_str(), opt.window ? ", window" : "");
     std::fflush(stdout);
-    unsigned long long frames = director->runRealTime(opt.frames, opt.seconds, &g_stop);
+    unsigned long long frames = 0;
+#ifdef HC_HAVE_SDL2
+    if (opt.window) {
+        frames = runWindow(window, opt);
+    } else
+#endif
+    {
+        frames = director->runRealTime(opt.frames, opt.seconds, &g_stop);
+    }
+    int status = 0;
+    if (!opt.snapshot.empty()) {
+        engine::Image shot;
+        if (engine::Renderer::instance().screen().toImage(shot) && shot.saveToFile(absolute(opt.snapshot))) {
+            std::printf("mjhall-host: snapshot %s\n", opt.snapshot.c_str());
+        } else {
+            std::fprintf(stderr, "mjhall-host: snapshot %s not written\n", opt.snapshot.c_str());
+            status = 1;
+        }
+    }
     director->end();
     director->mainLoop(0.0f);  // the running scene exits and every scene goes
     std::printf("mjhall-host: stop after %llu frames%s\n", frames, g_stop.load() ? " (signal)" : "");
-    return 0;
+    return status;
 }
