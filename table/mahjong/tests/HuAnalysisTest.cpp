@@ -179,8 +179,9 @@ TEST(MjSpecialHands, ThirteenUnrelatedTable) {
 }
 
 // Seven honours only asks that every honour be present: the rest of the hand and its size are not
-// examined. This is the behaviour as specified; the regional variant does not allow the hand.
-TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeAsSpecified) {
+// examined. This is the rule as defined and kept on purpose; the regional variant does not allow
+// the hand.
+TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeByDefinition) {
     _tagHU_DETAILS d;
     MjHand tiny = mjHand("123456z");
     EXPECT_EQ(MJ_CanHu_7Fng(tiny.counts, mjTileId(37), -1, -1, 0, 0x40, d, 2), MJ_HU);
@@ -194,7 +195,7 @@ TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeAsSpecified) {
               0);
 }
 
-// The rows as specified, including the ones that look odd and that no engine test reaches (a
+// The rows as defined, kept on purpose, including the ones that look odd and that no engine test reaches (a
 // triplet with three or more jokers keeps one slot; a run with its joker "in position 2" and gap 1
 // reads i, J, i+3, the same as position 1 with gap 2; other run combinations record only the type).
 TEST(MjHuRecord, AddUnitSlotTable) {
