@@ -72,8 +72,9 @@ void Layer::setTouchMode(TouchesMode mode) {
 void Layer::setTouchPriority(int priority) {
     if (touchPriority_ == priority) return;
     touchPriority_ = priority;
-    if (running_ && touchRegistered())
-        Director::getInstance()->getTouchDispatcher()->setPriority(priority, this);
+    // Also reaches a registration queued by a dispatch under way, or made by a subclass itself;
+    // the dispatcher ignores unknown delegates.
+    if (running_) Director::getInstance()->getTouchDispatcher()->setPriority(priority, this);
 }
 
 void Layer::setSwallowsTouches(bool swallows) {

@@ -210,6 +210,19 @@ TEST_F(TouchDispatchTest, PriorityOfALiveHandlerCanChange) {
     g_events.clear();
     TouchDriver::tap(Point(1, 1), 2);
     EXPECT_EQ(g_events.front(), "menu:began#2");
+
+    // A layer that enters the stage during a dispatch and changes its priority at once ends
+    // registered at the new priority.
+    Probe* late = nullptr;
+    overlay->onBegan = [&](Touch*) {
+        if (late) return;
+        late = add("late", 50);
+        late->setTouchPriority(-500);
+    };
+    overlay->setTouchPriority(-228);
+    TouchDriver::tap(Point(1, 1), 3);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(dispatcher()->getPriority(late), -500);
 }
 
 TEST_F(TouchDispatchTest, MultiTouchGivesDistinctTouchesWithTheirOwnHistory) {
