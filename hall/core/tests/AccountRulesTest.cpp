@@ -64,7 +64,9 @@ TEST_F(AccountRules, SignUpNames) {
         std::string gb = gbk(c.typed);
         int ok = core().checkSignUpName(gb.c_str(), c.typed.c_str(), out);
         EXPECT_EQ(ok, c.expected ? 0 : 1) << c.typed;
-        if (c.expected) EXPECT_EQ(out, c.expected) << c.typed;
+        if (c.expected) {
+            EXPECT_EQ(out, c.expected) << c.typed;
+        }
     }
 }
 
@@ -80,7 +82,9 @@ TEST_F(AccountRules, LoginNamesScanTheWholeTypedText) {
         std::string out;
         std::string gb = gbk(c.typed);
         EXPECT_EQ(core().checkLoginName(gb.c_str(), c.typed.c_str(), out), c.expected ? 0 : 1) << c.typed;
-        if (c.expected) EXPECT_EQ(out, c.expected) << c.typed;
+        if (c.expected) {
+            EXPECT_EQ(out, c.expected) << c.typed;
+        }
     }
 
     struct Strict {
@@ -115,7 +119,9 @@ TEST_F(AccountRules, PasswordsInRuleOrder) {
     for (const Case& c : cases) {
         std::string out;
         EXPECT_EQ(core().checkPassword(c.name, c.password, out), c.expected ? 0 : 1) << c.password;
-        if (c.expected) EXPECT_EQ(out, c.expected) << c.password;
+        if (c.expected) {
+            EXPECT_EQ(out, c.expected) << c.password;
+        }
     }
 }
 
