@@ -12,10 +12,12 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MenuItemSprite.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/NotificationCenter.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/String.h"
 #include "platform/engine/Touch.h"
@@ -131,6 +133,17 @@ void CVexoUtil::addNotifyObserver(engine::Ref* target, engine::SEL_CallFuncO sel
 
 void CVexoUtil::removeNotifyObserver(engine::Ref* target, const char* name) {
     engine::NotificationCenter::getInstance()->removeObserver(target, name ? name : "");
+}
+
+engine::MenuItemSprite* CVexoUtil::createMenuItem(engine::Ref* target, engine::SEL_MenuHandler selector,
+                                                  const char* normal, const char* selected,
+                                                  const char* disabled) {
+    auto sprite = [](const char* name) -> engine::Node* {
+        return name ? engine::Sprite::createWithSpriteFrameName(name) : nullptr;
+    };
+    engine::Node* normalSprite = sprite(normal);
+    if (normalSprite == nullptr) return nullptr;
+    return engine::MenuItemSprite::create(normalSprite, sprite(selected), sprite(disabled), target, selector);
 }
 
 engine::SpriteFrame* CVexoUtil::getSpriteFrameByName(const char* name) {

@@ -13,6 +13,7 @@
 #include "platform/engine/Ref.h"
 
 namespace engine {
+class MenuItemSprite;
 class Node;
 class SpriteFrame;
 class String;
@@ -82,6 +83,11 @@ public:
     static void addNotifyObserver(engine::Ref* target, engine::SEL_CallFuncO selector, const char* name,
                                   engine::Ref* object);
     static void removeNotifyObserver(engine::Ref* target, const char* name);
+    // A sprite item of the named frames (three states when disabled is given, else two); null when
+    // the normal frame is missing.
+    static engine::MenuItemSprite* createMenuItem(engine::Ref* target, engine::SEL_MenuHandler selector,
+                                                  const char* normal, const char* selected,
+                                                  const char* disabled);
     static engine::SpriteFrame* getSpriteFrameByName(const char* name);
 
     // The device's frame size in pixels.

@@ -24,7 +24,7 @@ struct Recorder : MyScrollViewDelegate {
 
 // A 300 x 200 view at (100, 100) onto a 600 x 800 container: offsets from (-300, -600) to (0, 0);
 // while bounceable the insets reach 60 and 40 past them. 7/160 inch is 7 points at 160 dpi.
-class ScrollView : public testing_support::InputStageTest {
+class MyScrollViewTouch : public testing_support::InputStageTest {
 protected:
     void SetUp() override {
         InputStageTest::SetUp();
@@ -45,7 +45,7 @@ protected:
     Recorder recorder_;
 };
 
-TEST_F(ScrollView, MovesBelowTheThresholdNeverScrollOrGlide) {
+TEST_F(MyScrollViewTouch, MovesBelowTheThresholdNeverScrollOrGlide) {
     view_->setContentOffset(Point(-100, -300));
     recorder_.scrolls.clear();
     TouchDriver::drag(0, Point(250, 200), Point(250, 206), 3);
@@ -55,7 +55,7 @@ TEST_F(ScrollView, MovesBelowTheThresholdNeverScrollOrGlide) {
     EXPECT_FALSE(view_->isDragging());
 }
 
-TEST_F(ScrollView, FirstAcceptedMoveOnlyStartsTheDragThenTheContainerFollows) {
+TEST_F(MyScrollViewTouch, FirstAcceptedMoveOnlyStartsTheDragThenTheContainerFollows) {
     view_->setContentOffset(Point(-100, -300));
     view_->setDirection(MyScrollViewDirectionVertical);
     TouchDriver::down(0, Point(250, 150));
@@ -66,7 +66,7 @@ TEST_F(ScrollView, FirstAcceptedMoveOnlyStartsTheDragThenTheContainerFollows) {
     EXPECT_FALSE(view_->isDragging());
 }
 
-TEST_F(ScrollView, ReleaseGlidesAndSlowsDownUntilItStops) {
+TEST_F(MyScrollViewTouch, ReleaseGlidesAndSlowsDownUntilItStops) {
     view_->setContentOffset(Point(0, -500));
     TouchDriver::drag(0, Point(250, 150), Point(250, 250), 10);
     EXPECT_EQ(offset().y, -500 + 90);
@@ -83,7 +83,7 @@ TEST_F(ScrollView, ReleaseGlidesAndSlowsDownUntilItStops) {
     EXPECT_LE(ys.back(), 0);
 }
 
-TEST_F(ScrollView, BouncePullsAtMostAFifthPastTheEdgeAndSpringsBack) {
+TEST_F(MyScrollViewTouch, BouncePullsAtMostAFifthPastTheEdgeAndSpringsBack) {
     TouchDriver::down(0, Point(150, 120));
     TouchDriver::move(0, Point(150, 130));
     TouchDriver::move(0, Point(150, 290));  // 160 up: far past the top
@@ -99,7 +99,7 @@ TEST_F(ScrollView, BouncePullsAtMostAFifthPastTheEdgeAndSpringsBack) {
     EXPECT_EQ(offset(), Point(0, -600)) << "without bounce a direct offset is clamped";
 }
 
-TEST_F(ScrollView, DelegateHearsTrueForDirectChangesAndFalseForAnimationFrames) {
+TEST_F(MyScrollViewTouch, DelegateHearsTrueForDirectChangesAndFalseForAnimationFrames) {
     TouchDriver::down(0, Point(250, 150));
     TouchDriver::move(0, Point(250, 140));
     TouchDriver::move(0, Point(250, 130));
@@ -120,7 +120,7 @@ TEST_F(ScrollView, DelegateHearsTrueForDirectChangesAndFalseForAnimationFrames) 
     EXPECT_EQ(recorder_.scrolls.size(), heard) << "the frame step ends with the scroll";
 }
 
-TEST_F(ScrollView, NewAnimatedScrollStopsTheRunningOne) {
+TEST_F(MyScrollViewTouch, NewAnimatedScrollStopsTheRunningOne) {
     view_->setContentOffsetInDuration(Point(-300, 0), 1.0f);
     step(0.25f);
     view_->setContentOffsetInDuration(Point(0, -600), 0.5f);
@@ -132,7 +132,7 @@ TEST_F(ScrollView, NewAnimatedScrollStopsTheRunningOne) {
     EXPECT_EQ(ends, 1) << "only the second scroll ends";
 }
 
-TEST_F(ScrollView, ThirdFingerIsHeldAndAFourthRefused) {
+TEST_F(MyScrollViewTouch, ThirdFingerIsHeldAndAFourthRefused) {
     TouchDriver::down(1, Point(150, 150));
     TouchDriver::down(2, Point(250, 150));
     TouchDriver::down(3, Point(350, 150));
@@ -150,7 +150,7 @@ TEST_F(ScrollView, ThirdFingerIsHeldAndAFourthRefused) {
     TouchDriver::up(5, Point(50, 50));
 }
 
-TEST_F(ScrollView, PinchZoomsOnlyWithinTheScaleLimits) {
+TEST_F(MyScrollViewTouch, PinchZoomsOnlyWithinTheScaleLimits) {
     TouchDriver::downTwo(1, Point(200, 200), 2, Point(300, 200));
     TouchDriver::moveTwo(1, Point(150, 200), 2, Point(350, 200));
     EXPECT_EQ(view_->getZoomScale(), 1.0f) << "minimum and maximum scale are 1 after initialisation";
@@ -175,7 +175,7 @@ TEST_F(ScrollView, PinchZoomsOnlyWithinTheScaleLimits) {
     TouchDriver::up(2, Point(300, 200));
 }
 
-TEST_F(ScrollView, ViewRectFollowsAncestorScalesAndClipsWhileDrawing) {
+TEST_F(MyScrollViewTouch, ViewRectFollowsAncestorScalesAndClipsWhileDrawing) {
     engine::Node* parent = engine::Node::create();
     stage_->addChild(parent);
     MyScrollView* nested = MyScrollView::create(Size(100, 50), nullptr);
