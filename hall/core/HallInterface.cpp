@@ -1,0 +1,180 @@
+#include "hall/core/HallInterface.h"
+
+#include <vector>
+
+#include "hall/core/GameData.h"
+#include "hall/core/GameDelegate.h"
+#include "hall/core/HallCore.h"
+#include "hall/core/ICore.h"
+#include "hall/scenes/LoadingScene.h"
+#include "hall/scenes/RoomScene.h"
+#include "hall/services/CVersionChecker.h"
+#include "hall/ui/AudioEngine.h"
+#include "hall/ui/JniUtils.h"
+#include "hall/ui/PushUtils.h"
+#include "pay/QmrMobilePay.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/NotificationCenter.h"
+#include "platform/plugin/AnalyticsPlugin.h"
+#include "platform/plugin/PluginManager.h"
+#include "platform/share/ShareKit.h"
+
+namespace {
+
+engine::plugin::AnalyticsPlugin* g_pAnalytics = nullptr;
+std::string s_strAppKey;
+
+GameDelegate* gameDelegate() {
+    return HallCore::sharedHallCore()->getGameDelegate();
+}
+
+void addSearchPath(const std::string& folder) {
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    std::vector<std::string> paths = fu->getSearchPaths();
+    paths.push_back(folder);
+    fu->setSearchPaths(paths);
+}
+
+}  // namespace
+
+std::string HallInterface::screenFolder(const char* module, bool resOptimize, float frameHeight) {
+    std::string base(module);
+    if (resOptimize) return base + "/800x480";
+    return base + (frameHeight <= 320.0f ? "/532x320" : "/1196x720");
+}
+
+void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) {
+    GameData* data = GameData::sharedGameData();
+    GameConfig& config = data->getConfig();
+    config.loadConfigure();
+    if (config.isShareSdkSupport()) {
+        const char* key = config.getShareSdkAppKey();
+        if (key && *key) engine::share::ShareKit::getInstance()->open(key, false);
+    }
+    ICore::sharedCore()->init(HallCore::sharedHallCore(), &config);
+    HallCore::sharedHallCore()->init(delegate, data);
+    const float frameHeight = engine::Director::getInstance()->getOpenGLView()->getFrameSize().height;
+    if (config.isCheckinSupport()) {
+        addSearchPath("checkin");
+        addSearchPath(screenFolder("checkin", config.isResOptimize(), frameHeight));
+    }
+    if (config.isPaySupport()) {
+        addSearchPath("pay");
+        addSearchPath(screenFolder("pay", config.isResOptimize(), frameHeight));
+    }
+    if (config.isXingeSupport() && !config.isNoLauncherGame()) xg_registerPush();
+    if (delegate) delegate->onCreate();
+    loadAnalyticsPlugin();
+    if (g_pAnalytics) {
+        g_pAnalytics->setDebugMode(true);
+        g_pAnalytics->startSession(s_strAppKey);
+        g_pAnalytics->setCaptureUncaughtException(true);
+    }
+}
+
+engine::Scene* HallInterface::start() {
+    CVersionChecker::GetInstance()->CheckVersion();
+    AudioEngine::shareAudioEngine()->initCurrentEnv();
+    ICore::sharedCore()->createHallClient();
+    return LoadingScene::scene();
+}
+
+void HallInterface::onPause() {
+    if (GameDelegate* g = gameDelegate()) g->onPause();
+    if (g_pAnalytics) g_pAnalytics->stopSession();
+}
+
+void HallInterface::onResume() {
+    if (GameDelegate* g = gameDelegate()) g->onResume();
+    engine::NotificationCenter::getInstance()->postNotification("HelpScene::resume", nullptr);
+    HallCore::sharedHallCore()->onResume();
+    AudioEngine::shareAudioEngine();
+    const int saved = AudioEngine::setData.screenBrightness;
+    if (JniUtils_getScreenBrightness() != saved) JniUtils_setScreenBrightness(saved);
+    if (g_pAnalytics) g_pAnalytics->startSession(s_strAppKey);
+}
+
+void HallInterface::startLoginScene() {
+    if (engine::Scene* scene = RoomScene::scene(true)) engine::Director::getInstance()->replaceScene(scene);
+}
+
+void HallInterface::startRoomScene() {
+    startLoginScene();
+}
+
+void HallInterface::startLoginSceneWithVersion(_tagINTERNAL_VERSION* version) {
+    startLoginScene();
+    HallCore::sharedHallCore()->updateAppVersion(version);
+}
+
+void HallInterface::onGameCheckVersionOld() {
+    startLoginScene();
+    CVersionChecker::GetInstance()->CheckVersion();
+}
+
+void HallInterface::onGameCheckVersionNew() {
+    startLoginScene();
+}
+
+void HallInterface::loadAnalyticsPlugin() {
+    engine::plugin::Plugin* plugin =
+        engine::plugin::PluginManager::getInstance()->loadPlugin("AnalyticsUmeng");
+    s_strAppKey.clear();
+    g_pAnalytics = dynamic_cast<engine::plugin::AnalyticsPlugin*>(plugin);
+}
+
+void HallInterface::resetAnalytics() {
+    g_pAnalytics = nullptr;
+    s_strAppKey.clear();
+}
+
+bool HallInterface::hasAnalytics() {
+    return g_pAnalytics != nullptr;
+}
+
+void HallInterface::pugePurchase() {
+    QmrMobilePay::sharedQmrMobilePay()->payRelease();
+}
+
+void HallInterface::logEvent(const char* name, const std::map<std::string, std::string>* params) {
+    if (g_pAnalytics) g_pAnalytics->logEvent(name ? name : "", params);
+}
+
+void HallInterface::recordHallEvent(int event) {
+    if (GameDelegate* g = gameDelegate()) g->recordHallEvent(event);
+}
+
+std::string HallInterface::getActivityBGColor() {
+    GameDelegate* g = gameDelegate();
+    const char* color = g ? g->getActivityBGColor() : nullptr;
+    return color ? color : "";
+}
+
+void HallInterface::onGetAssistSvrOK(int count, _tagASSIST_SERVER* records) {
+    if (GameDelegate* g = gameDelegate()) g->onGetAssistSvrOK(count, records);
+}
+
+void HallInterface::getFinished() {
+    HallCore::sharedHallCore()->getFinished();
+}
+
+void HallInterface::cleanupDownloadPath() {
+    HallCore::sharedHallCore()->cleanupDownloadPath();
+}
+
+bool HallInterface::needCheckBuildNO() {
+    return HallCore::sharedHallCore()->needCheckBuildNO();
+}
+
+void HallInterface::getAssistSvr() {
+    HallCore::sharedHallCore()->getAssistSvr();
+}
+
+IUserGameInfo* HallInterface::getUserGameInfo() {
+    return HallCore::sharedHallCore()->getUserGameInfo();
+}
+
+void HallInterface::updateUserGameInfo(IUserGameInfo* info, unsigned bits) {
+    HallCore::sharedHallCore()->updateUserGameInfo(info, bits);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The hall's entry: start-up, the moves between the hall's scenes, usage events and a few hall
+// services, for the application, the hosted game and the hall's own screens. Static only; it keeps no
+// state besides the analytics plug-in. Main thread only.
+
+#include <map>
+#include <string>
+
+#include "hall/core/HallProtocol.h"
+
+class GameDelegate;
+class IUserGameInfo;
+
+namespace engine {
+class Scene;
+}
+
+class HallInterface {
+public:
+    HallInterface() = delete;
+
+    // The hall's start-up sequence; the bool is not read.
+    static void applicationDidFinishLaunching(GameDelegate* delegate, bool unused);
+    // Starts the version check, applies the saved sound settings, opens the hall connection and
+    // returns the first scene.
+    static engine::Scene* start();
+    static void onPause();
+    static void onResume();
+    static void startLoginScene();
+    static void startRoomScene();
+    static void startLoginSceneWithVersion(_tagINTERNAL_VERSION* version);
+    static void onGameCheckVersionOld();
+    static void onGameCheckVersionNew();
+    static void startChargeScene() {}
+    static void loadAnalyticsPlugin();
+    static void pugePurchase();
+    static void logEvent(const char* name, const std::map<std::string, std::string>* params);
+    static void recordHallEvent(int event);
+    static std::string getActivityBGColor();
+    static void onGetAssistSvrOK(int count, _tagASSIST_SERVER* records);
+    static void getFinished();
+    static void cleanupDownloadPath();
+    static bool needCheckBuildNO();
+    static void getAssistSvr();
+    static IUserGameInfo* getUserGameInfo();
+    static void updateUserGameInfo(IUserGameInfo* info, unsigned bits);
+
+    // The search folder of a hall module ("checkin", "pay") for the screen class.
+    static std::string screenFolder(const char* module, bool resOptimize, float frameHeight);
+    // Forgets the analytics plug-in (tests).
+    static void resetAnalytics();
+    static bool hasAnalytics();
+};

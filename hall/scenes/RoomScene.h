@@ -1,0 +1,34 @@
+#pragma once
+// Interim lobby: registers as the hall scene on stage, signs in once the hall version check has
+// succeeded (quick sign-up, then login with the new account), fetches the areas and rooms and logs
+// "RoomScene: lobby entry reached" when they are in. Panels, menus and room entry are not built yet.
+
+#include "hall/core/HallSceneHooks.h"
+#include "platform/engine/Layer.h"
+
+namespace engine {
+class Scene;
+}
+
+class RoomScene : public engine::Layer, public HallSceneHooks {
+public:
+    // The bool is not read; null when the lobby cannot be built.
+    static engine::Scene* scene(bool unused);
+    CREATE_FUNC(RoomScene)
+
+    void onEnter() override;
+    void onExit() override;
+
+    void onCheckVersionSucceed() override;
+    void onRegUserOk() override;
+    void onLogonSucceed() override;
+    void onGetRoomsFinished() override;
+    void processConnectError() override;
+
+    bool reachedEntry() const { return reachedEntry_; }
+
+private:
+    void signIn();
+    bool signingIn_ = false;
+    bool reachedEntry_ = false;
+};

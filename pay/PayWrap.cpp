@@ -1,0 +1,7 @@
+#include "pay/PayWrap.h"
+
+PayWrap* PayWrap::create() {
+    PayWrap* wrap = new PayWrap();
+    wrap->autorelease();
+    return wrap;
+}
