@@ -6,9 +6,17 @@
 #include "platform/engine/ControlButton.h"
 #include "platform/engine/ControlSlider.h"
 #include "platform/engine/EditBox.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/LabelTTF.h"
+#include "platform/engine/MenuItemImage.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/TextureCache.h"
 #include "testing/InputStageTest.h"
+#include "testing/TempDir.h"
 #include "testing/TouchDriver.h"
+#include "testing/art/ArtFixtures.h"
 
 using engine::Color3B;
 using engine::ControlButton;
@@ -328,4 +336,55 @@ TEST_F(EditBoxTest, PlaceholderAndPasswordChangeOnlyWhatIsShown) {
     EXPECT_EQ(box_->getDisplayedText(), "****");
     EXPECT_EQ(box_->getTextLabel()->getString(), "****");
     EXPECT_FALSE(box_->getPlaceholderLabel()->isVisible());
+}
+
+namespace {
+
+// Controls and menu items built from picture files in a temporary package.
+class ArtControlsTest : public testing_support::InputStageTest {
+protected:
+    void SetUp() override {
+        InputStageTest::SetUp();
+        engine::FileUtils::getInstance()->setPackageRoot(package_.path());
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        ASSERT_TRUE(package_.write("normal.png", testing_support::makePng(60, 30)));
+        ASSERT_TRUE(package_.write("pressed.png", testing_support::makePng(60, 30)));
+    }
+    void TearDown() override {
+        InputStageTest::TearDown();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::FileUtils::getInstance()->setPackageRoot("");
+    }
+    testing_support::TempDir package_;
+};
+
+}  // namespace
+
+TEST_F(ArtControlsTest, PicturesGiveItemsButtonsAndSliderBarsTheirSizes) {
+    engine::MenuItemImage* item = engine::MenuItemImage::create("normal.png", "pressed.png");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(60, 30));
+    EXPECT_EQ(engine::MenuItemImage::create("missing.png", "pressed.png"), nullptr);
+    EXPECT_FALSE(item->setDisabledSpriteFrameName("no_such_frame.png"));
+
+    // A nine-slice button keeps its picture's size with adjustment off, and takes a preferred size.
+    engine::Scale9Sprite* background = engine::Scale9Sprite::create("normal.png");
+    ASSERT_NE(background, nullptr);
+    ControlButton* button = ControlButton::create(background);
+    button->setAdjustBackgroundImage(false);
+    EXPECT_EQ(button->getContentSize(), Size(60, 30));
+    button->setPreferredSize(Size(200, 80));
+    EXPECT_EQ(button->getContentSize(), Size(200, 80));
+    EXPECT_EQ(background->getContentSize(), Size(200, 80));
+
+    // The progress bar shows the left part of its picture up to the value.
+    engine::Sprite* bar = engine::Sprite::create("normal.png");
+    ControlSlider* slider = ControlSlider::create(engine::Sprite::create("normal.png"), bar,
+                                                  engine::Sprite::create("pressed.png"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(0.5f);
+    EXPECT_FLOAT_EQ(bar->getTextureRect().size.width, 30.0f);
+    slider->setValue(1.0f);
+    EXPECT_FLOAT_EQ(bar->getTextureRect().size.width, 60.0f);
 }
