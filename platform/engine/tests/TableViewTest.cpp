@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ControlButton.h"
 #include "platform/engine/TableView.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
@@ -194,4 +195,56 @@ TEST_F(TableViewTest, InsertAndRemoveKeepTheCellsInOrder) {
     table_->removeCellAtIndex(0);
     EXPECT_EQ(second->getIdx(), 1u);
     EXPECT_EQ(second->getPosition(), table_->offsetFromIndex(1));
+}
+
+namespace {
+
+// Rows with a delete button each, ahead of the table in priority, as a saved-account list has them.
+struct ButtonRows : Rows {
+    int deletes = 0;
+    int buttonPriority = 0;
+    TableViewCell* tableCellAtIndex(TableView* table, unsigned int idx) override {
+        TableViewCell* cell = Rows::tableCellAtIndex(table, idx);
+        auto* button = static_cast<engine::ControlButton*>(cell->getChildByTag(124));
+        if (!button) {
+            engine::Node* picture = engine::Node::create();
+            picture->setContentSize(Size(30, 30));
+            button = engine::ControlButton::create(picture);
+            button->setPosition(Point(20, 50));
+            button->addHandlerForControlEvents([this](engine::Ref*, unsigned int) { ++deletes; },
+                                               engine::kControlEventTouchUpInside);
+            cell->addChild(button, 1, 124);
+        }
+        button->setTouchPriority(buttonPriority);
+        return cell;
+    }
+};
+
+}  // namespace
+
+TEST_F(TableViewTest, AButtonAheadOfTheTableTakesItsTouchAndTheRowIsNotChosen) {
+    stage_->removeAllChildren();
+    ButtonRows rows;
+    rows.buttonPriority = -131;
+    TableView* table = TableView::create(&rows, Size(100, 300));
+    table->setVerticalFillOrder(TableViewVerticalFillOrder::TopDown);
+    table->setDelegate(&rows);
+    table->setTouchPriority(-130);
+    table->setPosition(Point(100, 100));
+    stage_->addChild(table);
+    table->reloadData();
+    // Row 0 spans y 300..400 on the screen; its button is centred at (120, 350).
+    TouchDriver::tap(Point(120, 350));
+    EXPECT_EQ(rows.deletes, 1);
+    EXPECT_TRUE(rows.events.empty());
+    TouchDriver::tap(Point(180, 350));
+    EXPECT_EQ(rows.deletes, 1);
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"highlight 0", "unhighlight 0", "touched 0"}));
+    // Scrolled by one row, the button of row 1 sits where row 0's was.
+    table->setContentOffset(Point(0, table->getContentOffset().y + 100));
+    rows.events.clear();
+    TouchDriver::tap(Point(120, 350));
+    EXPECT_EQ(rows.deletes, 2);
+    TouchDriver::tap(Point(180, 350));
+    EXPECT_EQ(rows.events.back(), "touched 1");
 }
