@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Image.h"
 
@@ -43,7 +44,15 @@ void Framebuffer::clear(float r, float g, float b, float a) {
     const uint8_t alpha = toByte(a);
     const float af = alpha / 255.0f;
     const uint8_t px[4] = {toByte(r * af), toByte(g * af), toByte(b * af), alpha};
-    for (size_t i = 0; i < rgba_.size(); i += 4) std::copy(px, px + 4, &rgba_[i]);
+    if (rgba_.empty()) return;
+    std::copy(px, px + 4, rgba_.data());
+    // Doubling copies: memcpy speed whatever the pixel.
+    size_t filled = 4;
+    while (filled < rgba_.size()) {
+        const size_t n = std::min(filled, rgba_.size() - filled);
+        std::memcpy(rgba_.data() + filled, rgba_.data(), n);
+        filled += n;
+    }
 }
 
 void Framebuffer::clearMask(uint8_t value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
@@ -88,6 +89,152 @@ void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
 
 inline int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Pixels are 32-bit words holding R, G, B, A bytes in memory order (little-endian: R lowest).
+inline uint32_t premultipliedPixel(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return mul255(r, a) | (mul255(g, a) << 8) | (mul255(b, a) << 16) | (a << 24);
+}
+
+// All four channels of p times f / 255 (two channels per multiply).
+inline uint32_t scalePixel(uint32_t p, unsigned f) {
+    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A straight texel premultiplied by its alpha (exact for alpha 255 and 0).
+inline uint32_t premultiplyTexel(uint32_t t) {
+    return (scalePixel(t, t >> 24) & 0x00FFFFFFu) | (t & 0xFF000000u);
+}
+
+// Source-over of a premultiplied pixel; without branches, since alpha varies from texel to texel.
+inline void blendPixel(uint32_t* d, uint32_t src) {
+    *d = src + scalePixel(*d, 255 - (src >> 24));
+}
+
+// kPlain: white tint, full opacity; kFaded: white tint, partial opacity; kTinted: any colour.
+enum SourceKind { kSolid, kPlain, kFaded, kTinted, kCoverage };
+
+struct SpanArgs {
+    const Renderer::Source* source = nullptr;
+    const int* columns = nullptr;  // texel column of each pixel x (axis-aligned sampling)
+    Color4B tint;
+    uint32_t solid = 0;
+    PixelOp op;
+    float fx = 0, fy = 0, dfx = 0, dfy = 0;
+};
+
+using SpanFunction = void (*)(uint32_t* row, uint8_t* mask, int xs, int xe, const SpanArgs& args);
+
+template <int kMode, int kKind, bool kAxis>
+void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& args) {
+    // Everything in locals: pixel stores could otherwise alias the arguments.
+    const PixelOp op = args.op;
+    const uint32_t solid = args.solid;
+    const unsigned tr = args.tint.r, tg = args.tint.g, tb = args.tint.b, ta = args.tint.a;
+    // Colour factors with the opacity folded in (premultiplied tint).
+    const unsigned fr = mul255(tr, ta), fg = mul255(tg, ta), fb = mul255(tb, ta);
+    const uint8_t* pixels = args.source ? args.source->pixels : nullptr;
+    const int width = args.source ? args.source->width : 0;
+    const int height = args.source ? args.source->height : 0;
+    const bool repeat = args.source && args.source->repeat;
+    const int minX = args.source ? args.source->minX : 0, maxX = args.source ? args.source->maxX : 0;
+    const int minY = args.source ? args.source->minY : 0, maxY = args.source ? args.source->maxY : 0;
+    const int* columns = args.columns;
+    float fx = args.fx, fy = args.fy;
+    const float dfx = args.dfx, dfy = args.dfy;
+    // Texel 0 (transparent black) always gives source 0.
+    uint32_t lastTexel = 0, lastSource = 0;
+    int rowY = 0;
+    if (kKind != kSolid && kAxis) {
+        const int iy = static_cast<int>(std::floor(fy));
+        rowY = repeat ? wrap(iy, height) : clampi(iy, minY, maxY);
+    }
+    for (int x = xs; x < xe; ++x, fx += dfx, fy += dfy) {
+        uint32_t src = solid;
+        if (kKind != kSolid) {
+            int ix, iy;
+            if (kAxis) {
+                ix = columns[x];
+                iy = rowY;
+            } else {
+                ix = static_cast<int>(std::floor(fx));
+                iy = static_cast<int>(std::floor(fy));
+                if (repeat) {
+                    ix = wrap(ix, width);
+                    iy = wrap(iy, height);
+                } else {
+                    ix = clampi(ix, minX, maxX);
+                    iy = clampi(iy, minY, maxY);
+                }
+            }
+            const size_t at = static_cast<size_t>(iy) * static_cast<size_t>(width) + static_cast<size_t>(ix);
+            if (kKind == kCoverage) {
+                const unsigned a = mul255(pixels[at], ta);
+                if (a == 0) continue;
+                src = premultipliedPixel(tr, tg, tb, a);
+            } else {
+                uint32_t t;
+                std::memcpy(&t, pixels + at * 4, 4);
+                if (kKind == kPlain) {
+                    if ((t >> 24) == 255 && kMode == static_cast<int>(PixelOp::Mode::Blend)) {
+                        row[x] = t;  // opaque texels (most of an opaque picture) are copied
+                        continue;
+                    }
+                }
+                if (t == lastTexel) {
+                    src = lastSource;  // a magnified picture repeats each texel over several pixels
+                } else if (kKind == kPlain) {
+                    src = premultiplyTexel(t);
+                } else if (kKind == kFaded) {
+                    src = scalePixel(premultiplyTexel(t), ta);
+                } else {
+                    const uint32_t p = premultiplyTexel(t);
+                    src = mul255(p & 0xFF, fr) | (mul255((p >> 8) & 0xFF, fg) << 8) |
+                          (mul255((p >> 16) & 0xFF, fb) << 16) | (mul255(p >> 24, ta) << 24);
+                }
+                lastTexel = t;
+                lastSource = src;
+            }
+        }
+        if (kMode == static_cast<int>(PixelOp::Mode::WriteMask)) {
+            uint8_t& m = maskRow[x];
+            if ((op.everyPixel || (src >> 24) > op.threshold) && m == op.from) m = op.to;
+            continue;
+        }
+        if (kMode == static_cast<int>(PixelOp::Mode::BlendMasked) && maskRow[x] != op.depth) continue;
+        blendPixel(row + x, src);
+    }
+}
+
+template <int kMode>
+SpanFunction spanForMode(int kind, bool axis) {
+    switch (kind) {
+        case kSolid:
+            return &spanLoop<kMode, kSolid, false>;
+        case kPlain:
+            return axis ? &spanLoop<kMode, kPlain, true> : &spanLoop<kMode, kPlain, false>;
+        case kFaded:
+            return axis ? &spanLoop<kMode, kFaded, true> : &spanLoop<kMode, kFaded, false>;
+        case kTinted:
+            return axis ? &spanLoop<kMode, kTinted, true> : &spanLoop<kMode, kTinted, false>;
+        default:
+            return axis ? &spanLoop<kMode, kCoverage, true> : &spanLoop<kMode, kCoverage, false>;
+    }
+}
+
+SpanFunction spanFunction(PixelOp::Mode mode, int kind, bool axis) {
+    switch (mode) {
+        case PixelOp::Mode::Blend:
+            return spanForMode<static_cast<int>(PixelOp::Mode::Blend)>(kind, axis);
+        case PixelOp::Mode::BlendMasked:
+            return spanForMode<static_cast<int>(PixelOp::Mode::BlendMasked)>(kind, axis);
+        default:
+            return spanForMode<static_cast<int>(PixelOp::Mode::WriteMask)>(kind, axis);
+    }
 }
 
 }  // namespace
@@ -239,10 +386,17 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
         }
     }
 
-    const unsigned ta = tint.a;
-    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && ta == 255;
-    const unsigned solidA = ta;
-    const unsigned solidR = mul255(tint.r, ta), solidG = mul255(tint.g, ta), solidB = mul255(tint.b, ta);
+    SpanArgs args;
+    args.source = source;
+    args.columns = columns.empty() ? nullptr : columns.data() - bx0;
+    args.tint = tint;
+    args.solid = premultipliedPixel(tint.r, tint.g, tint.b, tint.a);
+    args.op = op;
+    const int kind = !source ? kSolid
+                     : source->alphaOnly
+                         ? kCoverage
+                         : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
+    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
     const int fbHeight = fb->height();
 
     for (int y = by0; y < by1; ++y) {
@@ -252,56 +406,12 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
         spanOf(inv.b * 0.5f + inv.d * pyc + inv.ty, inv.b, quad.getMinY(), quad.getMaxY(), xs, xe);
         if (xs >= xe) continue;
         const int row = fbHeight - 1 - y;
-        uint8_t* px = fb->rowTop(row) + xs * 4;
-        uint8_t* mask = fb->maskRowTop(row) + xs;
         stats_.pixels += static_cast<unsigned long long>(xe - xs);
-        if (!source) {
-            for (int x = xs; x < xe; ++x, px += 4, ++mask) op.apply(px, mask, solidR, solidG, solidB, solidA);
-            continue;
-        }
-        const Source& s = *source;
-        float fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
-        float fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
-        int rowY = 0;
-        if (axisAligned) {
-            const int iy = static_cast<int>(std::floor(fy));
-            rowY = s.repeat ? wrap(iy, s.height) : clampi(iy, s.minY, s.maxY);
-        }
-        for (int x = xs; x < xe; ++x, px += 4, ++mask, fx += texel.a, fy += texel.b) {
-            int ix, iy;
-            if (axisAligned) {
-                ix = columns[x - bx0];
-                iy = rowY;
-            } else {
-                ix = static_cast<int>(std::floor(fx));
-                iy = static_cast<int>(std::floor(fy));
-                if (s.repeat) {
-                    ix = wrap(ix, s.width);
-                    iy = wrap(iy, s.height);
-                } else {
-                    ix = clampi(ix, s.minX, s.maxX);
-                    iy = clampi(iy, s.minY, s.maxY);
-                }
-            }
-            if (s.alphaOnly) {
-                const unsigned a = mul255(s.pixels[static_cast<size_t>(iy) * s.width + ix], ta);
-                op.apply(px, mask, mul255(tint.r, a), mul255(tint.g, a), mul255(tint.b, a), a);
-                continue;
-            }
-            const uint8_t* tp = s.pixels + (static_cast<size_t>(iy) * s.width + ix) * 4;
-            if (plainTint) {
-                const unsigned a = tp[3];
-                if (a == 255) {
-                    op.apply(px, mask, tp[0], tp[1], tp[2], 255);
-                } else {
-                    op.apply(px, mask, mul255(tp[0], a), mul255(tp[1], a), mul255(tp[2], a), a);
-                }
-            } else {
-                const unsigned a = mul255(tp[3], ta);
-                op.apply(px, mask, mul255(mul255(tp[0], tint.r), a), mul255(mul255(tp[1], tint.g), a),
-                         mul255(mul255(tp[2], tint.b), a), a);
-            }
-        }
+        args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
+        args.fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
+        args.dfx = texel.a;
+        args.dfy = texel.b;
+        fn(reinterpret_cast<uint32_t*>(fb->rowTop(row)), fb->maskRowTop(row), xs, xe, args);
     }
     ++stats_.draws;
 }

@@ -1,0 +1,153 @@
+// Full-frame software rendering at 1280 x 720 of a lobby-sized and a table-sized scene: milliseconds
+// per frame on one core (goal: under 8 ms, so 60 frames per second hold with room to spare).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/FontRasterizer.h"
+#include "platform/engine/Framebuffer.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/LabelTTF.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/TiledSprite.h"
+
+namespace {
+
+// A w x h picture with a border, a gradient and an alpha edge (so both blend paths run).
+engine::Texture2D* picture(int w, int h, bool opaque) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            p[0] = static_cast<uint8_t>(edge ? 40 : 128 + x % 100);
+            p[1] = static_cast<uint8_t>(edge ? 40 : 90 + y % 120);
+            p[2] = 60;
+            p[3] = static_cast<uint8_t>(opaque ? 255 : (edge ? 0 : (x + y) % 3 == 0 ? 200 : 255));
+        }
+    }
+    engine::Image image;
+    image.initWithRawData(std::move(rgba), w, h);
+    engine::Texture2D* t = engine::Texture2D::createWithImage(image);
+    t->retain();
+    return t;
+}
+
+engine::Sprite* sprite(engine::Texture2D* t, float x, float y, float scale = 1.0f) {
+    engine::Sprite* s = engine::Sprite::createWithTexture(t);
+    s->setPosition(engine::Point(x, y));
+    s->setScale(scale);
+    return s;
+}
+
+engine::LabelTTF* label(const std::string& text, float size, float x, float y) {
+    engine::LabelTTF* l = engine::LabelTTF::create(text, "Arial", size);
+    l->setPosition(engine::Point(x, y));
+    return l;
+}
+
+// Background, top bar, a 4 x 3 grid of room panels with two labels each, buttons and a ticker.
+engine::Node* lobby() {
+    engine::Node* root = engine::Node::create();
+    root->addChild(sprite(picture(1280, 720, true), 640, 360));
+    engine::Scale9Sprite* bar = engine::Scale9Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithTexture(picture(120, 90, false)), engine::Rect(30, 30, 60, 30));
+    bar->setPreferredSize(engine::Size(1280, 96));
+    bar->setPosition(engine::Point(640, 672));
+    root->addChild(bar);
+    engine::Texture2D* panel = picture(200, 160, false);
+    for (int i = 0; i < 12; ++i) {
+        const float x = 220 + (i % 4) * 280, y = 520 - (i / 4) * 180;
+        engine::Scale9Sprite* p = engine::Scale9Sprite::createWithSpriteFrame(
+            engine::SpriteFrame::createWithTexture(panel), engine::Rect(40, 40, 120, 80));
+        p->setPreferredSize(engine::Size(260, 160));
+        p->setPosition(engine::Point(x, y));
+        root->addChild(p);
+        root->addChild(label("\xe5\x88\x9d\xe7\xba\xa7\xe5\x9c\xba " + std::to_string(i + 1), 28, x, y + 30));
+        root->addChild(label("\xe5\xba\x95\xe6\xb3\xa8 500  \xe5\x9c\xa8\xe7\xba\xbf 1234", 20, x, y - 30));
+    }
+    engine::Texture2D* button = picture(150, 70, false);
+    for (int i = 0; i < 8; ++i) root->addChild(sprite(button, 100 + i * 155, 50));
+    root->addChild(
+        label("Welcome to the hall - \xe6\xac\xa2\xe8\xbf\x8e\xe5\x85\x89\xe4\xb8\xb4", 24, 640, 620));
+    return root;
+}
+
+// Tiled cloth, the light over it, four hands, discards, melds, seat panels, clock and labels.
+engine::Node* table() {
+    engine::Node* root = engine::Node::create();
+    engine::TiledSprite* cloth =
+        engine::TiledSprite::createWithTexture(picture(64, 64, true), engine::Size(1280, 720));
+    cloth->setAnchorPoint(engine::Point(0, 0));
+    root->addChild(cloth);
+    engine::Sprite* light = sprite(picture(320, 180, false), 640, 360);
+    light->setScaleX(4);
+    light->setScaleY(4);
+    root->addChild(light);
+    engine::Texture2D* tile = picture(60, 90, false);
+    engine::Texture2D* small = picture(36, 52, false);
+    for (int i = 0; i < 14; ++i) root->addChild(sprite(tile, 200 + i * 62, 60));    // own hand
+    for (int i = 0; i < 13; ++i) root->addChild(sprite(small, 300 + i * 38, 680));  // across
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < 13; ++i) {
+            engine::Sprite* s = sprite(small, side ? 1200 : 80, 170 + i * 36);
+            s->setRotation(side ? -90 : 90);
+            root->addChild(s);
+        }
+    }
+    for (int i = 0; i < 60; ++i)
+        root->addChild(sprite(small, 420 + (i % 12) * 38, 250 + (i / 12) * 54, 0.9f));
+    engine::Texture2D* seat = picture(180, 120, false);
+    const float seats[4][2] = {{120, 200}, {1160, 520}, {1000, 660}, {120, 560}};
+    for (const auto& p : seats) {
+        root->addChild(sprite(seat, p[0], p[1]));
+        root->addChild(label("\xe7\x8e\xa9\xe5\xae\xb6 12345", 20, p[0], p[1] - 40));
+        root->addChild(label("98765", 22, p[0], p[1] + 40));
+    }
+    root->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 100), 300, 120));
+    root->addChild(label("15", 40, 640, 360));
+    return root;
+}
+
+void renderLoop(benchmark::State& state, engine::Node* scene) {
+    engine::Framebuffer fb(1280, 720);
+    engine::Renderer& renderer = engine::Renderer::instance();
+    for (auto _ : state) {
+        fb.clear(0, 0, 0, 1);
+        renderer.pushTarget(&fb, engine::AffineTransform::IDENTITY);
+        scene->visit();
+        renderer.popTarget();
+        benchmark::DoNotOptimize(fb.premultiplied().data());
+    }
+}
+
+void BM_RenderLobbyFrame(benchmark::State& state) {
+    engine::setLogLevel(engine::LogLevel::Warn);
+    engine::FontRasterizer::instance().useForMeasurement(true);
+    engine::Node* scene = lobby();
+    scene->retain();
+    renderLoop(state, scene);
+    scene->release();
+}
+BENCHMARK(BM_RenderLobbyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderTableFrame(benchmark::State& state) {
+    engine::setLogLevel(engine::LogLevel::Warn);
+    engine::FontRasterizer::instance().useForMeasurement(true);
+    engine::Node* scene = table();
+    scene->retain();
+    renderLoop(state, scene);
+    scene->release();
+}
+BENCHMARK(BM_RenderTableFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
