@@ -14,7 +14,7 @@ class Sprite;
 
 class CUnTouchedLayer : public engine::Layer {
 public:
-    static const int kPriority = -130;
+    static constexpr int kPriority = -130;
 
     static CUnTouchedLayer* create();
     bool init() override;

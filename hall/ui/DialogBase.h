@@ -7,7 +7,7 @@
 
 class DialogBase : public engine::LayerColor {
 public:
-    static const int kDialogPriority = -10128;
+    static constexpr int kDialogPriority = -10128;
 
     void onEnter() override;
     void onExit() override;

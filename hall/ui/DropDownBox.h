@@ -27,10 +27,10 @@ class DropDownBox : public engine::Layer,
                     public engine::TableViewDataSource,
                     public engine::TableViewDelegate {
 public:
-    static const int kBackgroundTag = 1;
-    static const int kListTag = 2;
-    static const int kNameTag = 123;
-    static const int kDeleteTag = 124;
+    static constexpr int kBackgroundTag = 1;
+    static constexpr int kListTag = 2;
+    static constexpr int kNameTag = 123;
+    static constexpr int kDeleteTag = 124;
     static constexpr float kWidth = 440;
     static constexpr float kRowHeight = 78;
     static constexpr float kListRowHeight = 68;

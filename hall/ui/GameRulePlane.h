@@ -7,7 +7,7 @@
 
 class GameRulePlane : public engine::Layer {
 public:
-    static const int kPictureTag = 123;
+    static constexpr int kPictureTag = 123;
     static constexpr float kBottomMargin = 22;
 
     static GameRulePlane* create(const engine::Size& size);

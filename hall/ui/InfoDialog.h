@@ -15,10 +15,10 @@ class LabelTTF;
 
 class InfoDialog : public engine::LayerColor {
 public:
-    static const int kBoxPriority = -20000;
-    static const int kBackgroundTag = 1;
-    static const int kPositiveTitleTag = 1234;
-    static const int kNegativeTitleTag = 1235;
+    static constexpr int kBoxPriority = -20000;
+    static constexpr int kBackgroundTag = 1;
+    static constexpr int kPositiveTitleTag = 1234;
+    static constexpr int kNegativeTitleTag = 1235;
 
     // Either listener may be null; both are retained by the dialog.
     static InfoDialog* create(const char* text, OnPositiveClickListener* positive,

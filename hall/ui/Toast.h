@@ -10,11 +10,11 @@
 
 class Toast : public engine::Sprite {
 public:
-    static const int kToastTag = 2147483647;
-    static const int kToastZOrder = 200;
-    static const int kShort = -2;
-    static const int kLong = -1;
-    static const int kForever = -3;
+    static constexpr int kToastTag = 2147483647;
+    static constexpr int kToastZOrder = 200;
+    static constexpr int kShort = -2;
+    static constexpr int kLong = -1;
+    static constexpr int kForever = -3;
 
     // Hidden, unfolded to zero width; null when it cannot be built.
     static Toast* create(const char* text, int duration);

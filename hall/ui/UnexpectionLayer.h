@@ -13,11 +13,11 @@ public:
 
 class UnexpectionLayer : public engine::Layer {
 public:
-    static const int kSpinnerTag = 1;
-    static const int kBoardTag = 2;
-    static const int kTextTag = 3;
-    static const int kIdlePriority = 100;
-    static const int kWaitingPriority = -228;
+    static constexpr int kSpinnerTag = 1;
+    static constexpr int kBoardTag = 2;
+    static constexpr int kTextTag = 3;
+    static constexpr int kIdlePriority = 100;
+    static constexpr int kWaitingPriority = -228;
 
     // The listener is not owned and may be null.
     static UnexpectionLayer* create(UnexpectionListener* listener);

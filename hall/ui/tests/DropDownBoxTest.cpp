@@ -227,10 +227,12 @@ TEST_F(DropDown, TableViewSwallowsAndRecordsWhereTheTouchEnded) {
     EXPECT_EQ(below->began, 0);
 
     rows.removeOnTouch = true;
+    view->retain();
     TouchDriver::tap(Point(360, 370));
     step(0.0f, 2);
     EXPECT_EQ(rows.touched.size(), 2u);
     EXPECT_EQ(view->getParent(), nullptr);
+    view->release();
 }
 
 }  // namespace
