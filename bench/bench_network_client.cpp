@@ -134,6 +134,51 @@ void BM_ZlibAesOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibAesOpen)->Arg(256)->Arg(2048);
 
+// Codec and zlib plus AES alone, interleaved in one loop so that a loaded machine slows both alike;
+// "ratio" is codec time over zlib-plus-AES time (goal: below 1.3).
+void BM_EncodeRatio(benchmark::State& state) {
+    std::string rec = recordOf(static_cast<size_t>(state.range(0)));
+    Sink sink;
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
+    std::string key = kKey;
+    double codecNs = 0, aloneNs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 1, 1, true);
+        auto t1 = std::chrono::steady_clock::now();
+        sealAlone(rec, reinterpret_cast<unsigned char*>(&key[0]));
+        auto t2 = std::chrono::steady_clock::now();
+        codecNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        aloneNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["ratio"] = aloneNs > 0 ? codecNs / aloneNs : 0;
+}
+BENCHMARK(BM_EncodeRatio)->Arg(256)->Arg(2048);
+
+void BM_DecodeRatio(benchmark::State& state) {
+    std::string rec = recordOf(static_cast<size_t>(state.range(0)));
+    Sink sink;
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
+    codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 2, 1, false);
+    std::string frame = sink.last;
+    wire::Envelope e;
+    wire::decodeEnvelope(frame.substr(8), e);
+    std::string key = kKey;
+    double codecNs = 0, aloneNs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        codec.decode(frame.data(), static_cast<int>(frame.size()));
+        auto t1 = std::chrono::steady_clock::now();
+        openAlone(*e.payload, static_cast<uint32_t>(*e.encryptLength),
+                  reinterpret_cast<unsigned char*>(&key[0]));
+        auto t2 = std::chrono::steady_clock::now();
+        codecNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        aloneNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    state.counters["ratio"] = aloneNs > 0 ? codecNs / aloneNs : 0;
+}
+BENCHMARK(BM_DecodeRatio)->Arg(256)->Arg(2048);
+
 std::string hexOf(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
