@@ -56,12 +56,16 @@ public:
     void ccTouchCancelled(Touch* touch, Event*) override {
         g_events.push_back(name_ + ":cancelled#" + std::to_string(touch->getID()));
     }
-    void keyBackClicked() override { g_events.push_back(name_ + ":back"); }
+    void keyBackClicked() override {
+        g_events.push_back(name_ + ":back");
+        if (onBack) onBack();
+    }
 
     std::string name_;
     bool claims_ = true;
     std::function<void(Touch*)> onBegan;
     std::function<void(Touch*)> onEnded;
+    std::function<void()> onBack;
 
 private:
     Probe() = default;
@@ -346,4 +350,26 @@ TEST_F(TouchDispatchTest, BackKeyReachesTheLayersThatEnabledIt) {
     EXPECT_FALSE(TouchDriver::backKey());
     EXPECT_TRUE(g_events.empty());
     a->release();
+}
+
+TEST_F(TouchDispatchTest, BackKeyHandlerMayCloseAnotherListeningLayer) {
+    // The scene closes its pop-up (which also listens to the back key) from its own back handler:
+    // the pop-up hears nothing more and is freed safely; one added meanwhile waits for the next key.
+    Probe* scene = add("scene", 0);
+    Probe* popup = add("popup", 0);
+    scene->setKeypadEnabled(true);
+    popup->setKeypadEnabled(true);
+    Probe* fresh = nullptr;
+    scene->onBack = [&]() {
+        if (fresh) return;
+        popup->removeFromParent();
+        fresh = add("fresh", 0);
+        fresh->setKeypadEnabled(true);
+    };
+    EXPECT_TRUE(TouchDriver::backKey());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"scene:back"}));
+    step(0.0f);
+    g_events.clear();
+    EXPECT_TRUE(TouchDriver::backKey());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"scene:back", "fresh:back"}));
 }
