@@ -21,6 +21,9 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/Texture2D.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
 #include "testing/render/RenderFixtures.h"
@@ -258,6 +261,43 @@ TEST_F(FontTest, LabelDrawsInkInItsColourInsideItsBox) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The package's placeholder sheets load through the engine's caches and draw.
+TEST_F(RenderOutputTest, PackagePlaceholderSheetsLoadAndDraw) {
+    const std::string game = std::string(HC_SOURCE_DIR) + "/res/game/";
+    const std::string hall = std::string(HC_SOURCE_DIR) + "/res/mhall/";
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    // Texture names with the compressed extension hold PNG bytes.
+    ASSERT_TRUE(
+        cache->addSpriteFramesWithFile(game + "game_card_all_new.plist", game + "game_card_all_new.pvr.ccz"));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(hall + "base_all.plist"));
+    struct Case {
+        const char* frame;
+        Size size;
+    } cases[] = {{"hand_normal_0.png", Size(70, 100)},
+                 {"hand_normal_base.png", Size(76, 112)},
+                 {"middle2_26.png", Size(36, 46)},
+                 {"base_bg2.png", Size(200, 160)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        engine::SpriteFrame* frame = cache->spriteFrameByName(c.frame);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getOriginalSize(), c.size);
+        ASSERT_NE(frame->getTexture(), nullptr);
+        EXPECT_TRUE(frame->getTexture()->hasPixels());
+    }
+    engine::Sprite* tile = engine::Sprite::createWithSpriteFrameName("hand_normal_0.png");
+    ASSERT_NE(tile, nullptr);
+    tile->setAnchorPoint(Point(0, 0));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(tile, 70, 100, out));
+    EXPECT_EQ(pixelUp(out, 4, 4), Color4B(250, 244, 226, 255));  // the face's ground inside its border
+    cache->removeSpriteFrames();
 }
 
 }  // namespace
