@@ -450,3 +450,71 @@ void UserData::deleteUser(const char* name) {
     if (deleteFrom(common, enc)) copyFile(common.c_str(), core->getBackupCommonUslPath());
     deleteFrom(privatePath(), enc);
 }
+
+bool UserData::getLastUserNameInCommonFile(char* out) {
+    if (!out) return false;
+    std::string bytes;
+    bool missing = false;
+    const char* path = CoreImpl::sharedCoreImpl()->getCommonUslPath();
+    if (!path || !readWhole(path, bytes, missing) || headerOf(bytes) != Header::Ok) return false;
+    return decryptName(out, reinterpret_cast<const unsigned char*>(bytes.data()) + kLastNameOffset);
+}
+
+bool UserData::getLastUserName(char* out) {
+    if (getLastUserNameInCommonFile(out)) return true;
+    std::string bytes;
+    bool missing = false;
+    if (!out || !readWhole(privatePath(), bytes, missing) || headerOf(bytes) != Header::Ok) return false;
+    return decryptName(out, reinterpret_cast<const unsigned char*>(bytes.data()) + kLastNameOffset);
+}
+
+bool UserData::findUserInFile(const char* name) {
+    unsigned char enc[32];
+    std::string bytes;
+    bool missing = false;
+    if (!encryptName(name, enc) || !readWhole(privatePath(), bytes, missing)) return false;
+    for (const _tagUSERLIST_USER20& r : recordsOf(bytes))
+        if (memcmp(r.name, enc, 32) == 0) return true;
+    return false;
+}
+
+bool UserData::readUserFromList(_tagUSERLIST_USER20* record) {
+    std::string bytes;
+    bool missing = false;
+    if (!record || !readWhole(privatePath(), bytes, missing)) return false;
+    for (const _tagUSERLIST_USER20& r : recordsOf(bytes)) {
+        if (memcmp(r.name, record->name, 32) != 0) continue;
+        *record = r;
+        return true;
+    }
+    return false;
+}
+
+bool UserData::saveOneUserList20(const _tagUSERLIST_USER20* record) {
+    if (!record) return false;
+    std::string bytes;
+    bool missing = false;
+    if (!readWhole(privatePath(), bytes, missing) && !missing) return false;
+    std::string header;
+    if (bytes.size() < kHeaderSize) {
+        header.assign(kHeaderSize, '\0');
+        unsigned char stamp[32];
+        if (!stampFor(stamp)) return false;
+        memcpy(&header[kStampOffset], stamp, 32);
+    } else {
+        header = bytes.substr(0, kHeaderSize);
+    }
+    std::vector<_tagUSERLIST_USER20> records = recordsOf(bytes);
+    records.push_back(*record);
+    return writeWhole(privatePath(), fileOf(header, records));
+}
+
+bool UserData::saveUserListHeader20(const char* name) {
+    std::string header(kHeaderSize, '\0');
+    unsigned char stamp[32];
+    unsigned char last[32];
+    if (!stampFor(stamp) || !encryptName(name, last)) return false;
+    memcpy(&header[kStampOffset], stamp, 32);
+    memcpy(&header[kLastNameOffset], last, 32);
+    return writeWhole(privatePath(), header);
+}

@@ -74,5 +74,19 @@ public:
     // Replaces to with the whole of from; false (nothing written) when from is empty or unreadable.
     static bool copyFile(const char* from, const char* to);
 
+    // Operations no screen calls yet, kept with the file format.
+    // The last saved name from the common file's header, else the private file's; false when neither
+    // passes the header check.
+    static bool getLastUserName(char* out);
+    static bool getLastUserNameInCommonFile(char* out);
+    // True when the private file holds a record with that name.
+    static bool findUserInFile(const char* name);
+    // Replaces record by the private file's record with the same (enciphered) name field.
+    static bool readUserFromList(_tagUSERLIST_USER20* record);
+    // Appends record to the private file (stamping a new file).
+    static bool saveOneUserList20(const _tagUSERLIST_USER20* record);
+    // Replaces the private file by a header alone with this device's stamp and name as the last name.
+    static bool saveUserListHeader20(const char* name);
+
     static std::string privatePath();
 };

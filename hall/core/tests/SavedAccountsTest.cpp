@@ -316,4 +316,30 @@ TEST_F(SavedAccounts, SignUpSaveRespectsTheRememberChoice) {
     EXPECT_EQ(bed_->delegate.count("onRegUserOk"), 1);
 }
 
+TEST_F(SavedAccounts, LastNameAndSingleRecordHelpers) {
+    char last[32] = {0};
+    EXPECT_FALSE(UserData::getLastUserName(last));
+    ASSERT_TRUE(UserData::saveUserListHeader20("hank"));
+    EXPECT_EQ(pyRead(priv(), "private").last, "hank");
+    ASSERT_TRUE(UserData::getLastUserName(last));
+    EXPECT_STREQ(last, "hank");
+
+    _tagUSERLIST_USER20 rec = {};
+    rec.userId = 77;
+    rec.weight = 4;
+    ASSERT_TRUE(UserData::encryptName("ivy", rec.name));
+    ASSERT_TRUE(UserData::saveOneUserList20(&rec));
+    EXPECT_TRUE(UserData::findUserInFile("ivy"));
+    EXPECT_FALSE(UserData::findUserInFile("hank"));
+    _tagUSERLIST_USER20 probe = {};
+    ASSERT_TRUE(UserData::encryptName("ivy", probe.name));
+    ASSERT_TRUE(UserData::readUserFromList(&probe));
+    EXPECT_EQ(probe.userId, 77);
+    EXPECT_EQ(pyRead(priv(), "private").names(), std::vector<std::string>{"ivy"});
+
+    ASSERT_TRUE(UserData::saveUserList20("jack", 5, false, ""));  // the common header now answers first
+    ASSERT_TRUE(UserData::getLastUserName(last));
+    EXPECT_STREQ(last, "jack");
+}
+
 }  // namespace
