@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "hall/core/HallInterface.h"
 #include "hall/core/StringUtils.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/StandardButton.h"
@@ -40,6 +41,7 @@ void DepositNotDlg::setTouchPriority(int priority) {
 void DepositNotDlg::onClose(engine::Ref*, unsigned int) {
     retain();
     autorelease();
+    HallInterface::recordHallEvent(74);
     AudioEngine::shareAudioEngine()->playPressEffect();
     removeFromParent();
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "hall/core/HallInterface.h"
 #include "hall/ui/MyTableView.h"
 #include "hall/ui/StandardButton.h"
 #include "platform/engine/ControlButton.h"
@@ -160,6 +161,7 @@ void DropDownBox::tableCellTouched(engine::TableView*, engine::TableViewCell* ce
     retain();
     autorelease();
     if (listener_) {
+        HallInterface::recordHallEvent(13);
         auto* label = dynamic_cast<engine::LabelTTF*>(cell->getChildByTag(kNameTag));
         std::string name = label ? label->getString() : std::string();
         bool hasPassword = false;
