@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Sprite.h"
 
 namespace engine {
@@ -91,6 +92,51 @@ void ProgressTimer::onEnter() {
 void ProgressTimer::onExit() {
     if (sprite_) sprite_->onExit();
     Node::onExit();
+}
+
+void ProgressTimer::draw() {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget() || !sprite_ || !sprite_->getTexture() || percentage_ <= 0.0f) return;
+    const Rect& rect = sprite_->getTextureRect();
+    const Color4B tint(sprite_->getColor().r, sprite_->getColor().g, sprite_->getColor().b,
+                       sprite_->getOpacity());
+    const Rect quad = sprite_->getQuadRect();
+    if (type_ == Type::Bar) {
+        const Rect v = getBarVisibleRect();
+        const Rect part(quad.origin.x + v.origin.x * quad.size.width,
+                        quad.origin.y + v.origin.y * quad.size.height, v.size.width * quad.size.width,
+                        v.size.height * quad.size.height);
+        // The picture's part from its top-left corner.
+        const Rect sub(v.origin.x * rect.size.width, (1.0f - v.getMaxY()) * rect.size.height,
+                       v.size.width * rect.size.width, v.size.height * rect.size.height);
+        renderer.drawTexture(this, part, sprite_->getTexture(), rect, sprite_->isTextureRectRotated(), sub,
+                             sprite_->isFlipX(), sprite_->isFlipY(), tint);
+        return;
+    }
+    const Rect whole(0, 0, rect.size.width, rect.size.height);
+    if (percentage_ >= 100.0f) {
+        renderer.drawTexture(this, quad, sprite_->getTexture(), rect, sprite_->isTextureRectRotated(), whole,
+                             sprite_->isFlipX(), sprite_->isFlipY(), tint);
+        return;
+    }
+    // The sweep as a fan from the midpoint, reaching past the picture (the picture bounds it).
+    const Point centre(contentSize_.width * midpoint_.x, contentSize_.height * midpoint_.y);
+    const float reach = 2.0f * (contentSize_.width + contentSize_.height) + 1.0f;
+    const float sweep = getRadialSweep() * 3.14159265f / 180.0f;
+    std::vector<Point> fan{centre};
+    const int steps = std::max(2, static_cast<int>(std::ceil(getRadialSweep() / 10.0f)));
+    for (int i = 0; i <= steps; ++i) {
+        const float a = sweep * static_cast<float>(i) / static_cast<float>(steps);
+        const float dx = std::sin(a) * (reverse_ ? -1.0f : 1.0f);
+        fan.emplace_back(centre.x + dx * reach, centre.y + std::cos(a) * reach);
+    }
+    const AffineTransform toPixels = renderer.nodeToPixels(this);
+    renderer.beginStencil(this, false, 1.0f);
+    renderer.fillPolygon(toPixels, fan, Color4F(1, 1, 1, 1));
+    renderer.endStencilWrite();
+    renderer.drawTexture(this, quad, sprite_->getTexture(), rect, sprite_->isTextureRectRotated(), whole,
+                         sprite_->isFlipX(), sprite_->isFlipY(), tint);
+    renderer.popStencil();
 }
 
 }  // namespace engine

@@ -43,6 +43,9 @@ public:
     // Radial type: degrees swept.
     float getRadialSweep() const { return 360.0f * percentage_ / 100.0f; }
 
+    // The sprite's picture, cut to the bar or the sweep, in this node's space and the sprite's colour.
+    void draw() override;
+
     void onEnter() override;
     void onExit() override;
 

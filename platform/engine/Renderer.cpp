@@ -485,7 +485,13 @@ void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, c
 }
 
 void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color) {
-    if (targets_.empty() || !node || points.size() < 3) return;
+    if (targets_.empty() || !node) return;
+    fillPolygon(nodeToPixels(node), points, color);
+}
+
+void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>& points,
+                           const Color4F& color) {
+    if (targets_.empty() || points.size() < 3) return;
     Target& t = targets_.back();
     Framebuffer* fb = t.fb;
     if (!fb || fb->empty()) return;
@@ -503,7 +509,6 @@ void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, c
             op.depth = static_cast<uint8_t>(t.levels.size());
         }
     }
-    const AffineTransform toPx = nodeToPixels(node);
     std::vector<Point> p(points.size());
     float minY = 1e30f, maxY = -1e30f;
     for (size_t i = 0; i < points.size(); ++i) {

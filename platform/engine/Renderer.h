@@ -64,6 +64,7 @@ public:
     void fillRect(const Node* node, const Rect& rect, const Color4B& color);
     // Straight colour; even-odd filling.
     void fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color);
+    void fillPolygon(const AffineTransform& toPixels, const std::vector<Point>& points, const Color4F& color);
     // An 8-bit coverage bitmap (rows top to bottom) filling quad, in a colour (glyphs).
     void drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage, int width,
                       int height, const Color4B& color);

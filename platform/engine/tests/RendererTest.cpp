@@ -11,6 +11,7 @@
 #include "platform/engine/DrawNode.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/LayerColor.h"
+#include "platform/engine/ProgressTimer.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Scale9Sprite.h"
 #include "platform/engine/ScissorClip.h"
@@ -355,6 +356,40 @@ TEST_F(RendererTest, SmallSceneMatchesItsGoldenPicture) {
     Image out;
     ASSERT_TRUE(testing_support::renderToImage(root, 40, 40, out));
     EXPECT_EQ(testing_support::compareWithGolden(out, HC_SOURCE_DIR, "small_scene", 2), "");
+}
+
+TEST_F(RendererTest, ProgressTimerShowsItsBarOrSweep) {
+    auto make = [](engine::ProgressTimer::Type type, float percentage) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(
+            testing_support::makeTexture(20, 20, [](int, int) { return kRed; }));
+        engine::ProgressTimer* timer = engine::ProgressTimer::create(sprite);
+        timer->setAnchorPoint(Point(0, 0));
+        timer->setType(type);
+        timer->setPercentage(percentage);
+        return timer;
+    };
+    engine::ProgressTimer* bar = make(engine::ProgressTimer::Type::Bar, 25);
+    bar->setMidpoint(Point(0, 0));
+    bar->setBarChangeRate(Point(1, 0));
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(bar, 20, 20, out));
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(pixelUp(out, x, 10), x < 5 ? kRed : kClear) << x;
+
+    // A quarter sweep clockwise from twelve o'clock: the top-right quadrant; reversed, the top-left.
+    for (bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reversed" : "clockwise");
+        engine::ProgressTimer* radial = make(engine::ProgressTimer::Type::Radial, 25);
+        radial->setReverseDirection(reverse);
+        ASSERT_TRUE(testing_support::renderToImage(radial, 20, 20, out));
+        EXPECT_EQ(pixelUp(out, reverse ? 4 : 15, 15), kRed);
+        EXPECT_EQ(pixelUp(out, reverse ? 15 : 4, 15), kClear);
+        EXPECT_EQ(pixelUp(out, 4, 4), kClear);
+        EXPECT_EQ(pixelUp(out, 15, 4), kClear);
+    }
+    engine::ProgressTimer* most = make(engine::ProgressTimer::Type::Radial, 75);
+    ASSERT_TRUE(testing_support::renderToImage(most, 20, 20, out));
+    EXPECT_EQ(pixelUp(out, 4, 4), kRed);
+    EXPECT_EQ(pixelUp(out, 4, 15), kClear);
 }
 
 }  // namespace
