@@ -1,5 +1,6 @@
 #include "hall/core/GameData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -316,20 +317,30 @@ void GameData::resetHardId() {
     std::memset(g_hardId, 0, sizeof g_hardId);
 }
 
+std::string GameData::pickHardId(const std::vector<std::string>& answers) {
+    std::string id(kHardIdLength, '0');
+    for (const std::string& answer : answers) {
+        size_t length = strnlen(answer.c_str(), std::min(answer.size(), kHardIdLength));
+        if (length == 0 || allZeroDigits(answer.c_str(), length)) continue;
+        id.replace(0, length, answer, 0, length);
+        break;
+    }
+    return id;
+}
+
 void GameData::getHardId(char* out) {
     if (g_hardId[0] == 0 || allZeroDigits(g_hardId, kHardIdLength)) {
-        std::memset(g_hardId, '0', kHardIdLength);
-        g_hardId[kHardIdLength] = 0;
         void (*const sources[])(char*) = {JniUtils_getWifiId, JniUtils_getImei, JniUtils_getImsi,
                                           JniUtils_getSimSerialNumber, JniUtils_getHallUniqueID};
+        std::vector<std::string> answers;
         for (auto source : sources) {
             char answer[32] = {0};
             source(answer);
-            size_t length = strnlen(answer, kHardIdLength);
-            if (length == 0 || allZeroDigits(answer, length)) continue;
-            std::memcpy(g_hardId, answer, length);
-            break;
+            answers.emplace_back(answer, strnlen(answer, sizeof answer - 1));
         }
+        std::string id = pickHardId(answers);
+        std::memcpy(g_hardId, id.data(), kHardIdLength);
+        g_hardId[kHardIdLength] = 0;
     }
     std::memcpy(out, g_hardId, kHardIdLength);
     // Device identifiers stay out of the log.

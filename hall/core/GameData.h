@@ -109,6 +109,10 @@ public:
     // out: a zeroed buffer of at least 16 bytes; at most 15 characters.
     void getPhysAddr(char* out);
     void setGameID(int id);
+    // The 31-character id from the device's answers in asking order (MAC, IMEI, IMSI, SIM serial, hall
+    // unique id): the first answer that is neither empty nor all '0' over its first 31 characters,
+    // padded with '0'; 31 '0' characters when none qualifies.
+    static std::string pickHardId(const std::vector<std::string>& answers);
     // Forgets the cached hardware id (tests).
     static void resetHardId();
 
