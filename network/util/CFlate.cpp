@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -60,6 +61,18 @@ private:
 thread_local DeflateStream tDeflate;
 thread_local InflateStream tInflate;
 
+// Appends a piece, growing the block geometrically: the buffer's own 1024-byte steps would copy the
+// whole output again for every piece of a large stream.
+bool appendPiece(CBuffer& out, const unsigned char* piece, uint32_t produced) {
+    const uint64_t wanted = uint64_t{out.GetBufferLen()} + produced;
+    if (wanted > out.GetMemSize()) {
+        const uint64_t doubled = uint64_t{out.GetMemSize()} * 2;
+        const uint64_t target = doubled > wanted && doubled <= UINT32_MAX ? doubled : wanted;
+        if (target <= UINT32_MAX) out.ReAllocateBuffer(static_cast<uint32_t>(target));
+    }
+    return out.Write(piece, produced) == produced;
+}
+
 }  // namespace
 
 uint64_t CFlate::maxInflateBytes() {
@@ -96,7 +109,7 @@ bool CFlate::Deflate(CBuffer& out, const unsigned char* data, uint32_t n) {
                 break;
             }
             const uint32_t produced = kDeflatePiece - zs.avail_out;
-            if (produced > 0 && out.Write(piece, produced) != produced) {
+            if (produced > 0 && !appendPiece(out, piece, produced)) {
                 HC_LOGE("CFlate::Deflate: output buffer cannot grow");
                 ok = false;
                 break;
@@ -153,7 +166,7 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
                 ok = false;
                 break;
             }
-            if (produced > 0 && out.Write(piece, produced) != produced) {
+            if (produced > 0 && !appendPiece(out, piece, produced)) {
                 HC_LOGE("CFlate::Inflate: output buffer cannot grow");
                 ok = false;
                 break;
