@@ -54,6 +54,14 @@ case "$cmd" in
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DHC_SANITIZE=address,undefined -DHC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build/asan --output-on-failure -j "$(jobs)"
+    echo "dev.sh: the network client under ThreadSanitizer"
+    cmake -S "$ROOT" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHC_SANITIZE=thread \
+      -DHC_BUILD_BENCH=OFF >/dev/null
+    cmake --build build/tsan --target network_client_tests
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$(jobs)" \
+      -R '^(ClientTest|FrameEncode|FrameDecode|RequestRecord)\.'
+    echo "dev.sh: fuzzing the frame decoder for 60 s"
+    HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz" sh network/client/fuzz/run.sh 60
     ;;
   *)
     echo "usage: scripts/dev.sh run [host options] | test" >&2
