@@ -193,4 +193,42 @@ TEST_F(MyScrollViewTouch, ViewRectFollowsAncestorScalesAndClipsWhileDrawing) {
     EXPECT_FALSE(engine::ScissorClip::isEnabled());
 }
 
+TEST_F(MyScrollViewTouch, ContainerChildrenVisibilityAndPause) {
+    engine::Node* near = engine::Node::create();
+    near->setContentSize(Size(50, 50));
+    near->setPosition(Point(10, 10));
+    engine::Node* far = engine::Node::create();
+    far->setContentSize(Size(50, 50));
+    far->setPosition(Point(500, 700));
+    view_->addChild(near);
+    view_->addChild(far);
+    EXPECT_EQ(near->getParent(), view_->getContainer()) << "children go into the container";
+    EXPECT_TRUE(view_->isNodeVisible(near));
+    EXPECT_FALSE(view_->isNodeVisible(far));
+    view_->setContentOffset(Point(-300, -600));
+    EXPECT_FALSE(view_->isNodeVisible(near));
+    EXPECT_TRUE(view_->isNodeVisible(far));
+
+    int ticks = 0;
+    near->schedule([&ticks](float) { ++ticks; }, "tick");
+    step(0.1f);
+    view_->pause(nullptr);
+    step(0.1f, 3);
+    int paused = ticks;
+    view_->resume(nullptr);
+    step(0.1f);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(ticks, 2);
+
+    engine::Node* other = engine::Node::create();
+    other->setContentSize(Size(100, 100));
+    view_->setContainer(other);
+    EXPECT_EQ(view_->getContainer(), other);
+    EXPECT_EQ(other->getParent(), view_);
+    EXPECT_EQ(view_->getContentSize(), Size(100, 100));
+    EXPECT_EQ(view_->minContainerOffset(), Point(200, 100));
+    view_->setContainer(nullptr);
+    EXPECT_EQ(view_->getContainer(), other);
+}
+
 }  // namespace

@@ -7,12 +7,15 @@
 #include "hall/ui/CVexoUtil.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/MenuItemSprite.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SpriteFrameCache.h"
 #include "platform/engine/String.h"
 #include "platform/engine/Touch.h"
 #include "testing/StageTest.h"
 #include "testing/TempDir.h"
+#include "testing/ui/UiPackage.h"
 
 using engine::Node;
 using engine::Point;
@@ -156,6 +159,24 @@ TEST_F(VexoUtilLayout, DeviceHelpersFallBackWithoutTheActivity) {
     CVexoUtil::CancelVibrateMobile();
     EXPECT_TRUE(logged("CVexoUtil::getAndroidMethod(Vibrate) Failed"));
     EXPECT_TRUE(logged("CVexoUtil::getAndroidMethod(CancleVibrate) Failed"));
+}
+
+TEST_F(VexoUtilLayout, MenuItemsFromFrameNames) {
+    testing_support::UiPackage package;
+    ASSERT_TRUE(package.addHallArt());
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("base_all.plist");
+    engine::MenuItemSprite* two =
+        CVexoUtil::createMenuItem(nullptr, nullptr, "all_button_normal.png", "all_button_press.png", nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(two->getSelectedImage(), nullptr);
+    EXPECT_EQ(two->getDisabledImage(), nullptr);
+    engine::MenuItemSprite* three = CVexoUtil::createMenuItem(nullptr, nullptr, "all_button_normal.png",
+                                                              "all_button_press.png", "all_delete.png");
+    ASSERT_NE(three, nullptr);
+    EXPECT_NE(three->getDisabledImage(), nullptr);
+    EXPECT_EQ(CVexoUtil::createMenuItem(nullptr, nullptr, "missing.png", nullptr, nullptr), nullptr);
+    EXPECT_NE(CVexoUtil::getSpriteFrameByName("all_delete.png"), nullptr);
+    EXPECT_EQ(CVexoUtil::getSpriteFrameByName("missing.png"), nullptr);
 }
 
 TEST(VexoUtilCopyFile, CopiesPackageFilesAndRefusesEmptyOrMissingSources) {

@@ -3,13 +3,16 @@
 #include <string>
 
 #include "hall/ui/BackgroundFrames.h"
+#include "hall/ui/BgLayer.h"
 #include "hall/ui/CTopBar.h"
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
 #include "platform/engine/LabelTTF.h"
 #include "platform/engine/SpriteBatchNode.h"
 #include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/TiledSprite.h"
 #include "testing/StageTest.h"
+#include "testing/art/ArtFixtures.h"
 #include "testing/ui/UiPackage.h"
 
 using engine::Point;
@@ -132,6 +135,52 @@ TEST_F(HallWidgets, TopBarHeightIsZeroWithoutItsFrame) {
     ASSERT_TRUE(package_.addSheet("top.plist", "top.png", {{"all_topbase.png", 640, 90}}));
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("top.plist");
     EXPECT_EQ(CTopBar::GetTopBarHeight(), 90.0f);
+}
+
+// The ends of the top base on the two halves, corners at the top corners, each line filling the gap
+// from its corner to the bar: (640 - 100 - 300 / 2) / 10 = 39 on a 1280-wide screen.
+TEST_F(HallWidgets, TopBarLinesFillTheGapsToTheBar) {
+    std::vector<testing_support::SheetFrame> frames = {
+        {"all_topbase.png", 0, 0, 640, 90, 0, 0, 640, 90, false},
+        {"all_topbar.png", 0, 100, 300, 80, 0, 0, 300, 80, false},
+        {"all_topcorner.png", 300, 100, 100, 80, 0, 0, 100, 80, false},
+        {"all_topline.png", 400, 100, 10, 20, 0, 0, 10, 20, false},
+    };
+    ASSERT_TRUE(package_.dir().write(
+        "base_all.plist", testing_support::makeSpriteSheet(2, frames, "base_all.pvr.ccz", 1024, 256)));
+    ASSERT_TRUE(package_.dir().write("base_all.pvr.ccz", "CCZ!not a picture"));
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    CTopBar* bar = CTopBar::create();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(CTopBar::GetTopBarHeight(), 90.0f);
+    engine::Node* batch = nullptr;
+    for (engine::Node* child : bar->getChildren())
+        if (dynamic_cast<engine::SpriteBatchNode*>(child)) batch = child;
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->getChildrenCount(), 5u) << "bar, two corners, two lines";
+    std::vector<float> lineScales;
+    for (engine::Node* piece : batch->getChildren())
+        if (piece->getContentSize() == Size(10, 20)) {
+            lineScales.push_back(piece->getScaleX());
+            EXPECT_EQ(piece->getPositionY(), 720);
+        }
+    EXPECT_EQ(lineScales, std::vector<float>({39, 39}));
+}
+
+TEST_F(HallWidgets, TableBackgroundRepeatsTheBlockAndStretchesTheLight) {
+    ASSERT_TRUE(package_.addPicture("bg_block.png", 64, 64));
+    ASSERT_TRUE(package_.addPicture("bg_light.png", 320, 180));
+    BgLayer* bg = BgLayer::create();
+    ASSERT_NE(bg, nullptr);
+    ASSERT_EQ(bg->getChildrenCount(), 2u);
+    auto* tiles = dynamic_cast<engine::TiledSprite*>(bg->getChildren()[0]);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->getContentSize(), Size(1280, 720));
+    EXPECT_EQ(tiles->getColumns(), 20);
+    engine::Node* light = bg->getChildren()[1];
+    EXPECT_EQ(light->getScaleX(), 4.0f);
+    EXPECT_EQ(light->getScaleY(), 4.0f);
+    EXPECT_EQ(light->getPosition(), Point(640, 360));
 }
 
 }  // namespace
