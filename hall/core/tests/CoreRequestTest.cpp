@@ -327,4 +327,31 @@ TEST_F(CoreRequests, SessionStateCopiesAndFlags) {
     EXPECT_EQ(facade.getUserType() & 1, 1);
 }
 
+TEST_F(CoreRequests, ListedPortsConnectAThousandAbove) {
+    struct Case {
+        int listed;
+        uint16_t connected;
+    };
+    for (Case c : {Case{0, 31626}, Case{5000, 6000}}) {
+        HallTestbed bed(HC_PYTHON, HC_SOURCE_DIR);
+        if (!bed.hall.start(c.connected)) {
+            GTEST_SKIP() << "port " << c.connected << " is taken on this machine";
+        }
+        ASSERT_TRUE(bed.writeHallList(c.listed));
+        EXPECT_TRUE(bed.connectHall()) << c.listed;
+    }
+}
+
+TEST_F(CoreRequests, UpdateListWaitsWhileAHallRequestIsOutstanding) {
+    loggedIn();
+    bed_->hall.setSilent(true);
+    core().fetchAreas();  // stays unanswered
+    ASSERT_TRUE(core().isHallWaiting());
+    core().gotoUpdate();
+    sent(bed_->hall, 30015, [&] { core().getLevel(); });   // a later request proves the order
+    EXPECT_EQ(bed_->hall.requestsWith(30010).size(), 1u);  // only the hall list after the version reply
+    EXPECT_EQ(CoreImpl::getWaitingTimeOver(30183), 25.0f);
+    EXPECT_EQ(CoreImpl::getWaitingTimeOver(30100), 15.0f);
+}
+
 }  // namespace
