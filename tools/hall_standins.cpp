@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     area.areaId = 1;
     area.name = "area1";
     area.rooms.push_back(r);
-    hall.areas.push_back(area);  // read by the server thread only when a request comes
+    hall.configure([&] { hall.areas.push_back(area); });
     printf("hall 127.0.0.1:%u (list port %d), room 127.0.0.1:%u\n", hall.port(), hall.port() - 1000,
            room.port());
     fflush(stdout);

@@ -3,7 +3,7 @@
 // server lists (the hall list is pushed as notice 80691), login (normal, quick sign-up, sign-up),
 // areas, rooms per area, user game info, heartbeat, and kick-offs and notices on demand. Requests are
 // decoded with the stand-ins' own tables and checked against the configured game and device.
-// Configure before start().
+// Configure before start(), or through configure() while running.
 
 #include <string>
 #include <vector>

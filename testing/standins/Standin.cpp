@@ -32,7 +32,9 @@ Standin::Standin(std::string key, bool room) : wire_(std::move(key)), room_(room
             lastConn_ = r.conn;
             if (!d.problem.empty()) problems_.push_back(d.problem);
         }
-        if (!silent_) handle(s, r, d);
+        if (silent_) return;
+        std::lock_guard<std::mutex> lock(handling_);
+        handle(s, r, d);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     std::vector<std::string> problems();
     // The connection of the latest request (0 before any).
     int lastConnection();
+    // Changes the configuration of a running stand-in: f runs while no request is being handled.
+    void configure(const std::function<void()>& f) {
+        std::lock_guard<std::mutex> lock(handling_);
+        f();
+    }
     // Records requests but answers none (tests that feed the replies themselves).
     void setSilent(bool on) { silent_ = on; }
     // A notice to the latest connection.
@@ -62,6 +68,7 @@ private:
     bool room_;
     std::atomic<bool> silent_{false};
     std::mutex mutex_;
+    std::mutex handling_;  // held while a request is handled (configuration reads)
     std::vector<DecodedRequest> requests_;
     std::vector<std::string> problems_;
     int lastConn_ = 0;

@@ -79,14 +79,21 @@ protected:
 
 TEST_F(HallEndToEnd, FromTheHallListToASeat) {
     CoreImpl& core = *bed_->core;
-    bed_->hall.hallServers = {{"127.0.0.1", static_cast<int>(bed_->hall.port()) - 1000, 7},
-                              {"127.0.0.1", static_cast<int>(bed_->hall.port()) - 1000, 7}};
     ASSERT_TRUE(bed_->startHall());
+    bed_->hall.configure([&] {
+        int listed = static_cast<int>(bed_->hall.port()) - 1000;
+        bed_->hall.hallServers = {{"127.0.0.1", listed, 8}, {"127.0.0.1", listed, 8}};
+    });
     std::string fixture = listFile();
     ASSERT_TRUE(bed_->connectHall());
     EXPECT_EQ(bed_->delegate.argsOf("setHallUpdateStatus"), std::vector<std::string>{"0"});
     // The pushed hall list (two entries) replaces the fixture list (one) in the writable folder.
     ASSERT_TRUE(HallTestbed::pump([&] { return listFile().size() > fixture.size(); }));
+    char host[32] = {0};
+    int port = 0, group = 0;
+    ServerLists::getHallSvr(host, port, group);
+    EXPECT_EQ(group, 8);
+    EXPECT_EQ(port + 1000, bed_->hall.port());
 
     core.login("tester", "secret99");
     ASSERT_TRUE(until("onLogonSucceed"));
@@ -101,8 +108,10 @@ TEST_F(HallEndToEnd, FromTheHallListToASeat) {
     ASSERT_TRUE(until("onQueryUserGameInfoSucceed"));
     EXPECT_EQ(core.userGameInfo().deposit, 1500);
 
-    bed_->room.seatTable = 5;
-    bed_->room.seatChair = 1;
+    bed_->room.configure([&] {
+        bed_->room.seatTable = 5;
+        bed_->room.seatChair = 1;
+    });
     enterRoom();
     ASSERT_TRUE(until("onEnterRoomOk"));
     EXPECT_TRUE(core.isInRoom());
@@ -129,7 +138,7 @@ TEST_F(HallEndToEnd, UnseatedEntryAsksForATable) {
     EXPECT_EQ(bed_->delegate.argsOf("onGetNewTableSucceed"), std::vector<std::string>{"12,2"});
     EXPECT_EQ(bed_->delegate.count("onEnterRoomOk"), 0);
 
-    bed_->room.cloaking = true;  // the cloaking answer goes through ask-to-enter instead
+    bed_->room.configure([&] { bed_->room.cloaking = true; });  // the cloaking answer asks to enter instead
     enterRoom();
     ASSERT_TRUE(until("onAskEnterGameSucceed"));
     EXPECT_EQ(bed_->delegate.count("onEnterCloakingRoomOk"), 0);
