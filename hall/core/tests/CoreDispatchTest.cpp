@@ -224,6 +224,8 @@ TEST_F(CoreDispatch, CodesBecomeTheirDelegateCallsAndTexts) {
          std::string("\x01\0\0\0Lv5", 7),
          {"onGetGameLevelOk(Lv5)"}},
         {"room users, count past the data", 80702, nullptr, 1, false, {}, users, {"onGetRoomUsersOk(2)"}},
+        {"login success, short", 60090, kLogin, 1, false, {}, std::string(100, '\0'), {}},
+        {"room entry, short", 70000, nullptr, 1, false, {}, std::string(40 + 120, '\0'), {}},
         {"kicked off", 80103, nullptr, 1, false, {}, "", {"onKickedOffLogonAgain()"}},
         {"unknown code with a text", 60101, nullptr, 1, false, {}, "", {"onUserForbidden()", "TEXT"}},
         {"unknown code", 12345, nullptr, 1, false, {}, "", {}},
