@@ -212,6 +212,9 @@ void TouchDispatcher::applyPending() {
 void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     ++dispatching_;
+    // A handler may cancel every touch from inside its callback: the touches stay alive to the end
+    // of this dispatch, and one that a nested call has finished gets no further call here.
+    for (Touch* touch : touches) touch->retain();
     // Handler lists do not change while dispatching_ > 0 (changes are queued), so indices stay valid.
     std::vector<Touch*> rest;
     for (Touch* touch : touches) {
@@ -219,6 +222,7 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) 
         for (size_t i = 0; i < targeted_.size() && !swallowed; ++i) {
             std::shared_ptr<Handler> handler = targeted_[i];
             if (handler->removed) continue;
+            if (!isLive(touch)) break;
             bool served = false;
             if (phase == Phase::Began) {
                 if (handler->delegate->ccTouchBegan(touch, event_)) {
@@ -241,27 +245,34 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) 
         }
         if (!swallowed) rest.push_back(touch);
     }
-    if (!rest.empty()) {
-        for (size_t i = 0; i < standard_.size(); ++i) {
-            std::shared_ptr<Handler> handler = standard_[i];
-            if (handler->removed) continue;
-            switch (phase) {
-                case Phase::Began:
-                    handler->delegate->ccTouchesBegan(rest, event_);
-                    break;
-                case Phase::Moved:
-                    handler->delegate->ccTouchesMoved(rest, event_);
-                    break;
-                case Phase::Ended:
-                    handler->delegate->ccTouchesEnded(rest, event_);
-                    break;
-                case Phase::Cancelled:
-                    handler->delegate->ccTouchesCancelled(rest, event_);
-                    break;
-            }
+    for (size_t i = 0; i < standard_.size(); ++i) {
+        rest.erase(std::remove_if(rest.begin(), rest.end(), [this](Touch* t) { return !isLive(t); }),
+                   rest.end());
+        if (rest.empty()) break;
+        std::shared_ptr<Handler> handler = standard_[i];
+        if (handler->removed) continue;
+        switch (phase) {
+            case Phase::Began:
+                handler->delegate->ccTouchesBegan(rest, event_);
+                break;
+            case Phase::Moved:
+                handler->delegate->ccTouchesMoved(rest, event_);
+                break;
+            case Phase::Ended:
+                handler->delegate->ccTouchesEnded(rest, event_);
+                break;
+            case Phase::Cancelled:
+                handler->delegate->ccTouchesCancelled(rest, event_);
+                break;
         }
     }
+    for (Touch* touch : touches) touch->release();
     if (--dispatching_ == 0) applyPending();
+}
+
+bool TouchDispatcher::isLive(const Touch* touch) const {
+    auto it = live_.find(touch->getID());
+    return it != live_.end() && it->second == touch;
 }
 
 std::vector<Touch*> TouchDispatcher::collect(Phase phase, int count, const int ids[],
@@ -292,11 +303,14 @@ std::vector<Touch*> TouchDispatcher::collect(Phase phase, int count, const int i
 }
 
 void TouchDispatcher::dropTouches(const std::vector<Touch*>& touches) {
+    std::vector<Touch*> dropped;  // a nested cancel may have dropped some already
     for (Touch* touch : touches) {
         for (auto& h : targeted_) h->unclaim(touch);
+        if (!isLive(touch)) continue;
         live_.erase(touch->getID());
+        dropped.push_back(touch);
     }
-    for (Touch* touch : touches) touch->release();
+    for (Touch* touch : dropped) touch->release();
 }
 
 void TouchDispatcher::touchesBegan(int count, const int ids[], const Point viewPoints[]) {

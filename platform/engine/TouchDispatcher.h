@@ -12,6 +12,8 @@
 //   A priority change keeps the arrival order among equals.
 // - During a dispatch, additions, removals and priority changes are queued and applied in order
 //   when the outermost dispatch ends; a handler removed during a dispatch gets no further call in it.
+// - cancelAllTouches may be called from inside a callback: a touch it cancels gets no further call
+//   in the dispatch that was delivering it.
 // - A delegate that is a Ref is retained while registered, so removing a node during a dispatch
 //   never leaves a dangling handler.
 // - Every live host id has its own Touch; at most kMaxTouches are live, further ids are ignored.
@@ -83,6 +85,8 @@ private:
     void sortHandlers();
     Handler* find(const TouchDelegate* delegate) const;
     void dropTouches(const std::vector<Touch*>& touches);
+    // Whether the touch is still the live one of its id (a nested cancel may have ended it).
+    bool isLive(const Touch* touch) const;
     std::vector<Touch*> collect(Phase phase, int count, const int ids[], const Point viewPoints[]);
 
     std::vector<std::shared_ptr<Handler>> targeted_;

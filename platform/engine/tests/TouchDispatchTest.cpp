@@ -48,6 +48,7 @@ public:
     }
     void ccTouchMoved(Touch* touch, Event*) override {
         g_events.push_back(name_ + ":moved#" + std::to_string(touch->getID()));
+        if (onMoved) onMoved(touch);
     }
     void ccTouchEnded(Touch* touch, Event*) override {
         g_events.push_back(name_ + ":ended#" + std::to_string(touch->getID()));
@@ -64,11 +65,24 @@ public:
     std::string name_;
     bool claims_ = true;
     std::function<void(Touch*)> onBegan;
+    std::function<void(Touch*)> onMoved;
     std::function<void(Touch*)> onEnded;
     std::function<void()> onBack;
 
 private:
     Probe() = default;
+};
+
+// An all-at-once layer counting the touches of each phase it hears.
+class AllAtOnce : public Layer {
+public:
+    CREATE_FUNC(AllAtOnce)
+    void ccTouchesBegan(const std::vector<Touch*>& touches, Event*) override { began += touches.size(); }
+    void ccTouchesMoved(const std::vector<Touch*>& touches, Event*) override { moved += touches.size(); }
+    void ccTouchesEnded(const std::vector<Touch*>& touches, Event*) override { ended += touches.size(); }
+    size_t began = 0;
+    size_t moved = 0;
+    size_t ended = 0;
 };
 
 class TouchDispatchTest : public testing_support::InputStageTest {
@@ -177,6 +191,43 @@ TEST_F(TouchDispatchTest, HandlerRemovedWhileHoldingATouchGetsNoEnd) {
     step(0.0f);
     TouchDriver::up(0, Point(5, 5));
     EXPECT_EQ(g_events, (std::vector<std::string>{"holder:began#0"}));
+}
+
+TEST_F(TouchDispatchTest, CancellingEveryTouchFromInsideACallbackEndsTheDispatchOfThatTouch) {
+    // The first claimant cancels every live touch from inside its move or end (a scene that wants a
+    // clean slate): every claimant still holding the touch hears one cancel and nothing more, and the
+    // touch, owned by then by the dispatcher alone, is released once (ASan checks the dispatch never
+    // uses it after that).
+    struct Case {
+        const char* what;
+        bool inMove;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"from a move", true, {"first:moved#0", "first:cancelled#0", "second:cancelled#0"}},
+        {"from an end", false, {"first:moved#0", "second:moved#0", "first:ended#0", "second:cancelled#0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* first = add("first", 0, false, true);
+        add("second", 1, false, true);
+        AllAtOnce* standard = AllAtOnce::create();
+        standard->setTouchEnabled(true);
+        stage_->addChild(standard);
+        auto cancelAll = [](Touch*) { dispatcher()->cancelAllTouches(); };
+        (c.inMove ? first->onMoved : first->onEnded) = cancelAll;
+        TouchDriver::down(0, Point(5, 5));
+        step(0.0f);  // drains the pool: the live touch is held by the dispatcher alone
+        g_events.clear();
+        TouchDriver::move(0, Point(6, 5));
+        TouchDriver::up(0, Point(6, 5));
+        EXPECT_EQ(g_events, c.expected);
+        EXPECT_EQ(standard->moved, c.inMove ? 0u : 1u);
+        EXPECT_EQ(standard->ended, 0u);
+        EXPECT_EQ(dispatcher()->getLiveTouchCount(), 0u);
+        stage_->removeAllChildren();
+        step(0.0f);
+    }
 }
 
 TEST_F(TouchDispatchTest, HandlerAddedDuringDispatchServesFromTheNextTouch) {
@@ -303,19 +354,6 @@ TEST_F(TouchDispatchTest, TouchModesAndEnablingFollowTheStage) {
     TouchDriver::tap(Point(1, 1));
     EXPECT_TRUE(g_events.empty());
 }
-
-namespace {
-
-class AllAtOnce : public Layer {
-public:
-    CREATE_FUNC(AllAtOnce)
-    void ccTouchesBegan(const std::vector<Touch*>& touches, Event*) override { began += touches.size(); }
-    void ccTouchesEnded(const std::vector<Touch*>& touches, Event*) override { ended += touches.size(); }
-    size_t began = 0;
-    size_t ended = 0;
-};
-
-}  // namespace
 
 TEST_F(TouchDispatchTest, StandardHandlersGetWhatNoSwallowingHandlerTook) {
     AllAtOnce* layer = AllAtOnce::create();
