@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Action.h"
 #include "platform/engine/ActionManager.h"
@@ -297,8 +298,20 @@ AffineTransform Node::nodeToParentTransform() const {
     return t;
 }
 
+namespace {
+
+// A node collapsed by a zero scale covers no point: every point maps to NaN, which no rectangle
+// contains (the plain inverse would map every point onto the node's origin, inside its content).
+AffineTransform invertOrNowhere(const AffineTransform& t) {
+    if (t.a * t.d - t.b * t.c != 0.0f) return AffineTransformInvert(t);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return AffineTransformMake(nan, nan, nan, nan, nan, nan);
+}
+
+}  // namespace
+
 AffineTransform Node::parentToNodeTransform() const {
-    return AffineTransformInvert(nodeToParentTransform());
+    return invertOrNowhere(nodeToParentTransform());
 }
 
 AffineTransform Node::nodeToWorldTransform() const {
@@ -308,7 +321,7 @@ AffineTransform Node::nodeToWorldTransform() const {
 }
 
 AffineTransform Node::worldToNodeTransform() const {
-    return AffineTransformInvert(nodeToWorldTransform());
+    return invertOrNowhere(nodeToWorldTransform());
 }
 
 Rect Node::boundingBox() const {

@@ -116,8 +116,9 @@ public:
     Rect boundingBox() const;
     Rect getBoundingBox() const { return boundingBox(); }
     AffineTransform nodeToParentTransform() const;
-    AffineTransform parentToNodeTransform() const;
     AffineTransform nodeToWorldTransform() const;
+    // The inverses; for a node collapsed by a zero scale every point maps to (NaN, NaN), inside no rect.
+    AffineTransform parentToNodeTransform() const;
     AffineTransform worldToNodeTransform() const;
     Point convertToNodeSpace(const Point& worldPoint) const;
     Point convertToWorldSpace(const Point& nodePoint) const;

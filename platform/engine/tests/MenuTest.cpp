@@ -103,6 +103,35 @@ TEST_F(MenuTest, TapOnAnItemActivatesItAndSwallowsTheTouch) {
     engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(&belowDelegate);
 }
 
+TEST_F(MenuTest, ItemCollapsedByAZeroScaleTakesNoTouch) {
+    // A pop-up that scales in from 0: while collapsed, no point lies inside its items. The item sits at
+    // (50, 25), where its own origin is inside its 100 x 50 content, and taps land anywhere.
+    struct Case {
+        const char* what;
+        std::function<void(Menu* menu, MenuItem* item)> collapse;
+    };
+    const Case cases[] = {
+        {"item scale 0", [](Menu*, MenuItem* i) { i->setScale(0.0f); }},
+        {"item scale x 0", [](Menu*, MenuItem* i) { i->setScaleX(0.0f); }},
+        {"menu scale 0", [](Menu* m, MenuItem*) { m->setScale(0.0f); }},
+    };
+    const Point taps[] = {Point(50, 25), Point(0, 0), Point(900, 600)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counter* counter = Counter::create();
+        MenuItemSprite* i = item(counter, Point(50, 25));
+        Menu* menu = menuWith(i, stage_);
+        c.collapse(menu, i);
+        for (const Point& at : taps) TouchDriver::tap(at);
+        EXPECT_EQ(counter->hits, 0);
+        menu->setScale(1.0f);
+        i->setScale(1.0f);
+        TouchDriver::tap(Point(50, 25));
+        EXPECT_EQ(counter->hits, 1);
+        menu->removeFromParent();
+    }
+}
+
 TEST_F(MenuTest, HiddenOrDisabledAncestorsAndItemsRefuseTouches) {
     struct Case {
         const char* what;
