@@ -1,6 +1,7 @@
 #include "platform/engine/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Log.h"
 
@@ -260,6 +261,12 @@ void Scheduler::purge() {
 
 void Scheduler::update(float dt) {
     dt *= timeScale_;
+    // One NaN would stay in every timer's and action's elapsed time and stop them all for good.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        HC_LOGW("Scheduler::update , frame time %f (time scale %f) taken as 0", static_cast<double>(dt),
+                static_cast<double>(timeScale_));
+        dt = 0.0f;
+    }
     updating_ = true;
     ++frame_;
 

@@ -44,7 +44,8 @@ public:
     static Scheduler* create();
     ~Scheduler() override;
 
-    // Advances every timer and update by dt seconds, then runs the main-thread queue.
+    // Advances every timer and update by dt seconds (times the time scale), then runs the main-thread
+    // queue. A negative or non-finite frame time counts as 0, with a log line.
     void update(float dt);
 
     // Member-function timers.

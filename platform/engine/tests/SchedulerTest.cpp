@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scheduler.h"
 #include "testing/EngineTest.h"
 
@@ -92,6 +94,31 @@ TEST_F(SchedulerTest, RepeatDelayAndIntervalGiveRunFrames) {
         for (uint64_t f : p->frames) got.push_back(f - base);
         EXPECT_EQ(c.expected, got) << c.what;
     }
+}
+
+TEST_F(SchedulerTest, BadFrameTimesCountAsZeroAndTimersKeepRunning) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {nan, -0.5f, inf, -inf};
+    std::vector<std::string> logs;
+    engine::setLogSink([&](engine::LogLevel, const std::string& line) { logs.push_back(line); });
+    for (float dt : bad) {
+        SCOPED_TRACE(dt);
+        resetEngine();
+        logs.clear();
+        Probe* p = probe();
+        uint64_t base = scheduler()->getFrameCount();
+        scheduler()->schedule(schedule_selector(Probe::tick), p, 1.0f, Scheduler::kRepeatForever, 0.0f,
+                              false);
+        step(0.5f);
+        step(dt);
+        step(0.5f, 3);
+        std::vector<uint64_t> got;
+        for (uint64_t f : p->frames) got.push_back(f - base);
+        EXPECT_EQ(got, (std::vector<uint64_t>{3, 5}));
+        EXPECT_EQ(logs.size(), 1u);
+    }
+    engine::setLogSink(nullptr);
 }
 
 TEST_F(SchedulerTest, CallbackGetsTimeSinceItsLastRun) {
