@@ -137,10 +137,35 @@ TEST_F(VexoUtilLayout, CaptureRefusesBadScalesAndLeavesTheSceneUnscaled) {
         EXPECT_FALSE(CVexoUtil::CaptureCurrentScene("shot.png", scale, 0.5f));
         EXPECT_FALSE(CVexoUtil::CaptureCurrentScene("shot.png", 0.5f, scale));
     }
-    CVexoUtil::CaptureCurrentScene("shot.png", 0.5f, 0.5f);  // headless: nothing to save yet
+    testing_support::TempDir writable;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string saved = files->getWritablePath();
+    files->setWritablePath(writable.path());
+    CVexoUtil::CaptureCurrentScene("shot.png", 0.5f, 0.5f);
+    files->setWritablePath(saved);
     EXPECT_EQ(stage_->getScaleX(), 1.0f);
     EXPECT_EQ(stage_->getScaleY(), 1.0f);
     EXPECT_EQ(stage_->getAnchorPoint(), Point(0.5f, 0.5f));
+}
+
+TEST_F(VexoUtilLayout, CaptureAtHalfScaleWritesAHalfSizePicture) {
+    testing_support::TempDir writable;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string saved = files->getWritablePath();
+    files->setWritablePath(writable.path());
+    bool ok = CVexoUtil::CaptureCurrentScene("shot.png", 0.5f, 0.5f);
+    files->setWritablePath(saved);
+    ASSERT_TRUE(ok);
+    std::string png = writable.read("shot.png");
+    ASSERT_GE(png.size(), 24u);
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&png](size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 640u) << "IHDR width";
+    EXPECT_EQ(be32(20), 360u) << "IHDR height";
+    EXPECT_EQ(stage_->getScaleX(), 1.0f);
 }
 
 TEST(VexoUtilCapture, NoRunningSceneGivesFalse) {
