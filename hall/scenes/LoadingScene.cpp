@@ -28,9 +28,12 @@ LoadingScene* LoadingScene::create() {
     return engine::finishCreate(layer, layer->init());
 }
 
+int LoadingScene::netTypeEvent(int networkType) {
+    return networkType >= 1 && networkType <= 3 ? networkType : 4;
+}
+
 void LoadingScene::recordNetType() {
-    int type = JniUtils_getNetWorkType();
-    HallInterface::recordHallEvent(type >= 1 && type <= 3 ? type : 4);
+    HallInterface::recordHallEvent(netTypeEvent(JniUtils_getNetWorkType()));
 }
 
 bool LoadingScene::init() {

@@ -23,6 +23,7 @@ public:
 
     // A network type of 1, 2 or 3 is that hall event; any other is event 4.
     static void recordNetType();
+    static int netTypeEvent(int networkType);
     void gotoLoginScene(float dt);
 
 protected:
