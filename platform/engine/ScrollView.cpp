@@ -6,6 +6,7 @@
 #include "platform/engine/ActionInstant.h"
 #include "platform/engine/ActionInterval.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/ScissorClip.h"
 #include "platform/engine/Touch.h"
 #include "platform/engine/TouchDispatcher.h"
@@ -180,15 +181,44 @@ float ScrollView::getZoomScale() const {
     return container_ ? container_->getScale() : 1.0f;
 }
 
+namespace {
+
+bool isUsableScale(float scale) {
+    return std::isfinite(scale) && scale > 0.0f;
+}
+
+}  // namespace
+
+void ScrollView::setMinScale(float scale) {
+    if (!isUsableScale(scale)) {
+        HC_LOGW("ScrollView::setMinScale , scale %f refused", static_cast<double>(scale));
+        return;
+    }
+    minScale_ = scale;
+}
+
+void ScrollView::setMaxScale(float scale) {
+    if (!isUsableScale(scale)) {
+        HC_LOGW("ScrollView::setMaxScale , scale %f refused", static_cast<double>(scale));
+        return;
+    }
+    maxScale_ = scale;
+}
+
 void ScrollView::setZoomScale(float scale) {
     if (!container_ || container_->getScale() == scale) return;
+    if (!isUsableScale(scale)) {
+        HC_LOGW("ScrollView::setZoomScale , scale %f refused", static_cast<double>(scale));
+        return;
+    }
     Point centre = touchLength_ == 0.0f
                        ? convertToWorldSpace(Point(viewSize_.width / 2.0f, viewSize_.height / 2.0f))
                        : convertToWorldSpace(touchPoint_);
     Point oldCentre = container_->convertToNodeSpace(centre);
     container_->setScale(std::max(minScale_, std::min(maxScale_, scale)));
     Point newCentre = container_->convertToWorldSpace(oldCentre);
-    Point shift = centre - newCentre;
+    // A container that was collapsed by hand has no centre to keep.
+    Point shift = std::isfinite(newCentre.x) && std::isfinite(newCentre.y) ? centre - newCentre : Point::ZERO;
     updateInset();
     if (delegate_) delegate_->scrollViewDidZoom(this);
     setContentOffset(container_->getPosition() + shift);

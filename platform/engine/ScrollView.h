@@ -64,8 +64,9 @@ public:
     void setZoomScale(float scale, bool animated);
     float getZoomScale() const;
     void setZoomScaleInDuration(float scale, float seconds);
-    void setMinScale(float scale) { minScale_ = scale; }
-    void setMaxScale(float scale) { maxScale_ = scale; }
+    // Zoom limits; a scale that is not a positive number is refused with a log line.
+    void setMinScale(float scale);
+    void setMaxScale(float scale);
     float getMinScale() const { return minScale_; }
     float getMaxScale() const { return maxScale_; }
     Point minContainerOffset() const;

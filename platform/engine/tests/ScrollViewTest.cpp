@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/Director.h"
@@ -169,6 +171,37 @@ TEST_F(ScrollViewTest, AnimatedOffsetsReportEveryFrameAndANewOneReplacesTheOld) 
     step(0.05f, 5);
     EXPECT_FLOAT_EQ(offsetY(), held);
     TouchDriver::up(0, Point(200, 250));
+}
+
+TEST_F(ScrollViewTest, ZoomRefusesScalesThatAreNotPositiveAndKeepsTheOffsetFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float bad[] = {0.0f, -1.0f, nan, std::numeric_limits<float>::infinity()};
+    for (float scale : bad) {
+        SCOPED_TRACE(scale);
+        view_->setMinScale(scale);
+        view_->setMaxScale(scale);
+        EXPECT_EQ(view_->getMinScale(), 1.0f);
+        EXPECT_EQ(view_->getMaxScale(), 1.0f);
+    }
+    view_->setMinScale(0.5f);
+    view_->setMaxScale(2.0f);
+    for (float scale : bad) {
+        SCOPED_TRACE(scale);
+        view_->setZoomScale(scale);
+        EXPECT_EQ(view_->getZoomScale(), 1.0f);
+    }
+    // Two fingers pressed on one point and spread: the pinch starts from a zero length.
+    TouchDriver::downTwo(0, Point(200, 250), 1, Point(200, 250));
+    TouchDriver::moveTwo(0, Point(180, 250), 1, Point(220, 250));
+    TouchDriver::cancel(0, Point(180, 250));
+    TouchDriver::cancel(1, Point(220, 250));
+    EXPECT_EQ(view_->getZoomScale(), 1.0f);
+    // A container collapsed by hand zooms back without a centre to keep.
+    view_->getContainer()->setScale(0.0f);
+    view_->setZoomScale(1.5f);
+    EXPECT_EQ(view_->getZoomScale(), 1.5f);
+    EXPECT_TRUE(std::isfinite(view_->getContentOffset().x));
+    EXPECT_TRUE(std::isfinite(view_->getContentOffset().y));
 }
 
 TEST_F(ScrollViewTest, TouchesOutsideTheViewAndAFourthFingerAreRefused) {
