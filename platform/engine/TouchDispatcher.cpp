@@ -326,18 +326,18 @@ void TouchDispatcher::touchesMoved(int count, const int ids[], const Point viewP
 }
 
 void TouchDispatcher::touchesEnded(int count, const int ids[], const Point viewPoints[]) {
-    std::vector<Touch*> touches = collect(Phase::Ended, count, ids, viewPoints);
-    // An end is delivered even while events are off, so that claimants are never left tracking.
-    for (Touch* t : touches) t->retain();
-    dispatch(Phase::Ended, touches);
-    dropTouches(touches);
-    for (Touch* t : touches) t->release();
+    finishTouches(Phase::Ended, count, ids, viewPoints);
 }
 
 void TouchDispatcher::touchesCancelled(int count, const int ids[], const Point viewPoints[]) {
-    std::vector<Touch*> touches = collect(Phase::Cancelled, count, ids, viewPoints);
-    for (Touch* t : touches) t->retain();
-    dispatch(Phase::Cancelled, touches);
+    finishTouches(Phase::Cancelled, count, ids, viewPoints);
+}
+
+void TouchDispatcher::finishTouches(Phase phase, int count, const int ids[], const Point viewPoints[]) {
+    // Delivered even while events are off, so that claimants are never left tracking.
+    std::vector<Touch*> touches = collect(phase, count, ids, viewPoints);
+    for (Touch* t : touches) t->retain();  // dropTouches reads them after the live list lets go
+    dispatch(phase, touches);
     dropTouches(touches);
     for (Touch* t : touches) t->release();
 }

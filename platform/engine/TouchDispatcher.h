@@ -77,6 +77,8 @@ private:
 
     TouchDispatcher();
     void dispatch(Phase phase, const std::vector<Touch*>& touches);
+    // Ends or cancels: dispatches, then drops the touches from the live list.
+    void finishTouches(Phase phase, int count, const int ids[], const Point viewPoints[]);
     void add(TouchDelegate* delegate, int priority, bool swallows, bool targeted);
     void applyAdd(const Op& op);
     void applyRemove(TouchDelegate* delegate);
