@@ -2,7 +2,12 @@
 // the Director's frame loop on real time at 60 frames per second until SIGINT/SIGTERM, --frames N or
 // --seconds S: headless, or drawn by the software renderer into a window (--window, when built with
 // SDL2). --snapshot FILE draws the frames and writes the last one as PNG (".png") or JPEG.
+// The client runs in it as on the device: the application delegate starts the hall; --standins
+// first starts the hall and room stand-ins on 127.0.0.1 and points the client's server list at them.
+// Headless, SIGUSR1 switches background/foreground and SIGUSR2 presses the back key; with a
+// terminal, the keys b (back), p (background/foreground) and q (quit) do the same.
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,9 @@
 #include <string>
 #include <thread>
 
+#include "hall/core/AppDelegate.h"
+#include "host/HostJavaSide.h"
+#include "host/HostStandins.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/FontRasterizer.h"
@@ -31,9 +39,19 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_backgroundToggles{0};
+std::atomic<int> g_backPresses{0};
 
 void onSignal(int) {
     g_stop.store(true);
+}
+
+void onBackgroundSignal(int) {
+    g_backgroundToggles.fetch_add(1);
+}
+
+void onBackSignal(int) {
+    g_backPresses.fetch_add(1);
 }
 
 struct Options {
@@ -44,12 +62,13 @@ struct Options {
     double seconds = 0.0;
     bool window = false;
     std::string snapshot;
+    bool standins = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: mjhall-host [--package DIR] [--writable DIR] [--settings FILE] [--frames N] "
-                 "[--seconds S] [--window] [--snapshot FILE]\n"
+                 "[--seconds S] [--window] [--snapshot FILE] [--standins]\n"
                  "  window keys: Escape = back, F2 = background/foreground\n");
 }
 
@@ -59,6 +78,10 @@ bool parseArgs(int argc, char** argv, Options& opt) {
         if (arg == "--help" || arg == "-h") return false;
         if (arg == "--window") {
             opt.window = true;
+            continue;
+        }
+        if (arg == "--standins") {
+            opt.standins = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -117,10 +140,69 @@ std::string absolute(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Requests from the terminal (a line of b, p or q).
+void readTerminal() {
+    if (!::isatty(STDIN_FILENO)) return;
+    struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+    while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+        char c = 0;
+        if (::read(STDIN_FILENO, &c, 1) != 1) return;
+        if (c == 'b') g_backPresses.fetch_add(1);
+        if (c == 'p') g_backgroundToggles.fetch_add(1);
+        if (c == 'q') g_stop.store(true);
+    }
+}
+
+// Background/foreground switches and back presses asked for since the last frame, on the main thread.
+void applyRequests(AppDelegate& app, bool& background) {
+    for (int n = g_backgroundToggles.exchange(0); n > 0; --n) {
+        background = !background;
+        if (background)
+            app.applicationDidEnterBackground();
+        else
+            app.applicationWillEnterForeground();
+        std::printf("mjhall-host: %s\n", background ? "background" : "foreground");
+        std::fflush(stdout);
+    }
+    for (int n = g_backPresses.exchange(0); n > 0; --n)
+        engine::Director::getInstance()->handleKeyBackClicked();
+}
+
+// The headless frame loop on real time; frames do not run while in the background.
+unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
+    engine::Director* director = engine::Director::getInstance();
+    const auto start = Clock::now();
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(director->getAnimationInterval()));
+    auto last = start;
+    auto next = start;
+    bool background = false;
+    unsigned long long frames = 0;
+    while (!director->isEnded() && !g_stop.load()) {
+        if (opt.frames > 0 && frames >= opt.frames) break;
+        auto now = Clock::now();
+        if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
+        readTerminal();
+        applyRequests(app, background);
+        const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (director->isAnimating()) {
+            director->mainLoop(dt);
+            ++frames;
+        }
+        next += interval;
+        now = Clock::now();
+        if (next < now) next = now;
+        std::this_thread::sleep_until(next);
+    }
+    return frames;
+}
+
 #ifdef HC_HAVE_SDL2
 // The frame loop with the window: input, one frame, the picture, then a wait for the next tick.
-unsigned long long runWindow(HostWindow& window, const Options& opt) {
-    using Clock = std::chrono::steady_clock;
+unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options& opt) {
     engine::Director* director = engine::Director::getInstance();
     const auto start = Clock::now();
     const auto interval = std::chrono::duration_cast<Clock::duration>(
@@ -132,7 +214,15 @@ unsigned long long runWindow(HostWindow& window, const Options& opt) {
         if (opt.frames > 0 && frames >= opt.frames) break;
         auto now = Clock::now();
         if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
+        const bool wasBackground = window.inBackground();
         if (!window.pumpEvents()) break;
+        // The window pauses the Director itself on F2; the application hears of it here.
+        if (window.inBackground() != wasBackground) {
+            if (window.inBackground())
+                app.applicationDidEnterBackground();
+            else
+                app.applicationWillEnterForeground();
+        }
         const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
         if (director->isAnimating()) {
@@ -179,6 +269,16 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = onBackgroundSignal;
+    ::sigaction(SIGUSR1, &action, nullptr);
+    action.sa_handler = onBackSignal;
+    ::sigaction(SIGUSR2, &action, nullptr);
+
+    HostStandins standins;
+    if (opt.standins && !standins.start()) return 1;
+#ifdef HC_HOST_JAVA_CLASSES
+    HostJavaSide::start(HC_HOST_JAVA_CLASSES, &g_stop);
+#endif
 
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
@@ -202,7 +302,8 @@ int main(int argc, char** argv) {
         if (!engine::FontRasterizer::instance().useForMeasurement(true))
             std::fprintf(stderr, "mjhall-host: no font, labels are not drawn\n");
     }
-    director->runWithScene(engine::Scene::create());
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
 
     std::printf("mjhall-host: start (package %s, writable %s%s)\n", fu->getPackageRoot().c_str(),
                 fu->getWritablePath().c_str(), opt.window ? ", window" : "");
@@ -210,11 +311,11 @@ int main(int argc, char** argv) {
     unsigned long long frames = 0;
 #ifdef HC_HAVE_SDL2
     if (opt.window) {
-        frames = runWindow(window, opt);
+        frames = runWindow(window, app, opt);
     } else
 #endif
     {
-        frames = director->runRealTime(opt.frames, opt.seconds, &g_stop);
+        frames = runHeadless(app, opt);
     }
     int status = 0;
     if (!opt.snapshot.empty()) {
@@ -228,6 +329,9 @@ int main(int argc, char** argv) {
     }
     director->end();
     director->mainLoop(0.0f);  // the running scene exits and every scene goes
-    std::printf("mjhall-host: stop after %llu frames%s\n", frames, g_stop.load() ? " (signal)" : "");
+    const char* why = HostJavaSide::terminateRequested() ? " (terminate request)"
+                      : g_stop.load()                    ? " (signal)"
+                                                         : "";
+    std::printf("mjhall-host: stop after %llu frames%s\n", frames, why);
     return status;
 }

@@ -20,7 +20,10 @@ void RoomScene::onEnter() {
     hall->setCurrentScene(this);
     HC_LOGI("RoomScene: on stage");
     const int flags = hall->getFlags();
-    if ((flags & HallCore::kFlagVersionChecked) && !(flags & HallCore::kFlagLoggedOn)) signIn();
+    if ((flags & HallCore::kFlagVersionChecked) && !(flags & HallCore::kFlagLoggedOn)) {
+        HC_LOGI("RoomScene: hall version checked");
+        signIn();
+    }
 }
 
 void RoomScene::onExit() {
@@ -41,12 +44,23 @@ void RoomScene::onCheckVersionSucceed() {
     if (!(HallCore::sharedHallCore()->getFlags() & HallCore::kFlagLoggedOn)) signIn();
 }
 
-void RoomScene::onRegUserOk() {
+void RoomScene::loginWithLastAccount() {
     ICore* core = ICore::sharedCore();
     HallCore* hall = HallCore::sharedHallCore();
     hall->clearFlags(HallCore::kFlagQuickSignUp);
     HC_LOGI("RoomScene: signed up, logging in");
     hall->login(core->getLastGbName().c_str(), core->getLastPwd().c_str());
+}
+
+void RoomScene::onRegUserOk() {
+    loginWithLastAccount();
+}
+
+void RoomScene::onSignUpObjectExist() {
+    if (HallCore::sharedHallCore()->getFlags() & HallCore::kFlagQuickSignUp)
+        loginWithLastAccount();
+    else
+        signingIn_ = false;
 }
 
 void RoomScene::onLogonSucceed() {

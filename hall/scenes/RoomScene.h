@@ -21,6 +21,8 @@ public:
 
     void onCheckVersionSucceed() override;
     void onRegUserOk() override;
+    // A quick sign-up whose account the server already holds: log in with it.
+    void onSignUpObjectExist() override;
     void onLogonSucceed() override;
     void onGetRoomsFinished() override;
     void processConnectError() override;
@@ -29,6 +31,7 @@ public:
 
 private:
     void signIn();
+    void loginWithLastAccount();
     bool signingIn_ = false;
     bool reachedEntry_ = false;
 };

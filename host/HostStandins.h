@@ -1,0 +1,26 @@
+#pragma once
+// The hall and room stand-ins on 127.0.0.1 inside the host, for running the client locally: one
+// area with two rooms on the room stand-in, the game id of the package's configuration, and a hall
+// server list in the writable folder that points the client at the hall stand-in.
+
+#include <memory>
+
+namespace testing_support {
+class HallStandin;
+class RoomStandin;
+}  // namespace testing_support
+
+class HostStandins {
+public:
+    HostStandins();
+    ~HostStandins();
+
+    // Starts both and writes "GameHall.hsl"; false (with a message) when either cannot start, the
+    // transport key is not set or the list cannot be written.
+    bool start();
+    void stop();
+
+private:
+    std::unique_ptr<testing_support::HallStandin> hall_;
+    std::unique_ptr<testing_support::RoomStandin> room_;
+};
