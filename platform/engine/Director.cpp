@@ -1,5 +1,6 @@
 #include "platform/engine/Director.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -107,7 +108,6 @@ void Director::pushScene(Scene* scene) {
     scene->retain();
     scenes_.push_back(scene);
     nextScene_ = scene;
-    cleanupRunning_ = false;
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -120,7 +120,6 @@ void Director::replaceScene(Scene* scene) {
     Scene* old = scenes_.back();
     scenes_.back() = scene;
     nextScene_ = scene;
-    cleanupRunning_ = true;
     old->release();  // the running scene keeps its own reference until it exits
 }
 
@@ -133,7 +132,6 @@ void Director::popScene() {
     Scene* top = scenes_.back();
     scenes_.pop_back();
     nextScene_ = scenes_.back();
-    cleanupRunning_ = true;
     top->release();
 }
 
@@ -146,10 +144,10 @@ void Director::applyNextScene() {
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (cleanupRunning_) old->cleanup();
+        // Cleaned up only when it left the stack: a covered scene keeps its timers for the pop.
+        if (std::find(scenes_.begin(), scenes_.end(), old) == scenes_.end()) old->cleanup();
         old->release();
     }
-    cleanupRunning_ = false;
     runningScene_ = next;
     if (runningScene_) {
         runningScene_->retain();
@@ -257,7 +255,6 @@ void Director::reset() {
     contentScale_ = 1.0f;
     dpi_ = 160;
     animationInterval_ = 1.0 / 60.0;
-    cleanupRunning_ = false;
     paused_ = false;
     animating_ = true;
     ended_ = false;

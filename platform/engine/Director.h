@@ -117,7 +117,6 @@ private:
     std::vector<Scene*> scenes_;  // retained; back() is the scene to run
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
-    bool cleanupRunning_ = false;  // the scene being left is cleaned up (replace, pop)
     bool paused_ = false;
     bool animating_ = true;
     bool purgePending_ = false;

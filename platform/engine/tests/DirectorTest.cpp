@@ -129,6 +129,54 @@ TEST_F(DirectorTest, SeveralSceneChangesInOneFrameKeepTheLast) {
     EXPECT_EQ(1u, d->getSceneCount());
 }
 
+TEST_F(DirectorTest, MixedSceneChangesInOneFrameCleanUpOnlyASceneThatLeftTheStack) {
+    // The running scene A ticks; two changes land in one frame. A is cleaned up (its timer goes, and
+    // it goes) exactly when the changes took it off the scene stack.
+    struct Case {
+        const char* what;
+        bool pushFirst;
+        std::vector<std::string> afterFrame;
+    };
+    const Case cases[] = {
+        {"push B, then replace B with C: A stays covered",
+         true,
+         {"A.tick", "A.exit", "C.enter", "C.draw", "B.gone"}},
+        {"replace A with B, then push C: A left the stack",
+         false,
+         {"A.tick", "A.exit", "A.gone", "C.enter", "C.draw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetEngine();
+        Director* d = Director::getInstance();
+        LogScene* a = LogScene::make("A", &log);
+        d->runWithScene(a);
+        step(0.1f);
+        log.clear();
+        a->schedule(schedule_selector(LogScene::tick), 0.0f);
+        if (c.pushFirst) {
+            d->pushScene(LogScene::make("B", &log));
+            d->replaceScene(LogScene::make("C", &log));
+        } else {
+            d->replaceScene(LogScene::make("B", &log));
+            d->pushScene(LogScene::make("C", &log));
+        }
+        step(0.1f);
+        EXPECT_EQ(c.afterFrame, log);
+        log.clear();
+        d->popScene();
+        step(0.1f);
+        if (c.pushFirst) {
+            EXPECT_EQ((std::vector<std::string>{"C.exit", "C.gone", "A.enter", "A.draw"}), log);
+            log.clear();
+            step(0.1f);
+            EXPECT_EQ((std::vector<std::string>{"A.tick", "A.draw"}), log);  // its timer survived
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"C.exit", "C.gone", "B.enter", "B.draw"}), log);
+        }
+    }
+}
+
 TEST_F(DirectorTest, FrameRunsTimersThenDrawsThenDrainsThePool) {
     Director* d = Director::getInstance();
     LogScene* s = LogScene::make("S", &log);
