@@ -7,6 +7,12 @@
 
 #include "platform/jni/JniHelper.h"
 
+// The VM keeps its own allocations until the process ends; under LeakSanitizer they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
+           "so\n";
+}
+
 namespace {
 
 std::atomic<bool>* g_stop = nullptr;
