@@ -14,21 +14,21 @@ engine::Scene* RoomScene::scene(bool) {
     return scene;
 }
 
+bool RoomScene::init() {
+    if (!BaseScene::init()) return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
 void RoomScene::onEnter() {
-    engine::Layer::onEnter();
+    BaseScene::onEnter();
     HallCore* hall = HallCore::sharedHallCore();
-    hall->setCurrentScene(this);
     HC_LOGI("RoomScene: on stage");
     const int flags = hall->getFlags();
     if ((flags & HallCore::kFlagVersionChecked) && !(flags & HallCore::kFlagLoggedOn)) {
         HC_LOGI("RoomScene: hall version checked");
         signIn();
     }
-}
-
-void RoomScene::onExit() {
-    engine::Layer::onExit();
-    HallCore::sharedHallCore()->setCurrentScene(nullptr);
 }
 
 void RoomScene::signIn() {
@@ -77,6 +77,6 @@ void RoomScene::onGetRoomsFinished() {
 
 void RoomScene::processConnectError() {
     signingIn_ = false;
-    HallCore::sharedHallCore()->logout();
     HC_LOGW("RoomScene: connection lost");
+    BaseScene::processConnectError();
 }

@@ -1,23 +1,22 @@
 #pragma once
-// Interim lobby: registers as the hall scene on stage, signs in once the hall version check has
+// Interim lobby: a hall scene that signs in once the hall version check has
 // succeeded (quick sign-up, then login with the new account), fetches the areas and rooms and logs
 // "RoomScene: lobby entry reached" when they are in. Panels, menus and room entry are not built yet.
 
-#include "hall/core/HallSceneHooks.h"
-#include "platform/engine/Layer.h"
+#include "hall/ui/BaseScene.h"
 
 namespace engine {
 class Scene;
 }
 
-class RoomScene : public engine::Layer, public HallSceneHooks {
+class RoomScene : public BaseScene {
 public:
     // The bool is not read; null when the lobby cannot be built.
     static engine::Scene* scene(bool unused);
     CREATE_FUNC(RoomScene)
 
+    bool init() override;
     void onEnter() override;
-    void onExit() override;
 
     void onCheckVersionSucceed() override;
     void onRegUserOk() override;
