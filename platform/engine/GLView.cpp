@@ -1,6 +1,9 @@
 #include "platform/engine/GLView.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
 
 namespace engine {
 
@@ -8,23 +11,38 @@ GLView::GLView() : frameSize_(1280.0f, 720.0f), designSize_(1280.0f, 720.0f) {
     updateScale();
 }
 
+namespace {
+
+bool isUsableSize(float width, float height) {
+    return std::isfinite(width) && std::isfinite(height) && width > 0.0f && height > 0.0f;
+}
+
+}  // namespace
+
 void GLView::setFrameSize(float width, float height) {
+    if (!isUsableSize(width, height)) {
+        HC_LOGW("GLView::setFrameSize , %fx%f refused, the frame stays %fx%f", static_cast<double>(width),
+                static_cast<double>(height), static_cast<double>(frameSize_.width),
+                static_cast<double>(frameSize_.height));
+        return;
+    }
     frameSize_ = Size(width, height);
     updateScale();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!isUsableSize(width, height)) {
+        HC_LOGW("GLView::setDesignResolutionSize , %fx%f refused, the design stays %fx%f",
+                static_cast<double>(width), static_cast<double>(height),
+                static_cast<double>(designSize_.width), static_cast<double>(designSize_.height));
+        return;
+    }
     designSize_ = Size(width, height);
     policy_ = policy;
     updateScale();
 }
 
 void GLView::updateScale() {
-    if (designSize_.width <= 0.0f || designSize_.height <= 0.0f || frameSize_.width <= 0.0f ||
-        frameSize_.height <= 0.0f) {
-        scaleX_ = scaleY_ = 1.0f;
-        return;
-    }
     scaleX_ = frameSize_.width / designSize_.width;
     scaleY_ = frameSize_.height / designSize_.height;
     if (policy_ == ResolutionPolicy::NoBorder) {

@@ -16,6 +16,7 @@ class GLView {
 public:
     GLView();
 
+    // A size that is not positive and finite is refused with a log line (the old one stays).
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return frameSize_; }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Action.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
 #include "testing/EngineTest.h"
@@ -246,6 +249,31 @@ TEST_F(DirectorTest, NoBorderViewCoversTheFrame) {
         EXPECT_NEAR(c.originY, d->getVisibleOrigin().y, 1e-3) << c.frameW;
         EXPECT_EQ(engine::Size(1280, 720), d->getWinSize());
     }
+}
+
+TEST_F(DirectorTest, FrameAndDesignSizesThatAreNotPositiveAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float bad[][2] = {
+        {0, 0}, {0, 720}, {1280, -1}, {nan, 720}, {1280, std::numeric_limits<float>::infinity()}};
+    Director* d = Director::getInstance();
+    engine::GLView* view = d->getOpenGLView();
+    view->setFrameSize(2560, 1440);
+    d->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
+    int warnings = 0;
+    engine::setLogSink(
+        [&](engine::LogLevel level, const std::string&) { warnings += level == engine::LogLevel::Warn; });
+    for (const auto& size : bad) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        view->setFrameSize(size[0], size[1]);
+        d->setDesignResolutionSize(size[0], size[1], engine::ResolutionPolicy::NoBorder);
+        EXPECT_EQ(engine::Size(2560, 1440), view->getFrameSize());
+        EXPECT_EQ(engine::Size(1280, 720), d->getWinSize());
+        EXPECT_FLOAT_EQ(2.0f, view->getScaleX());
+        EXPECT_EQ(engine::Size(1280, 720), d->getVisibleSize());
+        EXPECT_EQ(engine::Point(0, 0), d->getVisibleOrigin());
+    }
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(warnings, 10);
 }
 
 TEST_F(DirectorTest, RealTimeLoopStopsAtItsLimits) {
