@@ -118,6 +118,12 @@ bool parseArgs(int argc, char** argv, Options& opt) {
     return true;
 }
 
+std::string freshFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mjhall-XXXXXX";
+    return ::mkdtemp(&pattern[0]) ? pattern : std::string();
+}
+
 // The writable folder: the option, else $HOME/.local/share/mjhall, else a new temporary folder.
 std::string chooseWritable(const std::string& requested) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
@@ -249,7 +255,9 @@ int main(int argc, char** argv) {
     }
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->setPackageRoot(absolute(opt.package));
-    std::string writable = chooseWritable(absolute(opt.writable));
+    // The stand-ins' server list goes to a fresh folder unless one is named, so it never outlives the run.
+    std::string writable =
+        opt.standins && opt.writable.empty() ? freshFolder() : chooseWritable(absolute(opt.writable));
     if (writable.empty()) {
         std::fprintf(stderr, "mjhall-host: no writable folder\n");
         return 1;
