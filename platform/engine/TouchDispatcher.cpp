@@ -33,7 +33,7 @@ struct TouchDispatcher::Handler {
 struct TouchDispatcher::Op {
     enum Kind { Add, Remove, Priority } kind = Add;
     TouchDelegate* delegate = nullptr;
-    Ref* ref = nullptr;  // retained while the op is queued
+    Ref* ref = nullptr;  // the delegate as a Ref (null for plain ones), retained while queued
     int priority = 0;
     bool swallows = false;
     bool targeted = true;
@@ -70,8 +70,9 @@ void TouchDispatcher::add(TouchDelegate* delegate, int priority, bool swallows, 
     op.priority = priority;
     op.swallows = swallows;
     op.targeted = targeted;
+    // Cast now, while the delegate surely lives: a plain one may be gone when a queued add is applied.
+    op.ref = dynamic_cast<Ref*>(delegate);
     if (dispatching_ > 0) {
-        op.ref = dynamic_cast<Ref*>(delegate);
         HC_SAFE_RETAIN(op.ref);
         pending_.push_back(op);
         return;
@@ -150,7 +151,7 @@ void TouchDispatcher::applyAdd(const Op& op) {
     }
     auto handler = std::make_shared<Handler>();
     handler->delegate = op.delegate;
-    handler->ref = dynamic_cast<Ref*>(op.delegate);
+    handler->ref = op.ref;
     HC_SAFE_RETAIN(handler->ref);
     handler->priority = op.priority;
     handler->swallows = op.swallows;

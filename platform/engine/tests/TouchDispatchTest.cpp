@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,21 @@ TEST_F(TouchDispatchTest, CancellingEveryTouchFromInsideACallbackEndsTheDispatch
         stage_->removeAllChildren();
         step(0.0f);
     }
+}
+
+TEST_F(TouchDispatchTest, PlainDelegateAddedAndRemovedDuringADispatchMayGoBeforeItEnds) {
+    // A delegate that is not a Ref lives in a scope inside the callback: it registers and unregisters
+    // there, and is gone when the queued changes are applied (ASan checks nothing reads it then).
+    Probe* opener = add("opener", 0, false, true);
+    opener->onBegan = [](Touch*) {
+        auto plain = std::make_unique<engine::TouchDelegate>();
+        dispatcher()->addTargetedDelegate(plain.get(), -5, true);
+        dispatcher()->setPriority(-6, plain.get());
+        dispatcher()->removeDelegate(plain.get());
+    };
+    TouchDriver::tap(Point(1, 1));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"opener:began#0", "opener:ended#0"}));
+    EXPECT_EQ(dispatcher()->getHandlerCount(), 1u);
 }
 
 TEST_F(TouchDispatchTest, HandlerAddedDuringDispatchServesFromTheNextTouch) {
