@@ -17,16 +17,18 @@ KeypadDispatcher::~KeypadDispatcher() {
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
     if (!delegate) return;
+    // Cast now, while the delegate surely lives: a plain one may be gone when a queued add is applied.
+    Ref* ref = dynamic_cast<Ref*>(delegate);
     if (dispatching_ > 0) {
         Op op;
         op.add = true;
         op.delegate = delegate;
-        op.ref = dynamic_cast<Ref*>(delegate);
+        op.ref = ref;
         HC_SAFE_RETAIN(op.ref);
         pending_.push_back(op);
         return;
     }
-    applyAdd(delegate);
+    applyAdd(delegate, ref);
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
@@ -48,7 +50,7 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
                        [&](const Entry& e) { return e.delegate == delegate && !e.removed; });
 }
 
-void KeypadDispatcher::applyAdd(KeypadDelegate* delegate) {
+void KeypadDispatcher::applyAdd(KeypadDelegate* delegate, Ref* ref) {
     for (Entry& e : entries_) {
         if (e.delegate == delegate) {
             e.removed = false;
@@ -57,7 +59,7 @@ void KeypadDispatcher::applyAdd(KeypadDelegate* delegate) {
     }
     Entry entry;
     entry.delegate = delegate;
-    entry.ref = dynamic_cast<Ref*>(delegate);
+    entry.ref = ref;
     HC_SAFE_RETAIN(entry.ref);
     entries_.push_back(entry);
 }
@@ -92,7 +94,7 @@ bool KeypadDispatcher::dispatchKeypadMSG(Key key) {
             ops.swap(pending_);
             for (const Op& op : ops) {
                 if (op.add)
-                    applyAdd(op.delegate);
+                    applyAdd(op.delegate, op.ref);
                 else
                     applyRemove(op.delegate);
             }

@@ -39,11 +39,11 @@ private:
     struct Op {
         bool add = true;
         KeypadDelegate* delegate = nullptr;
-        Ref* ref = nullptr;  // retained while queued
+        Ref* ref = nullptr;  // the delegate as a Ref (null for plain ones), retained while queued
     };
 
     KeypadDispatcher() = default;
-    void applyAdd(KeypadDelegate* delegate);
+    void applyAdd(KeypadDelegate* delegate, Ref* ref);
     void applyRemove(KeypadDelegate* delegate);
 
     std::vector<Entry> entries_;

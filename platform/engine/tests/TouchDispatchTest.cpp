@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/KeypadDelegate.h"
+#include "platform/engine/KeypadDispatcher.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Touch.h"
 #include "platform/engine/TouchDispatcher.h"
@@ -244,6 +246,18 @@ TEST_F(TouchDispatchTest, PlainDelegateAddedAndRemovedDuringADispatchMayGoBefore
     TouchDriver::tap(Point(1, 1));
     EXPECT_EQ(g_events, (std::vector<std::string>{"opener:began#0", "opener:ended#0"}));
     EXPECT_EQ(dispatcher()->getHandlerCount(), 1u);
+
+    // The same for the back key.
+    engine::KeypadDispatcher* keys = Director::getInstance()->getKeypadDispatcher();
+    opener->setKeypadEnabled(true);
+    opener->onBack = [keys] {
+        auto plain = std::make_unique<engine::KeypadDelegate>();
+        keys->addDelegate(plain.get());
+        keys->removeDelegate(plain.get());
+    };
+    EXPECT_TRUE(TouchDriver::backKey());
+    EXPECT_EQ(g_events.back(), "opener:back");
+    EXPECT_TRUE(TouchDriver::backKey());
 }
 
 TEST_F(TouchDispatchTest, HandlerAddedDuringDispatchServesFromTheNextTouch) {
