@@ -18,6 +18,7 @@ public class CommonActivity {
     private static int mode = 0;
 
     public static void setMode(int m) { mode = m; }
+    public static int getMode() { return mode; }
 
     public static synchronized String takeLog() {
         String s = String.join("\n", log);
