@@ -410,8 +410,13 @@ void ScrollView::dropTouch(Touch* touch) {
     touch->release();
 }
 
-void ScrollView::ccTouchEnded(Touch* touch, Event*) {
-    if (!isVisible()) return;
+void ScrollView::ccTouchEnded(Touch* touch, Event* event) {
+    // Hidden under the finger: the touch still ends (as a cancel, no glide), or the view would keep
+    // it and refuse every later touch.
+    if (!isVisible()) {
+        ScrollView::ccTouchCancelled(touch, event);
+        return;
+    }
     if (std::find(touches_.begin(), touches_.end(), touch) != touches_.end()) {
         if (touches_.size() == 1 && touchMoved_)
             schedule(schedule_selector(ScrollView::deaccelerateScrolling));

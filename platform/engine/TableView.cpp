@@ -319,7 +319,10 @@ void TableView::ccTouchMoved(Touch* touch, Event* event) {
 }
 
 void TableView::ccTouchEnded(Touch* touch, Event* event) {
-    if (!isVisible()) return;
+    if (!isVisible()) {  // hidden under the finger: nothing is chosen, the touch still ends
+        ccTouchCancelled(touch, event);
+        return;
+    }
     if (touchedCell_) {
         TableViewCell* cell = touchedCell_;
         touchedCell_ = nullptr;

@@ -142,6 +142,34 @@ TEST_F(TableViewTest, ACellIsTouchedOnlyWhenTheFingerDidNotDrag) {
     EXPECT_EQ(rows_.events, (std::vector<std::string>{"highlight 0", "unhighlight 0"}));
 }
 
+TEST_F(TableViewTest, HidingTheTableUnderTheFingerEndsTheTouchWithoutChoosingARow) {
+    // The table is hidden while a finger holds it (a tab switch) and shown again later: the lifted
+    // finger chose nothing, and the next taps and drags work as before.
+    struct Case {
+        const char* what;
+        float moveBy;
+    };
+    const Case cases[] = {{"a press", 0}, {"a drag", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        step(1.0f / 60.0f, 60);  // the last case's glide is over
+        table_->setContentOffset(Point(0, -1700));
+        rows_.events.clear();
+        TouchDriver::drag(0, Point(150, 250), Point(150, 250 + c.moveBy), c.moveBy > 0 ? 4 : 0, false);
+        table_->setVisible(false);
+        TouchDriver::up(0, Point(150, 250 + c.moveBy));
+        step(1.0f / 60.0f, 60);
+        table_->setVisible(true);
+        EXPECT_EQ(rows_.events, (std::vector<std::string>{"highlight 1", "unhighlight 1"}));
+        rows_.events.clear();
+        table_->setContentOffset(Point(0, -1700));
+        TouchDriver::tap(Point(150, 250), 1);
+        EXPECT_EQ(rows_.events, (std::vector<std::string>{"highlight 1", "unhighlight 1", "touched 1"}));
+        TouchDriver::drag(2, Point(150, 250), Point(150, 310), 4);
+        EXPECT_NE(table_->getContentOffset(), Point(0, -1700));
+    }
+}
+
 TEST_F(TableViewTest, TheTouchedCallbackMayRemoveTheTable) {
     rows_.onTouched = [](TableView* table, TableViewCell*) { table->removeFromParent(); };
     TouchDriver::tap(Point(150, 350));
