@@ -26,6 +26,9 @@ from PIL import Image, ImageDraw, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 SHEET_WIDTH = 1024
+# The client sets the content scale to 480 / 720 and reads its art as pixels of the 854 x 480
+# screen: pictures are drawn at that scale, so that their sizes in points are the ones listed here.
+PIXELS_PER_POINT = 2.0 / 3.0
 FONT = ImageFont.load_default()  # the built-in bitmap font: identical output on every run
 
 TILE_FACES = ("hand_normal_", "hand_select_", "hand_pgc_", "middle0_", "middle1_", "middle2_", "middle3_")
@@ -41,6 +44,12 @@ HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
 
 def frame_size(name):
+    """Size in pixels."""
+    w, h = point_size(name)
+    return (max(1, int(round(w * PIXELS_PER_POINT))), max(1, int(round(h * PIXELS_PER_POINT))))
+
+
+def point_size(name):
     if name in FIXED_SIZES:
         return FIXED_SIZES[name]
     for fam in TILE_FACES:

@@ -267,7 +267,8 @@ TEST_F(FontTest, LabelDrawsInkInItsColourInsideItsBox) {
 
 namespace {
 
-// The package's placeholder sheets load through the engine's caches and draw.
+// The package's placeholder sheets load through the engine's caches and draw (content scale 1 here: the
+// frame sizes are the pictures' pixels, two thirds of their sizes in points on the device's scale).
 TEST_F(RenderOutputTest, PackagePlaceholderSheetsLoadAndDraw) {
     const std::string game = std::string(HC_SOURCE_DIR) + "/res/game/";
     const std::string hall = std::string(HC_SOURCE_DIR) + "/res/mhall/";
@@ -279,10 +280,10 @@ TEST_F(RenderOutputTest, PackagePlaceholderSheetsLoadAndDraw) {
     struct Case {
         const char* frame;
         Size size;
-    } cases[] = {{"hand_normal_0.png", Size(70, 100)},
-                 {"hand_normal_base.png", Size(76, 112)},
-                 {"middle2_26.png", Size(36, 46)},
-                 {"base_bg2.png", Size(200, 160)}};
+    } cases[] = {{"hand_normal_0.png", Size(47, 67)},
+                 {"hand_normal_base.png", Size(51, 75)},
+                 {"middle2_26.png", Size(24, 31)},
+                 {"base_bg2.png", Size(133, 107)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         engine::SpriteFrame* frame = cache->spriteFrameByName(c.frame);
@@ -295,7 +296,7 @@ TEST_F(RenderOutputTest, PackagePlaceholderSheetsLoadAndDraw) {
     ASSERT_NE(tile, nullptr);
     tile->setAnchorPoint(Point(0, 0));
     Image out;
-    ASSERT_TRUE(testing_support::renderToImage(tile, 70, 100, out));
+    ASSERT_TRUE(testing_support::renderToImage(tile, 47, 67, out));
     EXPECT_EQ(pixelUp(out, 4, 4), Color4B(250, 244, 226, 255));  // the face's ground inside its border
     cache->removeSpriteFrames();
 }
