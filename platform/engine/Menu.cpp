@@ -77,11 +77,19 @@ void Menu::registerWithTouchDispatcher() {
 }
 
 void Menu::onExit() {
-    if (tracking_) {
-        if (selectedItem_) selectedItem_->unselected();
-        stopTracking();
-    }
+    cancelTracking();
     Layer::onExit();
+}
+
+void Menu::setTouchEnabled(bool enabled) {
+    if (!enabled) cancelTracking();
+    Layer::setTouchEnabled(enabled);
+}
+
+void Menu::cancelTracking() {
+    if (!tracking_) return;
+    if (selectedItem_) selectedItem_->unselected();
+    stopTracking();
 }
 
 bool Menu::isInteractive(const Node* node) {
@@ -157,9 +165,7 @@ void Menu::ccTouchEnded(Touch*, Event*) {
 }
 
 void Menu::ccTouchCancelled(Touch*, Event*) {
-    if (!tracking_) return;
-    if (selectedItem_) selectedItem_->unselected();
-    stopTracking();
+    cancelTracking();
 }
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {

@@ -39,6 +39,8 @@ public:
     void registerWithTouchDispatcher() override;
     void setHandlerPriority(int priority) { setTouchPriority(priority); }
     void onExit() override;
+    // Turning touches off while a finger tracks an item drops the selection: the end never comes.
+    void setTouchEnabled(bool enabled) override;
 
     bool ccTouchBegan(Touch* touch, Event* event) override;
     void ccTouchMoved(Touch* touch, Event* event) override;
@@ -67,6 +69,8 @@ protected:
     Menu() = default;
     void setSelected(MenuItem* item);
     void stopTracking();
+    // Unselects the tracked item and stops tracking; nothing is activated.
+    void cancelTracking();
 
     bool enabled_ = true;
     bool tracking_ = false;

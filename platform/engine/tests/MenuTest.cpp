@@ -132,6 +132,24 @@ TEST_F(MenuTest, ItemCollapsedByAZeroScaleTakesNoTouch) {
     }
 }
 
+TEST_F(MenuTest, TouchHandlingTurnedOffUnderTheFingerLeavesTheMenuReady) {
+    // A dialog turns its menu's touches off while a finger is on an item, and on again later: the
+    // lifted finger activates nothing and the next tap works.
+    Counter* counter = Counter::create();
+    MenuItemSprite* i = item(counter);
+    Menu* menu = menuWith(i, stage_);
+    TouchDriver::down(0, Point(400, 300));
+    EXPECT_TRUE(i->isSelected());
+    menu->setTouchEnabled(false);
+    EXPECT_FALSE(i->isSelected());
+    EXPECT_FALSE(menu->isTracking());
+    TouchDriver::up(0, Point(400, 300));
+    menu->setTouchEnabled(true);
+    EXPECT_EQ(counter->hits, 0);
+    TouchDriver::tap(Point(400, 300));
+    EXPECT_EQ(counter->hits, 1);
+}
+
 TEST_F(MenuTest, HiddenOrDisabledAncestorsAndItemsRefuseTouches) {
     struct Case {
         const char* what;
