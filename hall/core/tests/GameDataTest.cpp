@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hall/core/GameData.h"
+#include "platform/engine/Log.h"
 #include "testing/hallctl/HallCoreFixture.h"
 
 class SessionData : public testing_support::HallCoreFixture {};
@@ -27,14 +28,19 @@ TEST(HardId, FirstUsableAnswerPaddedToThirtyOneCharacters) {
     for (const Case& c : cases) EXPECT_EQ(GameData::pickHardId(c.answers), c.want) << c.name;
 }
 
-TEST_F(SessionData, DeviceWithoutAnswersGivesZeroIdAndAsksAgain) {
+TEST_F(SessionData, DeviceWithoutAnswersGivesZeroIdKeptOutOfTheLog) {
     GameData::resetHardId();
+    std::string logged;
+    engine::setLogSink([&](engine::LogLevel, const std::string& line) { logged += line + "\n"; });
     char out[32] = {0};
     data->getHardId(out);
-    EXPECT_EQ(std::string(out), std::string(31, '0'));
     char mac[16] = {0};
     data->getPhysAddr(mac);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(std::string(out), std::string(31, '0'));
     EXPECT_EQ(mac[0], 0);
+    EXPECT_NE(logged.find("HardId:"), std::string::npos);
+    EXPECT_EQ(logged.find(std::string(out)), std::string::npos);
 }
 
 namespace {
