@@ -2,6 +2,7 @@
 
 #include "hall/core/GameData.h"
 #include "hall/core/HallCore.h"
+#include "hall/core/HallInterface.h"
 #include "hall/core/StringUtils.h"
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
@@ -118,4 +119,18 @@ TEST_F(LoadingSceneFlow, OfflineQuestionShownOnceEvenWhenAskedAgain) {
     for (engine::Node* child : loading->getChildren())
         if (child->getTag() == LoadingScene::kDialogTag) ++dialogs;
     EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(LoadingSceneFlow, LoginAndRoomScenesEachShowAFreshLobby) {
+    start();
+    HallInterface::startLoginScene();
+    step(0.0f);
+    RoomScene* first = running<RoomScene>();
+    ASSERT_NE(first, nullptr);
+    HallInterface::startRoomScene();
+    step(0.0f);
+    RoomScene* second = running<RoomScene>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(hall->getCurrentScene(), static_cast<HallSceneHooks*>(second));
 }
