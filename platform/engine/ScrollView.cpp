@@ -128,7 +128,20 @@ void ScrollView::notifyScroll() {
     if (delegate_) delegate_->scrollViewDidScroll(this);
 }
 
+namespace {
+
+// A NaN offset would stay in the container's position and every offset computed from it.
+bool isUsableOffset(const Point& offset, const char* operation) {
+    if (std::isfinite(offset.x) && std::isfinite(offset.y)) return true;
+    HC_LOGW("ScrollView::%s , offset {%f,%f} refused", operation, static_cast<double>(offset.x),
+            static_cast<double>(offset.y));
+    return false;
+}
+
+}  // namespace
+
 void ScrollView::setContentOffset(const Point& offset, bool animated) {
+    if (!isUsableOffset(offset, "setContentOffset")) return;
     if (animated) {
         setContentOffsetInDuration(offset, kBounceDuration);
         return;
@@ -145,7 +158,7 @@ void ScrollView::stopAnimatedScroll() {
 }
 
 void ScrollView::setContentOffsetInDuration(const Point& offset, float seconds) {
-    if (!container_) return;
+    if (!container_ || !isUsableOffset(offset, "setContentOffsetInDuration")) return;
     stopAnimatedScroll();
     MoveTo* move = MoveTo::create(seconds, offset);
     CallFunc* done = CallFunc::create([this]() { stoppedAnimatedScroll(); });

@@ -204,6 +204,21 @@ TEST_F(ScrollViewTest, ZoomRefusesScalesThatAreNotPositiveAndKeepsTheOffsetFinit
     EXPECT_TRUE(std::isfinite(view_->getContentOffset().y));
 }
 
+TEST_F(ScrollViewTest, OffsetsThatAreNotFiniteAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Point bad[] = {Point(nan, 0), Point(0, nan), Point(0, -inf)};
+    for (const Point& offset : bad) {
+        SCOPED_TRACE(testing::Message() << offset.x << "," << offset.y);
+        view_->setContentOffset(offset);
+        view_->setContentOffset(offset, true);
+        view_->setContentOffsetInDuration(offset, 0.5f);
+        step(0.1f, 10);
+        EXPECT_EQ(view_->getContentOffset(), Point(0, -400));
+    }
+    EXPECT_TRUE(recorder_.offsets.empty());
+}
+
 TEST_F(ScrollViewTest, TouchesOutsideTheViewAndAFourthFingerAreRefused) {
     TouchDriver::down(0, Point(50, 250));  // left of the view
     EXPECT_EQ(view_->getHeldTouchCount(), 0u);
