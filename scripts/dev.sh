@@ -44,7 +44,7 @@ case "$cmd" in
   run)
     ensure_packages
     build build/release -DCMAKE_BUILD_TYPE=Release -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF
-    exec build/release/host/mjhall-host "$@"
+    exec build/release/host/mjhall-host --standins "$@"
     ;;
   test)
     ensure_packages
