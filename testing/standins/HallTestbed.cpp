@@ -1,6 +1,7 @@
 #include "testing/standins/HallTestbed.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "hall/core/CoreImpl.h"
 #include "hall/core/StringUtils.h"
@@ -61,15 +62,22 @@ HallTestbed::HallTestbed(const std::string& py, const std::string& src)
     s.set("serverlist_key", kListKey);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setPackageRoot(sourceDir + "/res");
-    files->setSearchPaths({"mhall"});
     files->setWritablePath(dir.path());
-    StringUtils::purgeStringUtils();
-    std::string strings = dir.file("core_test_strings.xml");
-    if (FILE* f = fopen(strings.c_str(), "wb")) {
-        fputs(kStrings, f);
-        fclose(f);
+    // The table's first value for a key wins, so the test texts stand in a "hall_strings.xml" of their
+    // own, ahead of the package's entries, in a folder searched before the package's.
+    std::string packageTable;
+    files->setSearchPaths({"mhall"});
+    files->getFileData("hall_strings.xml", packageTable);
+    const size_t open = packageTable.find("<resources>");
+    const size_t close = packageTable.rfind("</resources>");
+    std::string table(kStrings);
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+        const size_t from = open + std::strlen("<resources>");
+        table.insert(table.rfind("</resources>"), packageTable.substr(from, close - from));
     }
-    StringUtils::loadString(strings.c_str());
+    dir.write("strings/hall_strings.xml", table);
+    files->setSearchPaths({dir.path() + "strings", "mhall"});
+    StringUtils::purgeStringUtils();
 
     config.loadConfigureText(R"({"mconfig": {"appversioninfo": {"gameid": 364, "appname": "mjhall",
                                  "hallversion": "3.2.17", "gameversion": "1.0.4"}}})");
