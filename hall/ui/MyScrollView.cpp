@@ -365,9 +365,12 @@ void MyScrollView::ccTouchMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void MyScrollView::ccTouchEnded(engine::Touch* touch, engine::Event*) {
-    if (!isVisible()) return;
+    // A view hidden under the finger still lets go of it (without a glide); otherwise it would keep
+    // the finished touch and refuse every later one.
     if (holds(touch)) {
-        if (touches_.size() == 1 && touchMoved_) schedule(schedule_selector(MyScrollView::glide));
+        if (isVisible() && touches_.size() == 1 && touchMoved_) {
+            schedule(schedule_selector(MyScrollView::glide));
+        }
         dropTouch(touch);
     }
     if (touches_.empty()) {
@@ -377,7 +380,6 @@ void MyScrollView::ccTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 void MyScrollView::ccTouchCancelled(engine::Touch* touch, engine::Event*) {
-    if (!isVisible()) return;
     dropTouch(touch);
     if (touches_.empty()) {
         dragging_ = false;

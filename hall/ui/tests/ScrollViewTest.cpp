@@ -150,6 +150,25 @@ TEST_F(MyScrollViewTouch, ThirdFingerIsHeldAndAFourthRefused) {
     TouchDriver::up(5, Point(50, 50));
 }
 
+TEST_F(MyScrollViewTouch, ViewHiddenUnderTheFingerLetsGoOfItWithoutGliding) {
+    view_->setContentOffset(Point(0, -500));
+    TouchDriver::down(0, Point(250, 150));
+    for (int i = 1; i <= 5; ++i) TouchDriver::move(0, Point(250, 150 + 20 * i));
+    const Point dragged = offset();
+    view_->setVisible(false);
+    TouchDriver::up(0, Point(250, 250));
+    EXPECT_EQ(view_->getHeldTouchCount(), 0u);
+    EXPECT_FALSE(view_->isDragging());
+    settle(30);
+    EXPECT_EQ(offset(), dragged) << "no glide for a hidden view";
+
+    view_->setVisible(true);
+    TouchDriver::down(1, Point(250, 150));
+    EXPECT_EQ(view_->getHeldTouchCount(), 1u) << "the next finger is taken again";
+    TouchDriver::cancel(1, Point(250, 150));
+    EXPECT_EQ(view_->getHeldTouchCount(), 0u);
+}
+
 TEST_F(MyScrollViewTouch, PinchZoomsOnlyWithinTheScaleLimits) {
     TouchDriver::downTwo(1, Point(200, 200), 2, Point(300, 200));
     TouchDriver::moveTwo(1, Point(150, 200), 2, Point(350, 200));
