@@ -353,23 +353,11 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
 
     int cx0, cy0, cx1, cy1;
     if (!clipBounds(cx0, cy0, cx1, cy1)) return;
-    const Point corners[4] = {
-        PointApplyAffineTransform(Point(quad.getMinX(), quad.getMinY()), toPixels),
-        PointApplyAffineTransform(Point(quad.getMaxX(), quad.getMinY()), toPixels),
-        PointApplyAffineTransform(Point(quad.getMinX(), quad.getMaxY()), toPixels),
-        PointApplyAffineTransform(Point(quad.getMaxX(), quad.getMaxY()), toPixels),
-    };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const int bx0 = std::max(cx0, static_cast<int>(std::floor(minX)));
-    const int bx1 = std::min(cx1, static_cast<int>(std::ceil(maxX)));
-    const int by0 = std::max(cy0, static_cast<int>(std::floor(minY)));
-    const int by1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    const Rect bounds = RectApplyAffineTransform(quad, toPixels);
+    const int bx0 = std::max(cx0, static_cast<int>(std::floor(bounds.getMinX())));
+    const int bx1 = std::min(cx1, static_cast<int>(std::ceil(bounds.getMaxX())));
+    const int by0 = std::max(cy0, static_cast<int>(std::floor(bounds.getMinY())));
+    const int by1 = std::min(cy1, static_cast<int>(std::ceil(bounds.getMaxY())));
     if (bx0 >= bx1 || by0 >= by1) return;
 
     const AffineTransform inv = AffineTransformInvert(toPixels);

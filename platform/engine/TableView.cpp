@@ -219,9 +219,6 @@ void TableView::insertCellAtIndex(unsigned int idx) {
     unsigned int count = cellCount();
     if (!dataSource_ || idx >= count) return;
     // Cells at and after idx move one place on.
-    std::vector<TableViewCell*> shifted;
-    for (auto it = cellsUsed_.rbegin(); it != cellsUsed_.rend(); ++it)
-        if ((*it)->getIdx() >= idx) shifted.push_back(*it);
     indices_.clear();
     for (TableViewCell* cell : cellsUsed_) {
         if (cell->getIdx() >= idx) cell->setIdx(cell->getIdx() + 1);
