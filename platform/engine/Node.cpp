@@ -126,11 +126,15 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, size_t, bool cleanup) {
+    // An exit hook that removes its own node asks again for the removal already under way.
+    if (child->detaching_) return;
+    child->detaching_ = true;
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
+    child->detaching_ = false;
     // The hooks may have changed the children: look the child up again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;

@@ -199,6 +199,7 @@ protected:
     Ref* userObject_ = nullptr;
 
     bool running_ = false;
+    bool detaching_ = false;  // inside its parent's detachChild: a repeated removal is the same one
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
 };

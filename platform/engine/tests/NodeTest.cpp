@@ -151,6 +151,44 @@ TEST_F(NodeTest, EnterAndExitRunParentBeforeChild) {
     EXPECT_EQ((std::vector<std::string>{"child.exit", "late.exit", "parent.exit"}), log);
 }
 
+// Leaves its parent from its own exit hook, before the base hook has run.
+class SelfRemovingNode : public Node {
+public:
+    static SelfRemovingNode* make() {
+        auto* n = new SelfRemovingNode();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        ++exits;
+        removeFromParent();
+        Node::onExit();
+    }
+    int exits = 0;
+};
+
+TEST_F(NodeTest, ExitHookThatRemovesItsOwnNodeRunsOnce) {
+    engine::Scene* scene = stage();
+    Node* parent = Node::create();
+    SelfRemovingNode* child = SelfRemovingNode::make();
+    child->retain();
+    parent->addChild(child);
+    scene->addChild(parent);
+    parent->removeChild(child);
+    EXPECT_EQ(child->exits, 1);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+
+    // The same when the hook runs because an ancestor leaves the stage.
+    parent->addChild(child);
+    child->exits = 0;
+    scene->removeChild(parent);
+    EXPECT_EQ(child->exits, 1);
+    EXPECT_EQ(child->getParent(), nullptr);
+    child->release();
+}
+
 TEST_F(NodeTest, TimersAndActionsPauseOffStageAndGoWithCleanup) {
     engine::Scene* scene = stage();
     LogNode* n = LogNode::make("n", &log);
