@@ -259,8 +259,7 @@ void CoreImpl::checkVersion() {
     getHallVersion(r.major, r.minor, r.build);
     r.gameId = gameId();
     putText(r.platform, sizeof(r.platform), "AND");
-    storeHallPending(OP_HALL_VERSION);
-    sendHallRequest(GR_CHECK_VERSION, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_HALL_VERSION, GR_CHECK_VERSION, r);
     g_versionSent = now();
 }
 
@@ -279,8 +278,7 @@ void CoreImpl::getUpdateServer() {
     r.kind = 3;
     r.agentGroup = agentGroup_;
     r.flags = 0x800;
-    storeHallPending(OP_DOWNLOAD_SERVERS);
-    sendHallRequest(GR_GET_SERVERS, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_DOWNLOAD_SERVERS, GR_GET_SERVERS, r);
 }
 
 void CoreImpl::gotoUpdate() {
@@ -295,8 +293,7 @@ void CoreImpl::fetchAreas() {
     int major = 0, minor = 0, build = 0;
     if (delegate_) delegate_->getVersionInfo(major, minor, build);
     r.appVersion = static_cast<int32_t>((static_cast<uint32_t>(major) << 16) | static_cast<uint32_t>(minor));
-    storeHallPending(OP_AREAS);
-    sendHallRequest(GR_GET_AREAS, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_AREAS, GR_GET_AREAS, r);
 }
 
 void CoreImpl::fetchRooms(int areaId) {
@@ -305,8 +302,7 @@ void CoreImpl::fetchRooms(int areaId) {
     r.gameId = gameId();
     r.agentGroup = agentGroup_;
     r.flags = 0x802;
-    storeHallPending(OP_ROOMS);
-    sendHallRequest(GR_GET_ROOMS, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_ROOMS, GR_GET_ROOMS, r);
 }
 
 void CoreImpl::getDXXWRoom(int value) {
@@ -339,8 +335,7 @@ void CoreImpl::getAssistSvr() {
     _tagGET_ASSIST_SVR r = {};
     r.gameId = gameId();
     r.agentGroup = agentGroup_;
-    storeHallPending(OP_ASSIST_SERVERS);
-    sendHallRequest(GR_GET_ASSIST_SVR, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_ASSIST_SERVERS, GR_GET_ASSIST_SVR, r);
 }
 
 void CoreImpl::login(const char* gbName, const char* password) {
@@ -366,8 +361,7 @@ void CoreImpl::login(const char* gbName, const char* password) {
     r.hallVersion = static_cast<int32_t>((static_cast<uint32_t>(major) << 16) | static_cast<uint32_t>(minor));
     loginName_ = gbName ? gbName : "";
     lastPassword_ = password ? password : "";
-    storeHallPending(OP_LOGIN);
-    sendHallRequest(GR_LOGON_USER, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_LOGIN, GR_LOGON_USER, r);
 }
 
 void CoreImpl::logoff() {
@@ -389,8 +383,7 @@ void CoreImpl::getRndKey() {
     putText(r.name, sizeof(r.name), lastName_);
     fillHardId(r.hardId);
     r.flags = 0x800;
-    storeHallPending(OP_RNDKEY);
-    sendHallRequest(GR_GET_RNDKEY, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_RNDKEY, GR_GET_RNDKEY, r);
 }
 
 void CoreImpl::getWebSign(const _tagUSER_ACTIVATE& activate) {
@@ -398,8 +391,7 @@ void CoreImpl::getWebSign(const _tagUSER_ACTIVATE& activate) {
     r.word0 = activate.word0;
     memcpy(r.token, activate.token, sizeof(r.token));
     fillHardId(r.hardId);
-    storeHallPending(OP_WEB_SIGN);
-    sendHallRequest(GR_GET_WEB_SIGN, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_WEB_SIGN, GR_GET_WEB_SIGN, r);
 }
 
 void CoreImpl::getUserWebSign() {
@@ -407,8 +399,7 @@ void CoreImpl::getUserWebSign() {
     r.word0 = logon_.userId;
     putText(reinterpret_cast<char*>(r.token), sizeof(r.token), lastPassword_);
     fillHardId(r.hardId);
-    storeHallPending(OP_USER_WEB_SIGN);
-    sendHallRequest(GR_GET_USER_WEB_SIGN, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_USER_WEB_SIGN, GR_GET_USER_WEB_SIGN, r);
 }
 
 void CoreImpl::signUp(const char* gbName, const char* password, int nickSex, int recommenderId, int regType) {
@@ -430,8 +421,7 @@ void CoreImpl::signUp(const char* gbName, const char* password, int nickSex, int
     r.gameId = gameId();
     lastName_ = gbName ? gbName : "";
     lastPassword_ = password ? password : "";
-    storeHallPending(OP_SIGNUP);
-    sendHallRequest(GR_SIGNUP_USER, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_SIGNUP, GR_SIGNUP_USER, r);
 }
 
 void CoreImpl::resetPassword(const char* gbName, const char* password) {
@@ -449,8 +439,7 @@ void CoreImpl::resetPassword(const char* gbName, const char* password) {
     r.gameId = gameId();
     lastName_ = gbName ? gbName : "";
     lastPassword_ = password ? password : "";
-    storeHallPending(OP_RESET_PASSWORD);
-    sendHallRequest(GR_RESET_PASSWORD, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_RESET_PASSWORD, GR_RESET_PASSWORD, r);
 }
 
 void CoreImpl::quickSignup() {
@@ -465,8 +454,7 @@ void CoreImpl::quickSignup() {
         delegate_->getSystemId(r.systemId);
         delegate_->getImei(r.imei);
     }
-    storeHallPending(OP_QUICK_SIGNUP);
-    sendHallRequest(GR_QUICK_SIGNUP, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_QUICK_SIGNUP, GR_QUICK_SIGNUP, r);
 }
 
 void CoreImpl::regNickInfo(int sex) {
@@ -475,8 +463,7 @@ void CoreImpl::regNickInfo(int sex) {
     memcpy(r.nickName, logon_.nickName, sizeof(r.nickName));
     r.sex = sex;
     fillHardId(r.hardId);
-    storeHallPending(OP_REG_NICK);
-    sendHallRequest(GR_REG_NICK_INFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_REG_NICK, GR_REG_NICK_INFO, r);
 }
 
 void CoreImpl::modifyUserName(int userId, const char* gbName) {
@@ -487,8 +474,7 @@ void CoreImpl::modifyUserName(int userId, const char* gbName) {
     putText(r.name, sizeof(r.name), gbName);
     fillHardId(r.hardId);
     lastName_ = gbName ? gbName : "";
-    storeHallPending(OP_RENAME);
-    sendHallRequest(GR_MODIFY_USERNAME, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_RENAME, GR_MODIFY_USERNAME, r);
 }
 
 void CoreImpl::queryUserName(const char* gbName) {
@@ -496,16 +482,14 @@ void CoreImpl::queryUserName(const char* gbName) {
     r.agentGroup = agentGroup_;
     putText(r.name, sizeof(r.name), gbName);
     fillHardId(r.hardId);
-    storeHallPending(OP_QUERY_USERNAME);
-    sendHallRequest(GR_QUERY_USERNAME, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_QUERY_USERNAME, GR_QUERY_USERNAME, r);
 }
 
 void CoreImpl::querySafeDeposit(int userId) {
     _tagQUERY_DEPOSIT r = {};
     r.userId = userId;
     fillHardId(r.hardId);
-    storeHallPending(OP_SAFE_QUERY);
-    sendHallRequest(GR_QUERY_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_SAFE_QUERY, GR_QUERY_SAFE_DEPOSIT, r);
 }
 
 void CoreImpl::queryUserGameInfo(int userId) {
@@ -514,8 +498,7 @@ void CoreImpl::queryUserGameInfo(int userId) {
     r.gameId = gameId();
     r.flags = 0x800;
     fillHardId(r.hardId);
-    storeHallPending(OP_GAMEINFO);
-    sendHallRequest(GR_QUERY_USER_GAMEINFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_GAMEINFO, GR_QUERY_USER_GAMEINFO, r);
 }
 
 void CoreImpl::querySalaryDeposit(int userId) {
@@ -523,8 +506,7 @@ void CoreImpl::querySalaryDeposit(int userId) {
     r.userId = userId;
     fillHardId(r.hardId);
     r.gameId = gameId();
-    storeHallPending(OP_SALARY_QUERY);
-    sendHallRequest(GR_QUERY_SALARY_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_SALARY_QUERY, GR_QUERY_SALARY_DEPOSIT, r);
 }
 
 void CoreImpl::queryBackDeposit(int userId) {
@@ -532,16 +514,14 @@ void CoreImpl::queryBackDeposit(int userId) {
     r.userId = userId;
     fillHardId(r.hardId);
     r.gameId = gameId();
-    storeHallPending(OP_BACK_QUERY);
-    sendHallRequest(GR_QUERY_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_BACK_QUERY, GR_QUERY_BACK_DEPOSIT, r);
 }
 
 void CoreImpl::queryMember(int userId) {
     _tagQUERY_MEMBER r = {};
     r.userId = userId;
     fillHardId(r.hardId);
-    storeHallPending(OP_MEMBER);
-    sendHallRequest(GR_QUERY_MEMBER, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_MEMBER, GR_QUERY_MEMBER, r);
 }
 
 void CoreImpl::moveSaveDeposit(int amount, int keyResult) {
@@ -551,8 +531,7 @@ void CoreImpl::moveSaveDeposit(int amount, int keyResult) {
     r.amount = amount;
     r.keyResult = keyResult;
     fillHardId(r.hardId);
-    storeHallPending(OP_MOVE_SAFE);
-    sendHallRequest(GR_MOVE_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_MOVE_SAFE, GR_MOVE_SAFE_DEPOSIT, r);
 }
 
 void CoreImpl::transferSafeDeposit(int amount) {
@@ -562,8 +541,7 @@ void CoreImpl::transferSafeDeposit(int amount) {
     r.amount = amount;
     fillHardId(r.hardId);
     r.one = 1;
-    storeHallPending(OP_TRANSFER_SAFE);
-    sendHallRequest(GR_TRANSFER_SAFE_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_TRANSFER_SAFE, GR_TRANSFER_SAFE_DEPOSIT, r);
 }
 
 void CoreImpl::takeSalaryDeposit(int userId, int amount) {
@@ -572,8 +550,7 @@ void CoreImpl::takeSalaryDeposit(int userId, int amount) {
     r.gameId = gameId();
     r.amount = amount;
     fillHardId(r.hardId);
-    storeHallPending(OP_TAKE_SALARY);
-    sendHallRequest(GR_TAKE_SALARY_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_TAKE_SALARY, GR_TAKE_SALARY_DEPOSIT, r);
 }
 
 void CoreImpl::moveBackDeposit(int amount, int) {
@@ -583,8 +560,7 @@ void CoreImpl::moveBackDeposit(int amount, int) {
     r.amount = amount;
     r.keyResult = 0;  // the back deposit takes no key answer
     fillHardId(r.hardId);
-    storeHallPending(OP_MOVE_BACK);
-    sendHallRequest(GR_MOVE_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_MOVE_BACK, GR_MOVE_BACK_DEPOSIT, r);
 }
 
 void CoreImpl::transferBackDeposit(int amount) {
@@ -595,16 +571,14 @@ void CoreImpl::transferBackDeposit(int amount) {
     r.amount = amount;
     fillHardId(r.hardId);
     r.one = 1;
-    storeHallPending(OP_TRANSFER_BACK);
-    sendHallRequest(GR_TRANSFER_BACK_DEPOSIT, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_TRANSFER_BACK, GR_TRANSFER_BACK_DEPOSIT, r);
 }
 
 void CoreImpl::queryWealth(int userId) {
     _tagWEALTH r = {};
     r.userId = userId;
     fillHardId(r.hardId);
-    storeHallPending(OP_WEALTH_QUERY);
-    sendHallRequest(GR_QUERY_WEALTH, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_WEALTH_QUERY, GR_QUERY_WEALTH, r);
 }
 
 void CoreImpl::exchangeWealth(int userId, double amount) {
@@ -612,8 +586,7 @@ void CoreImpl::exchangeWealth(int userId, double amount) {
     r.userId = userId;
     fillHardId(r.hardId);
     r.amount = amount;
-    storeHallPending(OP_WEALTH_EXCHANGE);
-    sendHallRequest(GR_EXCHANGE_WEALTH, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_WEALTH_EXCHANGE, GR_EXCHANGE_WEALTH, r);
 }
 
 void CoreImpl::httpGetRequest(int kind, const char* url, int opCode) {
@@ -635,8 +608,7 @@ void CoreImpl::updateUserSpecifyInfo(int userId, long kind) {
     r.userId = userId;
     fillHardId(r.hardId);
     r.kind = static_cast<int32_t>(kind);
-    storeHallPending(OP_USER_ATTRIBUTE);
-    sendHallRequest(GR_UPDATE_SPECIFY_INFO, reinterpret_cast<char*>(&r), sizeof(r), true);
+    awaitHall(OP_USER_ATTRIBUTE, GR_UPDATE_SPECIFY_INFO, r);
 }
 
 // ---- Room requests ----

@@ -157,6 +157,12 @@ private:
     void scheduleHeartbeat();
     void fillHardId(char* field);
     void storeHallPending(int op) { hallOp_ = op; }
+    // Sends a fixed-size hall record whose reply is awaited under op.
+    template <typename Record>
+    void awaitHall(int op, int id, Record& r) {
+        storeHallPending(op);
+        sendHallRequest(id, reinterpret_cast<char*>(&r), sizeof(r), true);
+    }
     void storeRoomPending(int op) { roomOp_ = op; }
     int sendDirectRoom(int id, char* data, int size, bool wait);
     void sendFailed(mc::MCClient* client, int op);
