@@ -23,6 +23,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
+#include "testing/netutil/Bytes.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
 #include "testing/wire/WireServer.h"
@@ -179,23 +180,13 @@ void BM_DecodeRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRatio)->Arg(256)->Arg(2048);
 
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 struct LoopbackClient {
     testing_support::WireServer server{kKey};
     testing_support::RecordingNotify notify;
     mc::MCClient* client = nullptr;
 
     bool open() {
-        engine::Settings::instance().set("transport_key", hexOf(kKey));
+        engine::Settings::instance().set("transport_key", testing_support::hexOf(kKey));
         server.setDefaultHandler([](testing_support::WireServer& s, const testing_support::WireRequest& r) {
             s.reply(r, 10, r.record);
         });

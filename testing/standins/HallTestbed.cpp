@@ -9,6 +9,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Settings.h"
 #include "testing/hall/ServerListTool.h"
+#include "testing/netutil/Bytes.h"
 #include "testing/wire/ClientProbe.h"
 
 namespace testing_support {
@@ -19,16 +20,6 @@ std::string transportKey() {
     std::string k(128, '\0');
     for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 37 + 11) & 0xFF);
     return k;
-}
-
-std::string hexOf(const std::string& bytes) {
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
 }
 
 const char* const kListKey =

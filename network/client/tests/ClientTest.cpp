@@ -23,6 +23,7 @@
 #include "network/client/MCSocket.h"
 #include "platform/engine/Settings.h"
 #include "testing/EngineTest.h"
+#include "testing/netutil/Bytes.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
 #include "testing/wire/WireServer.h"
@@ -39,16 +40,6 @@ using testing_support::WireServer;
 
 const std::string kKey = wire::patternBytes(128, 4242);
 
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 std::atomic<int64_t> gFakeNow{0};
 int64_t fakeNow() {
     return gFakeNow.load();
@@ -58,7 +49,7 @@ class ClientTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Settings::instance().set("transport_key", hex(kKey));
+        engine::Settings::instance().set("transport_key", testing_support::hexOf(kKey));
         engine::Settings::instance().remove("frame_max_bytes");
         engine::Settings::instance().remove("connect_timeout_ms");
         engine::Settings::instance().remove("socket_send_buffer");
