@@ -41,6 +41,15 @@ int wholeRecords(int count, int length, int headSize, int size) {
     return count < fit ? count : fit;
 }
 
+// The whole records of T after a head of headSize bytes whose first word counts them.
+template <typename T>
+std::vector<T> recordsAfter(const char* data, int length, int headSize) {
+    const int n = wholeRecords(word(data, 0), length, headSize, sizeof(T));
+    std::vector<T> out(static_cast<size_t>(n));
+    if (n > 0) memcpy(out.data(), data + headSize, sizeof(T) * n);
+    return out;
+}
+
 enum class Then { Nothing, Text, TextIf1 };
 
 }  // namespace
@@ -493,10 +502,8 @@ void CoreImpl::dispatch(int code, int op, bool matched, const char* data, int le
             break;
         case GR_HALL_SERVERS_PUSH: {
             if (shortRecord(static_cast<int>(sizeof(_tagLIST_HEAD20)))) return;
-            int n = wholeRecords(word(data, 0), length, sizeof(_tagLIST_HEAD20), sizeof(_tagSERVER));
-            std::vector<_tagSERVER> servers(static_cast<size_t>(n));
-            if (n > 0) memcpy(servers.data(), data + sizeof(_tagLIST_HEAD20), sizeof(_tagSERVER) * n);
-            ServerLists::saveHallSvr(n, servers.data());
+            std::vector<_tagSERVER> servers = recordsAfter<_tagSERVER>(data, length, sizeof(_tagLIST_HEAD20));
+            ServerLists::saveHallSvr(static_cast<int>(servers.size()), servers.data());
             then = Then::Text;
             break;
         }
@@ -597,7 +604,7 @@ bool CoreImpl::onSucceed(int op, const char* data, int length) {
             if (shortRecord(static_cast<int>(sizeof(_tagINTERNAL_VERSION)))) return false;
             storeVersionReplyTime();
             memset(&hallVersion_, 0, sizeof(hallVersion_));
-            memcpy(&hallVersion_, data, std::min<size_t>(sizeof(hallVersion_), static_cast<size_t>(length)));
+            copyHallRecord(hallVersion_, data, static_cast<size_t>(length));
             const char* message = nullptr;
             int status = versionCheck(message, false);
             d->setHallUpdateStatus(status);
@@ -607,10 +614,8 @@ bool CoreImpl::onSucceed(int op, const char* data, int length) {
         }
         case OP_DOWNLOAD_SERVERS: {
             if (shortRecord(static_cast<int>(sizeof(_tagLIST_HEAD20)))) return false;
-            int n = wholeRecords(word(data, 0), length, sizeof(_tagLIST_HEAD20), sizeof(_tagSERVER));
-            std::vector<_tagSERVER> servers(static_cast<size_t>(n));
-            if (n > 0) memcpy(servers.data(), data + sizeof(_tagLIST_HEAD20), sizeof(_tagSERVER) * n);
-            ServerLists::saveDownloadSvr(n, servers.data());
+            std::vector<_tagSERVER> servers = recordsAfter<_tagSERVER>(data, length, sizeof(_tagLIST_HEAD20));
+            ServerLists::saveDownloadSvr(static_cast<int>(servers.size()), servers.data());
             gotoUpdateVersion();
             then = Then::Text;
             break;
@@ -683,7 +688,7 @@ bool CoreImpl::onSucceed(int op, const char* data, int length) {
         case OP_GAME_VERSION:
             if (shortRecord(16)) return false;
             memset(&gameVersion_, 0, sizeof(gameVersion_));
-            memcpy(&gameVersion_, data, std::min<size_t>(sizeof(gameVersion_), static_cast<size_t>(length)));
+            copyHallRecord(gameVersion_, data, static_cast<size_t>(length));
             getUpdateServer();
             then = Then::Text;
             break;
@@ -704,7 +709,7 @@ bool CoreImpl::onSucceed(int op, const char* data, int length) {
 }
 
 void CoreImpl::onLogonSucceed(const char* data, int length) {
-    memcpy(&logon_, data, std::min<size_t>(sizeof(logon_), static_cast<size_t>(length)));
+    copyHallRecord(logon_, data, static_cast<size_t>(length));
     lastName_ = loginName_;
 }
 
@@ -727,8 +732,6 @@ void CoreImpl::onGetRooms(const char* data, int length) {
 }
 
 void CoreImpl::onGetRoomUsers(const char* data, int length) {
-    int n = wholeRecords(word(data, 0), length, sizeof(_tagLIST_HEAD20), sizeof(UserItem));
-    std::vector<UserItem> items(static_cast<size_t>(n));
-    if (n > 0) memcpy(items.data(), data + sizeof(_tagLIST_HEAD20), sizeof(UserItem) * n);
+    std::vector<UserItem> items = recordsAfter<UserItem>(data, length, sizeof(_tagLIST_HEAD20));
     delegate_->onGetRoomUsersOk(items);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are read in place as little-endian");
@@ -14,6 +15,12 @@ std::string hallText(const char* field, size_t width);
 // Copies at most width bytes of text (stopping at a zero byte within n) and zero-fills the rest of
 // the field; n < 0 counts as 0.
 void setHallText(char* field, size_t width, const char* text, long n);
+// Copies the first length bytes of a received record into record, at most its size: a shorter
+// reply leaves the rest of record as it was, a longer one is cut.
+template <typename Record>
+void copyHallRecord(Record& record, const void* data, size_t length) {
+    std::memcpy(&record, data, length < sizeof(Record) ? length : sizeof(Record));
+}
 
 #pragma pack(push, 1)
 

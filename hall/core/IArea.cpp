@@ -1,6 +1,5 @@
 #include "hall/core/IArea.h"
 
-#include <cstring>
 #include <new>
 
 #include "hall/core/IRoom.h"
@@ -26,8 +25,7 @@ bool IArea::init() {
 IArea* IArea::createWithData(const void* data, size_t length) {
     IArea* area = new (std::nothrow) IArea();
     const bool ok = area && area->init();
-    if (ok && data)
-        std::memcpy(area->record_.get(), data, length < sizeof(_tagAREA) ? length : sizeof(_tagAREA));
+    if (ok && data) copyHallRecord(*area->record_, data, length);
     return engine::finishCreate(area, ok);
 }
 

@@ -1,6 +1,5 @@
 #include "hall/core/IPlayer.h"
 
-#include <cstring>
 #include <new>
 
 IPlayer::IPlayer() : record_(new (std::nothrow) _tagPLAYER()) {}
@@ -10,9 +9,7 @@ IPlayer::~IPlayer() = default;
 IPlayer* IPlayer::createWithData(const void* data, size_t length) {
     IPlayer* player = new (std::nothrow) IPlayer();
     const bool ok = player && player->record_;
-    if (ok && data) {
-        std::memcpy(player->record_.get(), data, length < sizeof(_tagPLAYER) ? length : sizeof(_tagPLAYER));
-    }
+    if (ok && data) copyHallRecord(*player->record_, data, length);
     return engine::finishCreate(player, ok);
 }
 

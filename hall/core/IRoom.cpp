@@ -1,6 +1,5 @@
 #include "hall/core/IRoom.h"
 
-#include <cstring>
 #include <new>
 
 #include "platform/engine/Array.h"
@@ -12,8 +11,7 @@ IRoom::~IRoom() = default;
 IRoom* IRoom::createWithData(const void* data, size_t length) {
     IRoom* room = new (std::nothrow) IRoom();
     const bool ok = room && room->record_;
-    if (ok && data)
-        std::memcpy(room->record_.get(), data, length < sizeof(_tagROOM) ? length : sizeof(_tagROOM));
+    if (ok && data) copyHallRecord(*room->record_, data, length);
     return engine::finishCreate(room, ok);
 }
 

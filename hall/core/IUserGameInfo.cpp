@@ -1,6 +1,5 @@
 #include "hall/core/IUserGameInfo.h"
 
-#include <cstring>
 #include <new>
 
 IUserGameInfo::IUserGameInfo() : record_(new (std::nothrow) _tagUSER_GAMEINFO()) {}
@@ -10,10 +9,7 @@ IUserGameInfo::~IUserGameInfo() = default;
 IUserGameInfo* IUserGameInfo::createWithData(const void* data, size_t length) {
     IUserGameInfo* info = new (std::nothrow) IUserGameInfo();
     const bool ok = info && info->record_;
-    if (ok && data) {
-        std::memcpy(info->record_.get(), data,
-                    length < sizeof(_tagUSER_GAMEINFO) ? length : sizeof(_tagUSER_GAMEINFO));
-    }
+    if (ok && data) copyHallRecord(*info->record_, data, length);
     return engine::finishCreate(info, ok);
 }
 
