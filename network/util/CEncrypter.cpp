@@ -7,19 +7,9 @@
 #include "network/util/HexText.h"
 #include "network/util/MD5.h"
 
-namespace {
-
-int direction(int flags) {
-    if ((flags & kEkrMethodAes) == 0) return 0;
-    const int dir = flags & (kEkrDirForward | kEkrDirReverse);
-    return dir == kEkrDirForward || dir == kEkrDirReverse ? dir : 0;
-}
-
-}  // namespace
-
 int CEncrypter::Encrypt(const unsigned char* key, int keyBits, const unsigned char* data, uint32_t n,
                         unsigned char* out, uint32_t& outLen, int flags) {
-    const int dir = direction(flags);
+    const int dir = EkrDirection(flags, kEkrMethodAes);
     if (dir == 0) return 0;
     CRijndael aes;
     if (!aes.set_key(key, keyBits)) return 0;
