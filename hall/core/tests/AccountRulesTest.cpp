@@ -8,31 +8,21 @@
 #include "hall/core/Charset.h"
 #include "hall/core/CoreImpl.h"
 #include "platform/engine/Settings.h"
-#include "testing/EngineTest.h"
 #include "testing/hall/ServerListTool.h"
-#include "testing/standins/HallTestbed.h"
-
-using testing_support::HallTestbed;
+#include "testing/standins/HallBedTest.h"
 
 namespace {
 
-class AccountRules : public testing_support::EngineTest {
+class AccountRules : public testing_support::HallBedTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        bed_.reset(new HallTestbed(HC_PYTHON, HC_SOURCE_DIR));
-    }
     void TearDown() override {
-        bed_.reset();
         engine::Settings::instance().remove("safebox_key_divisor");
         engine::Settings::instance().remove("safebox_key_piece_length");
-        EngineTest::TearDown();
+        HallBedTest::TearDown();
     }
     static std::string gbk(const std::string& utf8) {
         return Charset::convertText(Charset::UTF8_TO_GBK, utf8.c_str(), static_cast<long>(utf8.size()));
     }
-    CoreImpl& core() { return *bed_->core; }
-    std::unique_ptr<HallTestbed> bed_;
 };
 
 struct NameCase {

@@ -10,8 +10,7 @@
 
 #include "hall/core/CoreImpl.h"
 #include "hall/core/StringUtils.h"
-#include "testing/EngineTest.h"
-#include "testing/standins/HallTestbed.h"
+#include "testing/standins/HallBedTest.h"
 
 using testing_support::HallTestbed;
 using testing_support::RecordBuilder;
@@ -36,20 +35,14 @@ std::string text(int code) {
     return t ? t : "";
 }
 
-class CoreDispatch : public testing_support::EngineTest {
+class CoreDispatch : public testing_support::HallBedTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        bed_.reset(new HallTestbed(HC_PYTHON, HC_SOURCE_DIR));
+        HallBedTest::SetUp();
         ASSERT_TRUE(bed_->startHall());
         ASSERT_TRUE(bed_->connectHall());
         bed_->hall.setSilent(true);  // replies come from the rows
     }
-    void TearDown() override {
-        bed_.reset();
-        EngineTest::TearDown();
-    }
-
     void feed(int code, int msgType, int session, const std::string& record, mc::MCClient* client) {
         std::vector<unsigned char> data(record.begin(), record.end());
         REQUEST r = {};
@@ -76,8 +69,6 @@ protected:
             expected.push_back(c == "TEXT" ? "onOtherMessage(" + text(row.code) + ")" : c);
         EXPECT_EQ(bed_->delegate.calls, expected) << row.label;
     }
-
-    std::unique_ptr<HallTestbed> bed_;
 };
 
 const Setup kLogin = [](CoreImpl& c) { c.login("tester", "secret99"); };

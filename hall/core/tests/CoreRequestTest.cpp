@@ -10,33 +10,19 @@
 #include "hall/core/CoreImpl.h"
 #include "hall/core/ICore.h"
 #include "hall/core/IUserGameInfo.h"
-#include "testing/EngineTest.h"
-#include "testing/standins/HallTestbed.h"
+#include "testing/standins/HallBedTest.h"
 #include "testing/wire/ClientProbe.h"
 
 using testing_support::DecodedRequest;
 using testing_support::HallTestbed;
-using testing_support::StandinAccount;
 
 namespace {
 
-class CoreRequests : public testing_support::EngineTest {
+class CoreRequests : public testing_support::HallBedTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        bed_.reset(new HallTestbed(HC_PYTHON, HC_SOURCE_DIR));
-        StandinAccount a;
-        a.gbName = "tester";
-        a.password = "secret99";
-        a.userId = 4242;
-        a.uniqueId = "U-4242";
-        bed_->hall.accounts.push_back(a);
-        bed_->room.userId = 4242;
-        bed_->room.uniqueId = "U-4242";
-    }
-    void TearDown() override {
-        bed_.reset();
-        EngineTest::TearDown();
+        HallBedTest::SetUp();
+        addTester();
     }
 
     void loggedIn() {
@@ -70,10 +56,6 @@ protected:
             EXPECT_EQ(it->second, f.second) << label << "." << f.first;
         }
     }
-
-    CoreImpl& core() { return *bed_->core; }
-
-    std::unique_ptr<HallTestbed> bed_;
 };
 
 TEST_F(CoreRequests, HallRecordsCarryTheNamedFields) {

@@ -10,30 +10,20 @@
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
 #include "platform/engine/FileUtils.h"
-#include "testing/EngineTest.h"
-#include "testing/standins/HallTestbed.h"
+#include "testing/standins/HallBedTest.h"
 
 using testing_support::HallTestbed;
-using testing_support::StandinAccount;
 using testing_support::StandinArea;
 using testing_support::StandinRoom;
 
 namespace {
 
-class HallEndToEnd : public testing_support::EngineTest {
+class HallEndToEnd : public testing_support::HallBedTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        bed_.reset(new HallTestbed(HC_PYTHON, HC_SOURCE_DIR));
-        StandinAccount a;
-        a.gbName = "tester";
-        a.password = "secret99";
-        a.userId = 4242;
-        a.uniqueId = "U-4242";
-        bed_->hall.accounts.push_back(a);
+        HallBedTest::SetUp();
+        addTester();
         bed_->hall.deposit = 1500;
-        bed_->room.userId = 4242;
-        bed_->room.uniqueId = "U-4242";
         ASSERT_TRUE(bed_->startRoom());
         StandinRoom seated;
         seated.roomId = 21;
@@ -51,11 +41,6 @@ protected:
         bed_->delegate.currentAreaId = 11;
         bed_->delegate.currentRoomId = 21;
     }
-    void TearDown() override {
-        bed_.reset();
-        EngineTest::TearDown();
-    }
-
     bool until(const std::string& call, int n = 1) {
         return HallTestbed::pump([&] { return bed_->delegate.count(call) >= n; });
     }
@@ -73,8 +58,6 @@ protected:
         engine::FileUtils::getInstance()->getFileData(bed_->dir.file("GameHall.hsl"), data);
         return data;
     }
-
-    std::unique_ptr<HallTestbed> bed_;
 };
 
 TEST_F(HallEndToEnd, FromTheHallListToASeat) {
