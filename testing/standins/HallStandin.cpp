@@ -18,6 +18,13 @@ std::string HallStandin::serverList(const std::vector<StandinServer>& servers) {
     return b.bytes();
 }
 
+const StandinAccount* HallStandin::findAccount(const std::string& gbName) const {
+    const StandinAccount* found = nullptr;
+    for (const StandinAccount& a : accounts)
+        if (a.gbName == gbName) found = &a;
+    return found;
+}
+
 void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) {
     if (!hardId.empty() && d.fields.count("hardId")) expect(d.text("hardId") == hardId, d, "hard id");
     if (d.fields.count("gameId")) expect(d.integer("gameId") == gameId, d, "game id");
@@ -43,9 +50,7 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             break;
         case 30100: {
             expect(d.integer("kind") == 1, d, "login kind");
-            const StandinAccount* found = nullptr;
-            for (const StandinAccount& a : accounts)
-                if (a.gbName == d.text("name")) found = &a;
+            const StandinAccount* found = findAccount(d.text("name"));
             if (!found) {
                 s.reply(r, 1000, std::string());
             } else if (found->password != d.text("password")) {
@@ -73,9 +78,7 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             a.gbName = d.text("name");
             a.password = d.text("password");
             a.uniqueId = "u" + std::to_string(a.userId);
-            bool exists = false;
-            for (const StandinAccount& x : accounts) exists = exists || x.gbName == a.gbName;
-            if (exists) {
+            if (findAccount(a.gbName)) {
                 s.reply(r, 1001, std::string());
             } else {
                 accounts.push_back(a);

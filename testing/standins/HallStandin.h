@@ -68,6 +68,9 @@ protected:
     void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;
 
 private:
+    // The last account signed up under gbName, or null.
+    const StandinAccount* findAccount(const std::string& gbName) const;
+
     int nextUserId_ = 5000;
 };
 
