@@ -30,19 +30,12 @@ int GetUnitIndex(const int slots[4], int, int) {
     return -slots[1];
 }
 
+// The table's own replacement position: MJ_GetGangNO's, without counting the tile itself (the
+// count moves only past a skipped slot).
 int MJ_GetGangNO_KAI(int tail, int skip, int wallSize, int& taken, int& skipped) {
-    skipped = 0;
-    if (wallSize <= 0) return -1;
-    int k = taken;
-    long long pos = (k % 2 == 0) ? static_cast<long long>(tail) - 2 - k : static_cast<long long>(tail) - k;
-    pos %= wallSize;
-    if (pos < 0) pos += wallSize;
-    if (pos == skip) {
-        skipped = 1;
-        ++taken;
-        pos = (pos + 1) % wallSize;
-    }
-    return static_cast<int>(pos);
+    const int pos = MJ_GetGangNO(tail, skip, wallSize, taken, skipped);
+    if (pos >= 0) --taken;
+    return pos;
 }
 
 namespace {
