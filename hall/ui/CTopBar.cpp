@@ -73,40 +73,34 @@ bool CTopBar::init() {
         bar->setPosition(Point(centreX, top));
         batch->addChild(bar);
     }
-    Sprite* leftCorner = Sprite::createWithSpriteFrameName("all_topcorner.png");
-    if (leftCorner) {
-        leftCorner->setAnchorPoint(Point(0, 1));
-        leftCorner->setPosition(Point(left, top));
-        batch->addChild(leftCorner);
-    }
-    Sprite* rightCorner = Sprite::createWithSpriteFrameName("all_topcorner.png");
-    if (rightCorner) {
-        rightCorner->setFlipX(true);
-        rightCorner->setAnchorPoint(Point(1, 1));
-        rightCorner->setPosition(Point(right, top));
-        batch->addChild(rightCorner);
-    }
-    if (bar && leftCorner) {
-        if (Sprite* line = Sprite::createWithSpriteFrameName("all_topline.png")) {
-            float cornerW = leftCorner->getContentSize().width;
-            float lineW = line->getContentSize().width;
-            line->setAnchorPoint(Point(0, 1));
-            line->setPosition(Point(left + cornerW, top));
-            if (lineW > 0)
-                line->setScaleX((centreX - left - cornerW - bar->getContentSize().width / 2) / lineW);
-            batch->addChild(line);
+    // The right corner is the left one mirrored.
+    auto addCorner = [&](bool mirrored, float x) -> Sprite* {
+        Sprite* corner = Sprite::createWithSpriteFrameName("all_topcorner.png");
+        if (corner) {
+            if (mirrored) corner->setFlipX(true);
+            corner->setAnchorPoint(Point(mirrored ? 1 : 0, 1));
+            corner->setPosition(Point(x, top));
+            batch->addChild(corner);
         }
-    }
-    if (bar && rightCorner) {
-        if (Sprite* line = Sprite::createWithSpriteFrameName("all_topline.png")) {
-            float cornerW = rightCorner->getContentSize().width;
-            float lineW = line->getContentSize().width;
-            line->setAnchorPoint(Point(1, 1));
-            line->setPosition(Point(right - cornerW, top));
-            if (lineW > 0)
-                line->setScaleX((right - centreX - cornerW - bar->getContentSize().width / 2) / lineW);
-            batch->addChild(line);
-        }
-    }
+        return corner;
+    };
+    Sprite* leftCorner = addCorner(false, left);
+    Sprite* rightCorner = addCorner(true, right);
+    // A line runs from its corner, at edge, inwards (inward +1 from the left, -1 from the right) to
+    // the bar.
+    auto addLine = [&](Sprite* corner, float edge, float inward) {
+        if (!bar || !corner) return;
+        Sprite* line = Sprite::createWithSpriteFrameName("all_topline.png");
+        if (!line) return;
+        float cornerW = corner->getContentSize().width;
+        float lineW = line->getContentSize().width;
+        line->setAnchorPoint(Point(inward > 0 ? 0 : 1, 1));
+        line->setPosition(Point(edge + inward * cornerW, top));
+        if (lineW > 0)
+            line->setScaleX((inward * (centreX - edge) - cornerW - bar->getContentSize().width / 2) / lineW);
+        batch->addChild(line);
+    };
+    addLine(leftCorner, left, 1);
+    addLine(rightCorner, right, -1);
     return true;
 }
