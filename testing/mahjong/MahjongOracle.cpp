@@ -201,10 +201,6 @@ bool oracleIsSevenPairs(const int* counts) {
     return total == 14;
 }
 
-bool oracleIsWin(const int* counts) {
-    return oracleIsSevenPairs(counts) || !oracleSetReadings(counts).empty();
-}
-
 OracleFan oracleBestFan(const int* hand, int won, const OracleRules& rules) {
     OracleFan best;
     auto consider = [&](OracleFan f) {

@@ -19,8 +19,6 @@ using OracleReading = std::vector<OracleUnit>;
 std::vector<OracleReading> oracleSetReadings(const int* counts);
 // True when the hand is fourteen tiles of seven pairs (a four counts as two pairs).
 bool oracleIsSevenPairs(const int* counts);
-// True when the hand is complete in either way.
-bool oracleIsWin(const int* counts);
 
 struct OracleRules {
     unsigned int winFlags = 0;  // 1 discard, 2 self-drawn, 4 robbed kong, 0x40000000 estimate

@@ -157,19 +157,9 @@ bool WireServer::waitReceived(int conn, size_t bytes, int timeoutMs) {
     return waitFor(lock, changed_, timeoutMs, [this, conn, bytes] { return received_[conn] >= bytes; });
 }
 
-size_t WireServer::pendingRequests() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_.size();
-}
-
 int WireServer::acceptedCount() {
     std::lock_guard<std::mutex> lock(mutex_);
     return accepted_;
-}
-
-size_t WireServer::bytesReceived(int conn) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_[conn];
 }
 
 bool WireServer::streamBroken(int conn) {

@@ -72,11 +72,8 @@ public:
     bool waitRequest(WireRequest& out, int timeoutMs = 5000);
     bool waitClosed(int conn, int timeoutMs = 5000);
     bool waitReceived(int conn, size_t bytes, int timeoutMs = 5000);
-    // Frames received so far and not yet taken by waitRequest.
-    size_t pendingRequests();
     // Total connections accepted since construction.
     int acceptedCount();
-    size_t bytesReceived(int conn);
     // True once the connection's stream held a length word below 8 or above 64 MiB.
     bool streamBroken(int conn);
 
