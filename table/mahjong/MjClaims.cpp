@@ -24,6 +24,18 @@ void layHand(const int* ids, int n, int* cards, unsigned int gameFlags) {
     MJ_LayCards(ids, n, cards, gameFlags);
 }
 
+// A claim of cardID with `take` tiles of the hand equal to it: on success out holds those tiles.
+using CountClaim = int (*)(const int*, int, int, int, unsigned int);
+int claimSameEx(CountClaim can, int take, const int* ids, int n, int cardID, int jokerID, int jokerID2,
+                unsigned int gameFlags, int* out) {
+    KpwInitChairCards(out, n);
+    int cards[MJ_INDEX_COUNT];
+    layHand(ids, n, cards, gameFlags);
+    int result = can(cards, cardID, jokerID, jokerID2, gameFlags);
+    if (result) MJ_DrawSameCards(ids, n, cardID, out, n < take ? n : take, gameFlags);
+    return result;
+}
+
 }  // namespace
 
 int MJ_CanPeng(const int* cards, int cardID, int jokerID, int jokerID2, unsigned int gameFlags) {
@@ -91,22 +103,12 @@ int MJ_CanChiCore(const int* cards, int cardID, int jokerID, int jokerID2, unsig
 
 int MJ_CanPengEx(const int* ids, int n, int cardID, int jokerID, int jokerID2, unsigned int gameFlags,
                  int* out) {
-    KpwInitChairCards(out, n);
-    int cards[MJ_INDEX_COUNT];
-    layHand(ids, n, cards, gameFlags);
-    int result = MJ_CanPeng(cards, cardID, jokerID, jokerID2, gameFlags);
-    if (result) MJ_DrawSameCards(ids, n, cardID, out, n < 2 ? n : 2, gameFlags);
-    return result;
+    return claimSameEx(MJ_CanPeng, 2, ids, n, cardID, jokerID, jokerID2, gameFlags, out);
 }
 
 int MJ_CanMnGangEx(const int* ids, int n, int cardID, int jokerID, int jokerID2, unsigned int gameFlags,
                    int* out) {
-    KpwInitChairCards(out, n);
-    int cards[MJ_INDEX_COUNT];
-    layHand(ids, n, cards, gameFlags);
-    int result = MJ_CanMnGang(cards, cardID, jokerID, jokerID2, gameFlags);
-    if (result) MJ_DrawSameCards(ids, n, cardID, out, n < 3 ? n : 3, gameFlags);
-    return result;
+    return claimSameEx(MJ_CanMnGang, 3, ids, n, cardID, jokerID, jokerID2, gameFlags, out);
 }
 
 int MJ_CanAnGangEx(const int* ids, int n, int cardID, int jokerID, int jokerID2, unsigned int gameFlags,
