@@ -185,8 +185,7 @@ def build(manifest):
     sheet_png = {}
     for sheet in sorted(sheets):
         v = sheets[sheet]
-        if not v["frames"]:
-            continue
+        # A sheet whose frames no screen names still exists, so that loading it succeeds.
         base = sheet[: -len(".plist")]
         placed, height = pack(v["frames"])
         texture = Image.new("RGBA", (SHEET_WIDTH, height), (0, 0, 0, 0))
