@@ -1,7 +1,8 @@
 #pragma once
-// A hall controller on a fresh engine, with its own core facade (no connection), session data, a
-// recording scene on stage, a recording game delegate, a recording shop listener, and the echoing
-// string table as the only texts.
+// Hall test fixtures. HallPackageFixture: a fresh engine on an empty package. HallCoreFixture: on
+// top of it a hall controller with its own core facade (no connection), session data, a recording
+// scene on stage, a recording game delegate, a recording shop listener, and the echoing string table
+// as the only texts.
 
 #include <memory>
 
@@ -19,7 +20,9 @@
 
 namespace testing_support {
 
-class HallCoreFixture : public EngineTest {
+// The temporary folder is both the package root and the writable folder, with no search paths; no
+// string table is loaded before or after the test.
+class HallPackageFixture : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -28,8 +31,27 @@ protected:
         files->setSearchPaths({});
         files->setWritablePath(dir.path());
         StringUtils::purgeStringUtils();
+    }
+
+    void TearDown() override {
+        StringUtils::purgeStringUtils();
+        EngineTest::TearDown();
+    }
+
+    // Every text id reads as itself.
+    void loadEchoStrings() {
         ASSERT_TRUE(writeEchoStringTable(dir.file("echo_strings.xml")));
         ASSERT_TRUE(StringUtils::loadString(dir.file("echo_strings.xml").c_str()));
+    }
+
+    TempDir dir;
+};
+
+class HallCoreFixture : public HallPackageFixture {
+protected:
+    void SetUp() override {
+        HallPackageFixture::SetUp();
+        loadEchoStrings();
         core.reset(new ICore(CoreImpl::create()));
         hall = HallCore::create(core.get());
         hall->retain();
@@ -44,14 +66,12 @@ protected:
         data.reset();
         hall->release();
         core.reset();
-        StringUtils::purgeStringUtils();
-        EngineTest::TearDown();
+        HallPackageFixture::TearDown();
     }
 
     // The scene leaves the stage (the table runs).
     void offStage() { hall->setCurrentScene(nullptr); }
 
-    TempDir dir;
     std::unique_ptr<ICore> core;
     HallCore* hall = nullptr;
     std::unique_ptr<GameData> data;

@@ -19,22 +19,16 @@
 #include "platform/plugin/PluginManager.h"
 #include "platform/plugin/StandInPlugins.h"
 #include "platform/share/ShareKit.h"
-#include "testing/EngineTest.h"
-#include "testing/TempDir.h"
+#include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 
 namespace {
 
-class StartUp : public testing_support::EngineTest {
+class StartUp : public testing_support::HallPackageFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(dir.path());
-        files->setSearchPaths({});
-        files->setWritablePath(dir.path());
+        HallPackageFixture::SetUp();
         engine::plugin::PluginManager::end();
-        StringUtils::purgeStringUtils();
         HallInterface::resetAnalytics();
         GameData::sharedGameData()->getConfig() = GameConfig();
     }
@@ -45,8 +39,7 @@ protected:
         engine::plugin::PluginManager::end();
         engine::SoundEngine::end();
         HallInterface::resetAnalytics();
-        StringUtils::purgeStringUtils();
-        EngineTest::TearDown();
+        HallPackageFixture::TearDown();
     }
 
     void package(const std::string& mconfig) { ASSERT_TRUE(dir.write("mconfig.json", mconfig)); }
@@ -56,7 +49,6 @@ protected:
             engine::plugin::PluginManager::getInstance()->loadPlugin("AnalyticsUmeng"));
     }
 
-    testing_support::TempDir dir;
     testing_support::RecordingGameDelegate game;
 };
 

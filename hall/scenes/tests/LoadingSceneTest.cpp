@@ -3,30 +3,21 @@
 #include "hall/core/GameData.h"
 #include "hall/core/HallCore.h"
 #include "hall/core/HallInterface.h"
-#include "hall/core/StringUtils.h"
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/InfoDialog.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
-#include "testing/EngineTest.h"
-#include "testing/TempDir.h"
+#include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 
 namespace {
 
-class LoadingSceneFlow : public testing_support::EngineTest {
+class LoadingSceneFlow : public testing_support::HallPackageFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(dir.path());
-        files->setSearchPaths({});
-        files->setWritablePath(dir.path());
-        StringUtils::purgeStringUtils();
-        ASSERT_TRUE(testing_support::writeEchoStringTable(dir.file("echo.xml")));
-        StringUtils::loadString(dir.file("echo.xml").c_str());
+        HallPackageFixture::SetUp();
+        loadEchoStrings();
         hall = HallCore::sharedHallCore();
         hall->init(&game, GameData::sharedGameData());
         hall->setOfflineChosen(false);
@@ -36,8 +27,7 @@ protected:
         engine::Director::getInstance()->reset();
         hall->init(nullptr, GameData::sharedGameData());
         hall->setCurrentScene(nullptr);
-        StringUtils::purgeStringUtils();
-        EngineTest::TearDown();
+        HallPackageFixture::TearDown();
     }
 
     static void offline(bool supported) {
@@ -61,7 +51,6 @@ protected:
         ASSERT_NE(running<LoadingScene>(), nullptr);
     }
 
-    testing_support::TempDir dir;
     HallCore* hall = nullptr;
     testing_support::RecordingGameDelegate game;
 };
