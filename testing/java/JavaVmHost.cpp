@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/jni/JniHelper.h"
+
 // The VM keeps its own allocations until the process ends; under LeakSanitizer they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
@@ -61,6 +63,22 @@ JavaVM* JavaVmHost::start(const std::string& classPath, const std::vector<std::s
     std::lock_guard<std::mutex> lock(g_mutex);
     g_vm = vm;
     return g_vm;
+}
+
+JavaVM* JavaVmHost::startWithLibrary(const std::string& classPath, const std::string& libraryPath,
+                                     const char* loaderClass) {
+    JavaVM* vm = start(classPath, {"-Dhc.native.lib=" + libraryPath});
+    if (!vm) return nullptr;
+    if (engine::JniHelper::getJavaVM() == vm) return vm;
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8) != JNI_OK) return nullptr;
+    jclass cls = env->FindClass(loaderClass);
+    if (!cls) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    env->DeleteLocalRef(cls);
+    return engine::JniHelper::getJavaVM() == vm ? vm : nullptr;
 }
 
 JavaVM* JavaVmHost::vm() {

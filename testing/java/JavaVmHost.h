@@ -16,6 +16,11 @@ public:
     // later calls return the same VM and ignore their arguments. Null when the VM cannot start.
     static JavaVM* start(const std::string& classPath, const std::vector<std::string>& options = {});
     static JavaVM* vm();
+    // start() with the hall library named to the Java side (-Dhc.native.lib), then the first use of
+    // loaderClass, whose static initialiser loads the library; its JNI_OnLoad hands the VM to the
+    // engine's JniHelper. The VM, or null when it cannot start or the library did not take it.
+    static JavaVM* startWithLibrary(const std::string& classPath, const std::string& libraryPath,
+                                    const char* loaderClass);
     // What the VM has printed so far.
     static std::string output();
     static void clearOutput();
