@@ -6,6 +6,8 @@
 // first starts the hall and room stand-ins on 127.0.0.1 and points the client's server list at them.
 // Headless, SIGUSR1 switches background/foreground and SIGUSR2 presses the back key; with a
 // terminal, the keys b (back), p (background/foreground) and q (quit) do the same.
+// --terminate-after N makes, after frame N, the call the loading scene's leave answer makes: the
+// Java side's terminate request, which ends the frame loop.
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include <thread>
 
 #include "hall/core/AppDelegate.h"
+#include "hall/ui/JniUtils.h"
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
 #include "platform/engine/Director.h"
@@ -59,6 +62,7 @@ struct Options {
     std::string writable;
     std::string settings;
     unsigned long long frames = 0;
+    unsigned long long terminateAfter = 0;
     double seconds = 0.0;
     bool window = false;
     std::string snapshot;
@@ -68,7 +72,7 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: mjhall-host [--package DIR] [--writable DIR] [--settings FILE] [--frames N] "
-                 "[--seconds S] [--window] [--snapshot FILE] [--standins]\n"
+                 "[--seconds S] [--window] [--snapshot FILE] [--standins] [--terminate-after N]\n"
                  "  window keys: Escape = back, F2 = background/foreground\n");
 }
 
@@ -98,8 +102,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             opt.snapshot = value;
         } else if (arg == "--settings") {
             opt.settings = value;
-        } else if (arg == "--frames") {
-            opt.frames = std::strtoull(value, &end, 10);
+        } else if (arg == "--frames" || arg == "--terminate-after") {
+            (arg == "--frames" ? opt.frames : opt.terminateAfter) = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
                 std::fprintf(stderr, "mjhall-host: bad frame count %s\n", value);
                 return false;
@@ -176,6 +180,11 @@ void applyRequests(AppDelegate& app, bool& background) {
         engine::Director::getInstance()->handleKeyBackClicked();
 }
 
+// Counts a frame run; after the one --terminate-after names, asks the Java side to end the process.
+void frameDone(unsigned long long& frames, const Options& opt) {
+    if (++frames == opt.terminateAfter) JniUtils_terminateProcess();
+}
+
 // The headless frame loop on real time; frames do not run while in the background.
 unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
     engine::Director* director = engine::Director::getInstance();
@@ -196,7 +205,7 @@ unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
         last = now;
         if (director->isAnimating()) {
             director->mainLoop(dt);
-            ++frames;
+            frameDone(frames, opt);
         }
         next += interval;
         now = Clock::now();
@@ -233,7 +242,7 @@ unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options
         last = now;
         if (director->isAnimating()) {
             director->mainLoop(dt);
-            ++frames;
+            frameDone(frames, opt);
         }
         window.present(engine::Renderer::instance().screen());
         next += interval;
