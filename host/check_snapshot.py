@@ -71,9 +71,11 @@ def unfilter_rgba(width, height, raw):
 
 
 def placeholder_fill(name):
-    """The fill colour the art pack gives the picture name (its colour_of rule)."""
-    c = zlib.crc32(name.encode("utf-8"))
-    return (80 + (c & 0x7F), 80 + ((c >> 8) & 0x7F), 80 + ((c >> 16) & 0x7F))
+    """The fill colour the art pack gives the picture name."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+    from gen_placeholder_art import colour_of
+
+    return colour_of(name)[:3]
 
 
 def shares(rows, fill, tolerance=10):
