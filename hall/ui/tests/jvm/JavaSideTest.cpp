@@ -38,18 +38,10 @@ const std::string kSuffix = "|\xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80";
 class JavaSideTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Initialising the activity class loads the library, whose JNI_OnLoad hands the VM to JniHelper.
         JavaVM* vm =
-            testing_support::JavaVmHost::start(HC_JAVA_CLASSES, {"-Dhc.native.lib=" HC_HALLCLIENT_LIB});
+            testing_support::JavaVmHost::startWithLibrary(HC_JAVA_CLASSES, HC_HALLCLIENT_LIB, kActivity);
         ASSERT_NE(vm, nullptr);
-        if (JniHelper::getJavaVM()) return;
-        // First use of the activity class loads the library (System.load), whose JNI_OnLoad keeps the VM.
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8), JNI_OK);
-        jclass cls = env->FindClass(kActivity);
-        ASSERT_NE(cls, nullptr);
-        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "setMode", "(I)V"), 0);
-        ASSERT_FALSE(env->ExceptionCheck());
-        env->DeleteLocalRef(cls);
         ASSERT_EQ(JniHelper::getJavaVM(), vm);
     }
     void SetUp() override {

@@ -52,18 +52,10 @@ TEST(VexoUtilJvm, JavaStringsBecomeUtf8EngineStrings) {
 class VexoUtilActivity : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        JavaVM* vm =
-            testing_support::JavaVmHost::start(HC_JAVA_CLASSES, {"-Dhc.native.lib=" HC_HALLCLIENT_LIB});
-        ASSERT_NE(vm, nullptr);
-        if (JniHelper::getJavaVM()) return;
         // Initialising CommonActivity loads the library, whose JNI_OnLoad hands the VM to JniHelper.
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8), JNI_OK);
-        jclass cls = env->FindClass(kRecorder);
-        ASSERT_NE(cls, nullptr);
-        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "setMode", "(I)V"), 0);
-        ASSERT_FALSE(env->ExceptionCheck());
-        env->DeleteLocalRef(cls);
+        JavaVM* vm =
+            testing_support::JavaVmHost::startWithLibrary(HC_JAVA_CLASSES, HC_HALLCLIENT_LIB, kRecorder);
+        ASSERT_NE(vm, nullptr);
         ASSERT_EQ(JniHelper::getJavaVM(), vm);
     }
     void SetUp() override {
