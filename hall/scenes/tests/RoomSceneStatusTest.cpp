@@ -12,11 +12,9 @@
 #include "hall/scenes/RoomScene.h"
 #include "platform/engine/Array.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
-#include "testing/EngineTest.h"
-#include "testing/TempDir.h"
 #include "testing/hall/IconvOracle.h"
+#include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 
 namespace {
@@ -30,15 +28,10 @@ std::string gbkOf(const std::string& utf8) {
 
 // The interim lobby on stage against the shared hall controller, with no connection: the hall's
 // answers are its hooks, called as the controller calls them.
-class LobbyStatus : public testing_support::EngineTest {
+class LobbyStatus : public testing_support::HallPackageFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(dir.path());
-        files->setSearchPaths({});
-        files->setWritablePath(dir.path());
-        StringUtils::purgeStringUtils();
+        HallPackageFixture::SetUp();
         ASSERT_TRUE(dir.write("lobby.xml",
                               "<resources>"
                               "<string name=\"HLS_LOBBY_CONNECTING\">connecting</string>"
@@ -60,8 +53,7 @@ protected:
         hall->setFlags(0);
         hall->init(nullptr, GameData::sharedGameData());
         hall->setCurrentScene(nullptr);
-        StringUtils::purgeStringUtils();
-        EngineTest::TearDown();
+        HallPackageFixture::TearDown();
     }
 
     RoomScene* enter() {
@@ -88,7 +80,6 @@ protected:
         hall->insertArea(area);
     }
 
-    testing_support::TempDir dir;
     HallCore* hall = nullptr;
     testing_support::RecordingGameDelegate game;
 };
