@@ -185,28 +185,29 @@ void frameDone(unsigned long long& frames, const Options& opt) {
     if (++frames == opt.terminateAfter) JniUtils_terminateProcess();
 }
 
-// The headless frame loop on real time; frames do not run while in the background.
-unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
+// The frame loop on real time, headless or windowed: input() false ends it; shown() runs every tick,
+// paused or not.
+template <typename Input, typename Shown>
+unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
     engine::Director* director = engine::Director::getInstance();
     const auto start = Clock::now();
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(director->getAnimationInterval()));
     auto last = start;
     auto next = start;
-    bool background = false;
     unsigned long long frames = 0;
     while (!director->isEnded() && !g_stop.load()) {
         if (opt.frames > 0 && frames >= opt.frames) break;
         auto now = Clock::now();
         if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
-        readTerminal();
-        applyRequests(app, background);
+        if (!input()) break;
         const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
         if (director->isAnimating()) {
             director->mainLoop(dt);
             frameDone(frames, opt);
         }
+        shown();
         next += interval;
         now = Clock::now();
         if (next < now) next = now;
@@ -215,42 +216,37 @@ unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
     return frames;
 }
 
+// Headless: terminal and signal requests are the input; frames do not run while in the background.
+unsigned long long runHeadless(AppDelegate& app, const Options& opt) {
+    bool background = false;
+    return runFrames(
+        opt,
+        [&] {
+            readTerminal();
+            applyRequests(app, background);
+            return true;
+        },
+        [] {});
+}
+
 #ifdef HC_HAVE_SDL2
-// The frame loop with the window: input, one frame, the picture, then a wait for the next tick.
+// With the window: its events are the input and every tick's picture goes to it.
 unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options& opt) {
-    engine::Director* director = engine::Director::getInstance();
-    const auto start = Clock::now();
-    const auto interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(director->getAnimationInterval()));
-    auto last = start;
-    auto next = start;
-    unsigned long long frames = 0;
-    while (!director->isEnded() && !g_stop.load()) {
-        if (opt.frames > 0 && frames >= opt.frames) break;
-        auto now = Clock::now();
-        if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
-        const bool wasBackground = window.inBackground();
-        if (!window.pumpEvents()) break;
-        // The window pauses the Director itself on F2; the application hears of it here.
-        if (window.inBackground() != wasBackground) {
-            if (window.inBackground())
-                app.applicationDidEnterBackground();
-            else
-                app.applicationWillEnterForeground();
-        }
-        const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
-        last = now;
-        if (director->isAnimating()) {
-            director->mainLoop(dt);
-            frameDone(frames, opt);
-        }
-        window.present(engine::Renderer::instance().screen());
-        next += interval;
-        now = Clock::now();
-        if (next < now) next = now;
-        std::this_thread::sleep_until(next);
-    }
-    return frames;
+    return runFrames(
+        opt,
+        [&] {
+            const bool wasBackground = window.inBackground();
+            if (!window.pumpEvents()) return false;
+            // The window pauses the Director itself on F2; the application hears of it here.
+            if (window.inBackground() != wasBackground) {
+                if (window.inBackground())
+                    app.applicationDidEnterBackground();
+                else
+                    app.applicationWillEnterForeground();
+            }
+            return true;
+        },
+        [&] { window.present(engine::Renderer::instance().screen()); });
 }
 #endif
 
