@@ -65,6 +65,27 @@ struct PixelOp {
     }
 };
 
+// What writes into a target do under its stencil levels (the innermost decides): write that level's
+// mask while it is being drawn, afterwards blend only where the mask reaches the full depth.
+// A template because the levels are the Renderer's private type.
+template <typename Levels>
+PixelOp pixelOpFor(const Levels& levels) {
+    PixelOp op;
+    if (levels.empty()) return op;
+    const auto& level = levels.back();
+    if (level.writing) {
+        op.mode = PixelOp::Mode::WriteMask;
+        op.from = level.from;
+        op.to = level.to;
+        op.everyPixel = level.everyPixel;
+        op.threshold = level.threshold;
+    } else {
+        op.mode = PixelOp::Mode::BlendMasked;
+        op.depth = static_cast<uint8_t>(levels.size());
+    }
+    return op;
+}
+
 // The integer range [xs, xe) of x with lo <= l0 + k * x < hi.
 void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
     if (k == 0.0f) {
@@ -336,20 +357,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     if (!(std::fabs(det) > 1e-12f)) return;
     if (!source && tint.a == 0) return;
 
-    PixelOp op;
-    if (!t.levels.empty()) {
-        const Level& level = t.levels.back();
-        if (level.writing) {
-            op.mode = PixelOp::Mode::WriteMask;
-            op.from = level.from;
-            op.to = level.to;
-            op.everyPixel = level.everyPixel;
-            op.threshold = level.threshold;
-        } else {
-            op.mode = PixelOp::Mode::BlendMasked;
-            op.depth = static_cast<uint8_t>(t.levels.size());
-        }
-    }
+    const PixelOp op = pixelOpFor(t.levels);
 
     int cx0, cy0, cx1, cy1;
     if (!clipBounds(cx0, cy0, cx1, cy1)) return;
@@ -483,20 +491,7 @@ void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>
     Target& t = targets_.back();
     Framebuffer* fb = t.fb;
     if (!fb || fb->empty()) return;
-    PixelOp op;
-    if (!t.levels.empty()) {
-        const Level& level = t.levels.back();
-        if (level.writing) {
-            op.mode = PixelOp::Mode::WriteMask;
-            op.from = level.from;
-            op.to = level.to;
-            op.everyPixel = level.everyPixel;
-            op.threshold = level.threshold;
-        } else {
-            op.mode = PixelOp::Mode::BlendMasked;
-            op.depth = static_cast<uint8_t>(t.levels.size());
-        }
-    }
+    const PixelOp op = pixelOpFor(t.levels);
     std::vector<Point> p(points.size());
     float minY = 1e30f, maxY = -1e30f;
     for (size_t i = 0; i < points.size(); ++i) {
