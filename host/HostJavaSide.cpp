@@ -3,15 +3,9 @@
 #include <jni.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "platform/jni/JniHelper.h"
-
-// The VM keeps its own allocations until the process ends; under LeakSanitizer they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet."
-           "so\n";
-}
+#include "testing/java/JavaVmHost.h"
 
 namespace {
 
@@ -27,22 +21,12 @@ void JNICALL terminate(JNIEnv*, jclass) {
 
 bool HostJavaSide::start(const std::string& classPath, std::atomic<bool>* stopFlag) {
     g_stop = stopFlag;
-    std::string path = "-Djava.class.path=" + classPath;
-    std::vector<std::string> texts = {path, "-Xrs", "-XX:+UseSerialGC", "-Xmx64m", "-XX:TieredStopAtLevel=1"};
-    std::vector<JavaVMOption> options;
-    for (std::string& t : texts) {
-        JavaVMOption o{};
-        o.optionString = &t[0];
-        options.push_back(o);
-    }
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JavaVM* vm = nullptr;
+    // VM output stays on stderr; the VM helper also brings the leak-check suppressions for the VM.
+    JavaVM* vm = testing_support::JavaVmHost::create(
+        {"-Djava.class.path=" + classPath, "-Xrs", "-XX:+UseSerialGC", "-Xmx64m", "-XX:TieredStopAtLevel=1"},
+        false);
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+    if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8) != JNI_OK) {
         std::fprintf(stderr, "mjhall-host: no Java VM, device questions get their fall-backs\n");
         return false;
     }

@@ -21,7 +21,7 @@ std::string g_output;
 JavaVM* g_vm = nullptr;
 bool g_tried = false;
 
-jint JNICALL captureOutput(FILE*, const char* format, va_list args) {
+jint JNICALL collectOutput(FILE*, const char* format, va_list args) {
     char buffer[4096];
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -41,16 +41,26 @@ JavaVM* JavaVmHost::start(const std::string& classPath, const std::vector<std::s
         "-Djava.class.path=" + classPath, "-Xcheck:jni", "-Xrs", "-XX:+UseSerialGC", "-Xmx64m",
         "-XX:TieredStopAtLevel=1"};
     texts.insert(texts.end(), options.begin(), options.end());
+    JavaVM* vm = create(texts, true);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_vm = vm;
+    return g_vm;
+}
+
+JavaVM* JavaVmHost::create(const std::vector<std::string>& options, bool captureOutput) {
+    std::vector<std::string> texts = options;
     std::vector<JavaVMOption> vmOptions;
     for (std::string& t : texts) {
         JavaVMOption o{};
         o.optionString = &t[0];
         vmOptions.push_back(o);
     }
-    JavaVMOption hook{};
-    hook.optionString = const_cast<char*>("vfprintf");
-    hook.extraInfo = reinterpret_cast<void*>(&captureOutput);
-    vmOptions.push_back(hook);
+    if (captureOutput) {
+        JavaVMOption hook{};
+        hook.optionString = const_cast<char*>("vfprintf");
+        hook.extraInfo = reinterpret_cast<void*>(&collectOutput);
+        vmOptions.push_back(hook);
+    }
 
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
@@ -59,10 +69,8 @@ JavaVM* JavaVmHost::start(const std::string& classPath, const std::vector<std::s
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) vm = nullptr;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_vm = vm;
-    return g_vm;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
+    return vm;
 }
 
 JavaVM* JavaVmHost::startWithLibrary(const std::string& classPath, const std::string& libraryPath,

@@ -16,6 +16,9 @@ public:
     // later calls return the same VM and ignore their arguments. Null when the VM cannot start.
     static JavaVM* start(const std::string& classPath, const std::vector<std::string>& options = {});
     static JavaVM* vm();
+    // A new VM from these options as given (no -Xcheck:jni added, no once-per-process guard); with
+    // captureOutput what it prints goes to output(), otherwise to stderr. Null when it cannot start.
+    static JavaVM* create(const std::vector<std::string>& options, bool captureOutput);
     // start() with the hall library named to the Java side (-Dhc.native.lib), then the first use of
     // loaderClass, whose static initialiser loads the library; its JNI_OnLoad hands the VM to the
     // engine's JniHelper. The VM, or null when it cannot start or the library did not take it.
