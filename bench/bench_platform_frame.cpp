@@ -4,15 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/ActionInstant.h"
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/SpriteBatchNode.h"
-#include "platform/engine/SpriteFrame.h"
-#include "platform/engine/Texture2D.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/nodes/SpriteBatchNode.h"
+#include "platform/engine/art/SpriteFrame.h"
+#include "platform/engine/art/Texture2D.h"
 
 namespace {
 

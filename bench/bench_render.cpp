@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/FontRasterizer.h"
-#include "platform/engine/Framebuffer.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/LayerColor.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Scale9Sprite.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/SpriteFrame.h"
-#include "platform/engine/Texture2D.h"
-#include "platform/engine/TiledSprite.h"
+#include "platform/engine/render/FontRasterizer.h"
+#include "platform/engine/render/Framebuffer.h"
+#include "platform/engine/art/Image.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/LayerColor.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/art/SpriteFrame.h"
+#include "platform/engine/art/Texture2D.h"
+#include "platform/engine/nodes/TiledSprite.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform/engine/AutoreleasePool.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Layer.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Layer.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/input/TouchDispatcher.h"
 
 namespace {
 

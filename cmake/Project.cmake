@@ -47,12 +47,17 @@ function(hc_add_bench)
   endif()
 endfunction()
 
-# hc_folder(TARGET lib [TESTS name] [TEST_LIBS lib ...])
-# Adds every *.cpp of the calling folder to the library target, and every tests/*.cpp to one
-# GoogleTest executable named TESTS (when given and the folder has tests).
+# hc_folder(TARGET lib [TESTS name] [TEST_LIBS lib ...] [SUBDIRS dir ...])
+# Adds every *.cpp of the calling folder (and of each SUBDIRS folder below it) to the library
+# target, and every tests/*.cpp to one GoogleTest executable named TESTS (when given and the
+# folder has tests).
 function(hc_folder)
-  cmake_parse_arguments(F "" "TARGET;TESTS" "TEST_LIBS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(F "" "TARGET;TESTS" "TEST_LIBS;SUBDIRS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(_sub ${F_SUBDIRS})
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/*.cpp)
+  endforeach()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${_globs})
   if(_srcs)
     target_sources(${F_TARGET} PRIVATE ${_srcs})
   endif()

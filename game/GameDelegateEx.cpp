@@ -2,8 +2,8 @@
 
 #include "hall/core/IRoom.h"
 #include "hall/core/StringUtils.h"
-#include "platform/engine/Array.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/Log.h"
 
 GameDelegateEx* GameDelegateEx::sharedLqdzGameDelegate() {
     static GameDelegateEx instance;

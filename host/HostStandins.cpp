@@ -7,7 +7,7 @@
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Framebuffer.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/render/Framebuffer.h"
 
 struct HostWindow::Sdl {
     SDL_Window* window = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Interim pay bridge: holds the shop's result listener and nothing else yet.
 
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class PayWrapResultListener;
 

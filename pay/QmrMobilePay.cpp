@@ -1,6 +1,6 @@
 #include "pay/QmrMobilePay.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 QmrMobilePay* QmrMobilePay::sharedQmrMobilePay() {
     static QmrMobilePay instance;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/AutoreleasePool.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/NotificationCenter.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/services/NotificationCenter.h"
 
 namespace testing_support {
 

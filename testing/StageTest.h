@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Scene.h"
 #include "testing/EngineTest.h"
 
 namespace testing_support {

@@ -1,6 +1,6 @@
 #include "testing/TouchDriver.h"
 
-#include "platform/engine/Director.h"
+#include "platform/engine/director/Director.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 // Drives the Director's host-input entry points the way the Android shell does: points are given in
 // GL design points (the node tree's space) and sent as frame pixels from the top-left corner.
 
-#include "platform/engine/Geometry.h"
+#include "platform/engine/base/Geometry.h"
 
 namespace testing_support {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {

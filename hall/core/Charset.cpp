@@ -1,8 +1,8 @@
 #include "hall/core/Charset.h"
 
 #include "hall/core/JvCsc.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/String.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/String.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "hall/core/HallProtocol.h"
 #include "hall/core/HallRecords.h"
 #include "network/client/MCClient.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class BaseGameConfig;
 class ICoreDelegate;

@@ -15,8 +15,8 @@
 #include "hall/core/ServerLists.h"
 #include "hall/core/StringUtils.h"
 #include "hall/core/UserData.h"
-#include "platform/engine/Array.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "hall/core/SafeFormat.h"
 #include "hall/core/ServerLists.h"
 #include "hall/core/StringUtils.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 
 namespace {
 

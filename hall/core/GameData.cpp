@@ -11,7 +11,7 @@
 #include "hall/core/IRoom.h"
 #include "hall/ui/JniUtils.h"
 #include "pay/PayWrap.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "hall/core/HallInterface.h"
 #include "hall/core/StringUtils.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 void GameDelegate::recordHallEvent(int event) {
     char key[48];

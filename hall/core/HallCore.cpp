@@ -21,11 +21,11 @@
 #include "hall/ui/PushUtils.h"
 #include "pay/PayWrap.h"
 #include "pay/PayWrapResultListener.h"
-#include "platform/engine/Array.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scheduler.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Scheduler.h"
+#include "platform/engine/services/UserDefault.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "hall/core/ICoreDelegate.h"
 #include "hall/scenes/SafeBoxListener.h"
 #include "hall/services/CheckIn.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class GameData;
 class GameDelegate;

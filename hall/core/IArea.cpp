@@ -3,7 +3,7 @@
 #include <new>
 
 #include "hall/core/IRoom.h"
-#include "platform/engine/Array.h"
+#include "platform/engine/base/Array.h"
 
 IArea::IArea() : record_(new (std::nothrow) _tagAREA()) {}
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hall/core/HallRecords.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 namespace engine {
 class Array;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/engine/Array.h"
+#include "platform/engine/base/Array.h"
 
 IRoom::IRoom() : record_(new (std::nothrow) _tagROOM()) {}
 

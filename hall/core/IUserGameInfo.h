@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "hall/core/HallRecords.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class IUserGameInfo : public engine::Ref {
 public:

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 

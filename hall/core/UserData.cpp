@@ -12,10 +12,10 @@
 #include "network/util/HexText.h"
 #include "network/util/MD5.h"
 #include "network/util/RandomText.h"
-#include "platform/engine/FileUtils.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/services/UserDefault.h"
 
 const char* const UserData::kPrivateFile = "vrkt_an.usl";
 

@@ -9,12 +9,12 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/JniUtils.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/SpriteFrameCache.h"
-#include "platform/engine/Texture2D.h"
-#include "platform/engine/TextureCache.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/Texture2D.h"
+#include "platform/engine/art/TextureCache.h"
 
 engine::Scene* LoadingScene::scene() {
     engine::Scene* scene = engine::Scene::create();

@@ -3,7 +3,7 @@
 // and the device has no network, the offline question instead.
 
 #include "hall/ui/OnClickListener.h"
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 namespace engine {
 class Scene;

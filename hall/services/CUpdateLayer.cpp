@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/engine/FileUtils.h"
+#include "platform/engine/services/FileUtils.h"
 
 void CUpdateLayer::cleanupDownloadPath(bool withOldPackage) {
     const std::string folder = engine::FileUtils::getInstance()->getWritablePath() + "download/";

@@ -1,6 +1,6 @@
 #include "hall/services/CVersionChecker.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 CVersionChecker* CVersionChecker::GetInstance() {
     static CVersionChecker instance;

@@ -7,8 +7,8 @@
 
 #include "hall/ui/JniUtils.h"
 #include "platform/audio/SoundEngine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/services/UserDefault.h"
 
 const int minScreen = 30;
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/engine/SpriteFrameCache.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 
 using engine::Rect;
 using engine::Size;

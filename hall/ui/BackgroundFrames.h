@@ -4,8 +4,8 @@
 // nine-slice sprite itself. Frames come from sheets the calling screen has loaded, except
 // RoundRectBG, which loads "base_all.plist" itself.
 
-#include "platform/engine/Layer.h"
-#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/nodes/Layer.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
 
 class CDialogBG : public engine::Layer {
 public:

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/Texture2D.h"
-#include "platform/engine/TextureCache.h"
-#include "platform/engine/TiledSprite.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/art/Texture2D.h"
+#include "platform/engine/art/TextureCache.h"
+#include "platform/engine/nodes/TiledSprite.h"
 
 using engine::Point;
 

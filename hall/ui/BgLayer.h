@@ -2,7 +2,7 @@
 // The table's full-window background: the block picture repeated across the window, under the
 // light picture stretched over it.
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 class BgLayer : public engine::Layer {
 public:

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <new>
 
-#include "platform/engine/MenuItem.h"
+#include "platform/engine/input/MenuItem.h"
 
 CCRadioMenu* CCRadioMenu::create(engine::MenuItem* item, ...) {
     std::vector<engine::MenuItem*> items;

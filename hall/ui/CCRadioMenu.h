@@ -3,7 +3,7 @@
 // finger is highlighted while the finger moves; lifting the finger over it, or over no item at all,
 // makes it the selection and activates it. A hidden or disabled menu (or ancestor) takes no touch.
 
-#include "platform/engine/Menu.h"
+#include "platform/engine/input/Menu.h"
 
 class CCRadioMenu : public engine::Menu {
 public:

@@ -4,7 +4,7 @@
 // centre, a corner at each top corner and a line filling each gap from a corner to the bar. Pieces
 // whose frame is missing are skipped.
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 class CTopBar : public engine::Layer {
 public:

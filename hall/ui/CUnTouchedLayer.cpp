@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "platform/engine/ControlButton.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Scale9Sprite.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/Touch.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/input/Touch.h"
 
 CUnTouchedLayer* CUnTouchedLayer::create() {
     CUnTouchedLayer* layer = new (std::nothrow) CUnTouchedLayer();

@@ -4,7 +4,7 @@
 // The background rectangle and the touch are compared in the layer's own space. Hidden, it refuses
 // every touch.
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 namespace engine {
 class ControlButton;

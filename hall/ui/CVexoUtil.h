@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/engine/Geometry.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Geometry.h"
+#include "platform/engine/base/Ref.h"
 
 namespace engine {
 class MenuItemSprite;

@@ -6,7 +6,7 @@
 #include "hall/core/StringUtils.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/StandardButton.h"
-#include "platform/engine/ControlButton.h"
+#include "platform/engine/controls/ControlButton.h"
 
 DepositNotDlg* DepositNotDlg::create(const char* text, OnPositiveClickListener* takeFromSafeBox,
                                      OnNegativeClickListener* topUp) {

@@ -1,7 +1,7 @@
 #include "hall/ui/DialogBase.h"
 
-#include "platform/engine/Director.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/input/TouchDispatcher.h"
 
 void DialogBase::onEnter() {
     LayerColor::onEnter();

@@ -3,7 +3,7 @@
 // that reaches it at getTouchPriority() (-10128: before menus, layers and the waiting overlay, after
 // the message box and its buttons).
 
-#include "platform/engine/LayerColor.h"
+#include "platform/engine/nodes/LayerColor.h"
 
 class DialogBase : public engine::LayerColor {
 public:

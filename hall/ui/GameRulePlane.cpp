@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "platform/engine/Sprite.h"
-#include "platform/engine/SpriteFrameCache.h"
-#include "platform/engine/Touch.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/input/Touch.h"
 
 using engine::Point;
 

@@ -3,7 +3,7 @@
 // picture's top edge never comes below the panel's top, and it scrolls up until its bottom edge is
 // 22 above the panel's bottom (a move past that is refused, not shortened).
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 class GameRulePlane : public engine::Layer {
 public:

@@ -6,7 +6,7 @@
 
 #include "hall/ui/BaseScene.h"
 #include "hall/ui/JniUtils.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 ConnectErrorListener* ConnectErrorListener::create(BaseScene* scene) {
     ConnectErrorListener* listener = new (std::nothrow) ConnectErrorListener(scene);

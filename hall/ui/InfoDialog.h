@@ -6,7 +6,7 @@
 // -20000 and its buttons one before it.
 
 #include "hall/ui/OnClickListener.h"
-#include "platform/engine/LayerColor.h"
+#include "platform/engine/nodes/LayerColor.h"
 
 namespace engine {
 class ControlButton;

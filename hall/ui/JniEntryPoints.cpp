@@ -9,7 +9,7 @@
 
 #include "hall/ui/JniEventInfo.h"
 #include "hall/ui/WebViewBridge.h"
-#include "platform/engine/NotificationCenter.h"
+#include "platform/engine/services/NotificationCenter.h"
 #include "platform/jni/JniHelper.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Objects posted with the device notifications that the Java side reports: "HallUtils_Battery",
 // "HallUtils_Wifi" and "HallUtils_Patch". An observer that keeps one beyond the frame retains it.
 
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class BatteryChangedInfo : public engine::Ref {
 public:

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "hall/ui/JavaClasses.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/String.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/base/String.h"
 #include "platform/jni/JniHelper.h"
 
 bool s_payCallMade = false;

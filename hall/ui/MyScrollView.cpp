@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
-#include "platform/engine/ActionInstant.h"
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/ScissorClip.h"
-#include "platform/engine/Touch.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/render/ScissorClip.h"
+#include "platform/engine/input/Touch.h"
+#include "platform/engine/input/TouchDispatcher.h"
 
 using engine::Node;
 using engine::Point;

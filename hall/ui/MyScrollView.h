@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "platform/engine/ActionTween.h"
-#include "platform/engine/Layer.h"
+#include "platform/engine/actions/ActionTween.h"
+#include "platform/engine/nodes/Layer.h"
 
 enum MyScrollViewDirection {
     MyScrollViewDirectionNone = -1,

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Touch.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/input/Touch.h"
+#include "platform/engine/input/TouchDispatcher.h"
 
 MyTableView* MyTableView::create(engine::TableViewDataSource* dataSource, const engine::Size& size,
                                  engine::Node* container) {

@@ -2,7 +2,7 @@
 // A table view that swallows the touches it claims and remembers where the last touch on it ended
 // (world coordinates), already set when the delegate hears of a touched cell.
 
-#include "platform/engine/TableView.h"
+#include "platform/engine/controls/TableView.h"
 
 class MyTableView : public engine::TableView {
 public:

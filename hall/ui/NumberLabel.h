@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
 
 namespace engine {
 class SpriteBatchNode;

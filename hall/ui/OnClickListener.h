@@ -3,7 +3,7 @@
 // retained by the dialog. The default click does nothing, so a plain create() makes a button that
 // only closes the dialog.
 
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class OnPositiveClickListener : public engine::Ref {
 public:

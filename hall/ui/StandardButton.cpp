@@ -1,8 +1,8 @@
 #include "hall/ui/StandardButton.h"
 
-#include "platform/engine/ControlButton.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
 
 engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const char* pressedFrame,
                                                const char* title, engine::Ref* target,

@@ -2,7 +2,7 @@
 // The program's standard push button: two nine-slice backgrounds (normal, pressed) that keep their
 // own size, and an optional title 3 points above the centre.
 
-#include "platform/engine/Control.h"
+#include "platform/engine/controls/Control.h"
 
 namespace engine {
 class ControlButton;

@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "platform/engine/ActionEase.h"
-#include "platform/engine/ActionInstant.h"
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/Scale9Sprite.h"
+#include "platform/engine/actions/ActionEase.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
 
 using engine::Point;
 using engine::Size;

@@ -6,7 +6,7 @@
 // Duration codes: -2 three seconds, -1 five seconds, -3 until dismissed, any other n n seconds (0 or
 // another negative value: at the next frame).
 
-#include "platform/engine/Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
 
 class Toast : public engine::Sprite {
 public:

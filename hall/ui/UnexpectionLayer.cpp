@@ -3,13 +3,13 @@
 #include <new>
 
 #include "hall/core/StringUtils.h"
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/Sprite.h"
-#include "platform/engine/SpriteFrameCache.h"
-#include "platform/engine/Texture2D.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/Texture2D.h"
+#include "platform/engine/input/TouchDispatcher.h"
 
 using engine::Point;
 

@@ -4,7 +4,7 @@
 // shows a board with a turning spinner and a text; at the time-out it hides and tells its listener.
 // Idle it is hidden at priority 100 and still claims what no earlier handler took.
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 class UnexpectionListener {
 public:

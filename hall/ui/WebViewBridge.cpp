@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "hall/ui/JavaClasses.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scheduler.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Scheduler.h"
+#include "platform/engine/base/Settings.h"
 #include "platform/jni/JniHelper.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "network/client/MCNoBlockTcpChannel.h"
 #include "network/client/MCSocket.h"
 #include "network/util/CBuffer.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 std::mutex gSharedMutex;

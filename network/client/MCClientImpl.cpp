@@ -9,9 +9,9 @@
 #include "network/client/MCMessageTypes.h"
 #include "network/client/MCNetworkTask.h"
 #include "network/util/CBuffer.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Scheduler.h"
 
 namespace {
 const char kReconnectKey[] = "MCClientImpl::_reconnection";

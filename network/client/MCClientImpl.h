@@ -10,7 +10,7 @@
 #include "network/client/MCChannelDelegate.h"
 #include "network/client/MCClient.h"
 #include "network/client/protobuf_codec.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class MCAsyncNobDataSource;
 class MCAsyncNobTask;

@@ -5,7 +5,7 @@
 #include "network/client/MCLooper.h"
 #include "network/client/MCMessage.h"
 #include "network/client/MCMessageTypes.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 MCNetworkTask* MCNetworkTask::create(MCChannelDelegate* delegate) {
     MCNetworkTask* task = new (std::nothrow) MCNetworkTask();

@@ -7,7 +7,7 @@
 
 #include "network/client/MCChannelDelegate.h"
 #include "network/client/MCHandler.h"
-#include "platform/engine/Ref.h"
+#include "platform/engine/base/Ref.h"
 
 class MCLooper;
 

@@ -14,8 +14,8 @@
 #include "network/client/MCMessageTypes.h"
 #include "network/client/MCSocket.h"
 #include "network/util/CBuffer.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 
 namespace {
 // Reads per readiness report before the loop looks at the other channels again.

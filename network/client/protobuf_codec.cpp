@@ -9,8 +9,8 @@
 #include "network/util/CCompresser.h"
 #include "network/util/CEncrypter.h"
 #include "network/util/MethodFlags.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 
 namespace zv {
 namespace mobile_proxy {

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "network/util/CBuffer.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 
 namespace {
 

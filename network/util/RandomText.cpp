@@ -7,7 +7,7 @@
 #include <string>
 
 #include "network/util/HexText.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace engine {
 

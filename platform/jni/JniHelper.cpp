@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/plugin/Plugin.h"
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/Scheduler.h"
 
 namespace engine {
 namespace plugin {

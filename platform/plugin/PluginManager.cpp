@@ -1,6 +1,6 @@
 #include "platform/plugin/PluginManager.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 #include "platform/plugin/AnalyticsPlugin.h"
 #include "platform/plugin/PaymentPlugin.h"
 #include "platform/plugin/StandInPlugins.h"

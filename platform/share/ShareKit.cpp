@@ -1,8 +1,8 @@
 #include "platform/share/ShareKit.h"
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Scheduler.h"
 #include "platform/share/ScriptedShareBackend.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/engine/Image.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Texture2D.h"
+#include "platform/engine/art/Image.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/art/Texture2D.h"
 
 namespace testing_support {
 

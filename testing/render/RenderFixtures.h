@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Geometry.h"
+#include "platform/engine/base/Geometry.h"
 
 namespace engine {
 class Framebuffer;

@@ -4,7 +4,7 @@
 
 #include "hall/core/IArea.h"
 #include "hall/core/IRoom.h"
-#include "platform/engine/Array.h"
+#include "platform/engine/base/Array.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 // without swallowing, so handlers after it still see them; it is how a test sees which widget
 // swallowed a touch.
 
-#include "platform/engine/Layer.h"
+#include "platform/engine/nodes/Layer.h"
 
 namespace testing_support {
 

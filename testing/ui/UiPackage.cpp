@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/FileUtils.h"
-#include "platform/engine/SpriteFrameCache.h"
-#include "platform/engine/TextureCache.h"
+#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/TextureCache.h"
 #include "testing/art/ArtFixtures.h"
 
 namespace testing_support {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/Scheduler.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 
 #include "hall/core/Charset.h"
 #include "hall/core/CoreImpl.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/hall/ServerListTool.h"
 #include "testing/standins/HallBedTest.h"
 

@@ -6,8 +6,8 @@
 
 #include "hall/core/Charset.h"
 #include "hall/core/JvCsc.h"
-#include "platform/engine/AutoreleasePool.h"
-#include "platform/engine/String.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/String.h"
 #include "testing/hall/IconvOracle.h"
 
 using testing_support::IconvOracle;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "hall/core/GameData.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 #include "testing/hallctl/HallCoreFixture.h"
 
 class SessionData : public testing_support::HallCoreFixture {};

@@ -7,8 +7,8 @@
 #include "hall/core/IArea.h"
 #include "hall/core/IRoom.h"
 #include "hall/core/IUserGameInfo.h"
-#include "platform/engine/Array.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/hallctl/HallCoreFixture.h"
 
 class HallRouting : public testing_support::HallCoreFixture {};

@@ -9,7 +9,7 @@
 #include "hall/core/CoreImpl.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
-#include "platform/engine/FileUtils.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/standins/HallBedTest.h"
 
 using testing_support::HallTestbed;

@@ -10,8 +10,8 @@
 #include "hall/core/IPlayer.h"
 #include "hall/core/IRoom.h"
 #include "hall/core/IUserGameInfo.h"
-#include "platform/engine/Array.h"
-#include "platform/engine/AutoreleasePool.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "testing/hall/RecordImage.h"
 
 using testing_support::RecordImage;

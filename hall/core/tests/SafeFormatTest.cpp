@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hall/core/SafeFormat.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 TEST(SafeFormat, FittingTemplatesMatchPrintf) {
     char expected[256];

@@ -11,8 +11,8 @@
 
 #include "hall/core/CoreImpl.h"
 #include "hall/core/UserData.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/EngineTest.h"
 #include "testing/standins/HallTestbed.h"
 

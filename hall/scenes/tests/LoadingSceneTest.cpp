@@ -6,8 +6,8 @@
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/InfoDialog.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 

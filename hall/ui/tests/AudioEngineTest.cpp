@@ -8,8 +8,8 @@
 
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SoundEngine.h"
-#include "platform/engine/FileUtils.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/TempDir.h"
 
 namespace {

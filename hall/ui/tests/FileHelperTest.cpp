@@ -9,7 +9,7 @@
 #include "hall/ui/Base64.h"
 #include "hall/ui/MyCharset.h"
 #include "hall/ui/SimpleFileOperator.h"
-#include "platform/engine/FileUtils.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 #include "testing/netutil/PythonOracle.h"
 

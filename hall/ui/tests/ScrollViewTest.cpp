@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "hall/ui/MyScrollView.h"
-#include "platform/engine/ScissorClip.h"
+#include "platform/engine/render/ScissorClip.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

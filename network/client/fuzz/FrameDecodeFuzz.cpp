@@ -13,7 +13,7 @@
 #include "network/client/protobuf_codec.h"
 #include "network/util/CBuffer.h"
 #include "network/util/CCRC_32.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/base/Log.h"
 
 namespace {
 

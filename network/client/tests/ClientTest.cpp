@@ -21,7 +21,7 @@
 #include "network/client/MCClientImpl.h"
 #include "network/client/MCClock.h"
 #include "network/client/MCSocket.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/EngineTest.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/wire/ClientProbe.h"

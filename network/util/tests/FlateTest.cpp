@@ -7,7 +7,7 @@
 
 #include "network/util/CBuffer.h"
 #include "network/util/CCompresser.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/netutil/PythonOracle.h"
 

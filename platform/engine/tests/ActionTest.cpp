@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ActionEase.h"
-#include "platform/engine/ActionInstant.h"
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/ActionTween.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Node.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/actions/ActionEase.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/actions/ActionTween.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Node.h"
+#include "platform/engine/nodes/Scene.h"
 #include "testing/StageTest.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ActionProgressTimer.h"
-#include "platform/engine/ClippingNode.h"
-#include "platform/engine/DrawNode.h"
-#include "platform/engine/LayerColor.h"
-#include "platform/engine/ProgressTimer.h"
-#include "platform/engine/RenderTexture.h"
-#include "platform/engine/ScissorClip.h"
-#include "platform/engine/Sprite.h"
+#include "platform/engine/actions/ActionProgressTimer.h"
+#include "platform/engine/nodes/ClippingNode.h"
+#include "platform/engine/nodes/DrawNode.h"
+#include "platform/engine/nodes/LayerColor.h"
+#include "platform/engine/nodes/ProgressTimer.h"
+#include "platform/engine/render/RenderTexture.h"
+#include "platform/engine/render/ScissorClip.h"
+#include "platform/engine/nodes/Sprite.h"
 #include "testing/StageTest.h"
 
 namespace {

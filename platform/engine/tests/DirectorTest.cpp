@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Action.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/GLView.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/actions/Action.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/GLView.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/director/Scheduler.h"
 #include "testing/EngineTest.h"
 
 namespace {

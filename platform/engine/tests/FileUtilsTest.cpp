@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/FileUtils.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 
 namespace {

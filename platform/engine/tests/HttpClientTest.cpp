@@ -1,4 +1,4 @@
-#include "platform/engine/HttpClient.h"
+#include "platform/engine/services/HttpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/HttpResponse.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/services/HttpResponse.h"
 #include "testing/http/HttpTestServer.h"
 
 namespace {

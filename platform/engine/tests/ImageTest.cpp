@@ -1,4 +1,4 @@
-#include "platform/engine/Image.h"
+#include "platform/engine/art/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ActionInterval.h"
-#include "platform/engine/LabelTTF.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "testing/StageTest.h"
 
 namespace {

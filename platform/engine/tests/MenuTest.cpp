@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ControlButton.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/LabelTTF.h"
-#include "platform/engine/Menu.h"
-#include "platform/engine/MenuItemLabel.h"
-#include "platform/engine/MenuItemSprite.h"
-#include "platform/engine/MenuItemToggle.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/input/Menu.h"
+#include "platform/engine/input/MenuItemLabel.h"
+#include "platform/engine/input/MenuItemSprite.h"
+#include "platform/engine/input/MenuItemToggle.h"
+#include "platform/engine/input/TouchDispatcher.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Action.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Node.h"
-#include "platform/engine/Scene.h"
+#include "platform/engine/actions/Action.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Node.h"
+#include "platform/engine/nodes/Scene.h"
 #include "testing/EngineTest.h"
 
 namespace {

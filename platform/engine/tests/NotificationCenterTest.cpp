@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/NotificationCenter.h"
-#include "platform/engine/String.h"
+#include "platform/engine/services/NotificationCenter.h"
+#include "platform/engine/base/String.h"
 #include "testing/EngineTest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/engine/PlistParser.h"
+#include "platform/engine/art/PlistParser.h"
 
 #include <gtest/gtest.h>
 

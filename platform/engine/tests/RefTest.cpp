@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Array.h"
-#include "platform/engine/AutoreleasePool.h"
-#include "platform/engine/Dictionary.h"
-#include "platform/engine/Ref.h"
-#include "platform/engine/String.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/Dictionary.h"
+#include "platform/engine/base/Ref.h"
+#include "platform/engine/base/String.h"
 #include "testing/EngineTest.h"
 
 namespace {

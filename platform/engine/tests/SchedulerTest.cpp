@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Scheduler.h"
 #include "testing/EngineTest.h"
 
 namespace {

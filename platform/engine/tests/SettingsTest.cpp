@@ -1,4 +1,4 @@
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 
 #include <gtest/gtest.h>
 

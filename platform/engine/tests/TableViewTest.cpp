@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/ControlButton.h"
-#include "platform/engine/TableView.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/controls/TableView.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

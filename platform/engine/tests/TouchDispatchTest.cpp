@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Director.h"
-#include "platform/engine/KeypadDelegate.h"
-#include "platform/engine/KeypadDispatcher.h"
-#include "platform/engine/Layer.h"
-#include "platform/engine/Touch.h"
-#include "platform/engine/TouchDispatcher.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/input/KeypadDelegate.h"
+#include "platform/engine/input/KeypadDispatcher.h"
+#include "platform/engine/nodes/Layer.h"
+#include "platform/engine/input/Touch.h"
+#include "platform/engine/input/TouchDispatcher.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

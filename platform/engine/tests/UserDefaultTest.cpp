@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/FileUtils.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/TempDir.h"
 
 namespace {

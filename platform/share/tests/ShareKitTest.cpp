@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/engine/Director.h"
+#include "platform/engine/director/Director.h"
 #include "platform/share/ScriptedShareBackend.h"
 
 namespace {

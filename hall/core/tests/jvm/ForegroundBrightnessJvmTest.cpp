@@ -10,7 +10,7 @@
 #include "hall/core/GameData.h"
 #include "hall/core/HallCore.h"
 #include "hall/ui/AudioEngine.h"
-#include "platform/engine/UserDefault.h"
+#include "platform/engine/services/UserDefault.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/java/JavaVmHost.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "hall/ui/CVexoUtil.h"
-#include "platform/engine/AutoreleasePool.h"
-#include "platform/engine/Director.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/String.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/String.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/java/JavaVmHost.h"
 

@@ -9,7 +9,7 @@
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
 #include "hall/ui/WebViewBridge.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/base/Settings.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/java/JavaVmHost.h"
 

@@ -1,0 +1,67 @@
+#include "platform/engine/art/Texture2D.h"
+
+#include <cmath>
+
+#include "platform/engine/director/Director.h"
+#include "platform/engine/art/Image.h"
+#include "platform/engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+bool s_pvrPremultiplied = false;
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    if (image.empty()) {
+        HC_LOGW("Texture2D::createWithImage: empty image");
+        return nullptr;
+    }
+    Texture2D* t = new (std::nothrow) Texture2D();
+    if (t) {
+        t->pixelsWide_ = image.width();
+        t->pixelsHigh_ = image.height();
+        t->pixels_ = image.pixels();
+        t->hasAlpha_ = image.hasAlpha();
+    }
+    return finishCreate(t, t != nullptr);
+}
+
+Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaxSide || pixelsHigh > kMaxSide) {
+        HC_LOGW("Texture2D::createWithSize: refused size %dx%d", pixelsWide, pixelsHigh);
+        return nullptr;
+    }
+    Texture2D* t = new (std::nothrow) Texture2D();
+    if (t) {
+        t->pixelsWide_ = pixelsWide;
+        t->pixelsHigh_ = pixelsHigh;
+        t->hasAlpha_ = true;
+        t->premultiplied_ = s_pvrPremultiplied;
+    }
+    return finishCreate(t, t != nullptr);
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = contentScale();
+    return Size(pixelsWide_ / scale, pixelsHigh_ / scale);
+}
+
+float Texture2D::contentScale() {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    if (!(scale > 0.0f) || !std::isfinite(scale)) {
+        HC_LOGW("Texture2D: content scale factor %f is not usable, 1 is used", static_cast<double>(scale));
+        return 1.0f;
+    }
+    return scale;
+}
+
+void Texture2D::PVRImagesHavePremultipliedAlpha(bool premultiplied) {
+    s_pvrPremultiplied = premultiplied;
+}
+
+bool Texture2D::PVRImagesHavePremultipliedAlphaEnabled() {
+    return s_pvrPremultiplied;
+}
+
+}  // namespace engine

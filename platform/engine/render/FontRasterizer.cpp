@@ -1,0 +1,191 @@
+#include "platform/engine/render/FontRasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/base/Settings.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kMaxCachedGlyphs = 4096;
+
+float advanceThroughInstance(uint32_t cp) {
+    return FontRasterizer::instance().advanceEm(cp);
+}
+
+}  // namespace
+
+struct FontRasterizer::Library {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int pixelSize = 0;
+    ~Library() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+FontRasterizer& FontRasterizer::instance() {
+    static FontRasterizer rasterizer;
+    return rasterizer;
+}
+
+FontRasterizer::FontRasterizer() = default;
+FontRasterizer::~FontRasterizer() = default;
+
+bool FontRasterizer::load(const std::string& path) {
+    unload();
+    auto lib = std::make_unique<Library>();
+    if (FT_Init_FreeType(&lib->library) != 0) {
+        HC_LOGE("FontRasterizer::load , FreeType did not start");
+        return false;
+    }
+    if (FT_New_Face(lib->library, path.c_str(), 0, &lib->face) != 0 || !lib->face->units_per_EM) {
+        HC_LOGW("FontRasterizer::load , cannot open font %s", path.c_str());
+        return false;
+    }
+    const float em = static_cast<float>(lib->face->units_per_EM);
+    ascender_ = lib->face->ascender / em;
+    descender_ = lib->face->descender / em;
+    ft_ = std::move(lib);
+    return true;
+}
+
+bool FontRasterizer::ensureLoaded() {
+    if (ft_) return true;
+    if (triedDefault_) return false;
+    triedDefault_ = true;
+    return load(Settings::instance().getString("font_file", kDefaultFontFile));
+}
+
+bool FontRasterizer::isLoaded() const {
+    return ft_ != nullptr;
+}
+
+void FontRasterizer::unload() {
+    if (LabelTTF::getAdvanceFunction() == &advanceThroughInstance) LabelTTF::setAdvanceFunction(nullptr);
+    ft_.reset();
+    advances_.clear();
+    glyphs_.clear();
+    ascender_ = 0.8f;
+    descender_ = -0.2f;
+}
+
+float FontRasterizer::advanceEm(uint32_t cp) {
+    if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
+    auto it = advances_.find(cp);
+    if (it != advances_.end()) return it->second;
+    float em = 0.0f;
+    if (ft_) {
+        FT_Face face = ft_->face;
+        if (FT_Load_Char(face, cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+            em = static_cast<float>(face->glyph->advance.x) / static_cast<float>(face->units_per_EM);
+        }
+    }
+    advances_[cp] = em;
+    return em;
+}
+
+const FontRasterizer::Glyph* FontRasterizer::glyph(uint32_t cp, int pixelSize) {
+    if (!ft_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    const uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(pixelSize);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
+    Glyph& g = glyphs_[key];
+    FT_Face face = ft_->face;
+    if (ft_->pixelSize != pixelSize) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+        ft_->pixelSize = pixelSize;
+    }
+    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return &g;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return &g;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    g.coverage.resize(static_cast<size_t>(g.width) * g.height);
+    for (int row = 0; row < g.height; ++row) {
+        const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        std::copy(src, src + g.width, &g.coverage[static_cast<size_t>(row) * g.width]);
+    }
+    return &g;
+}
+
+bool FontRasterizer::useForMeasurement(bool use) {
+    if (!use) {
+        if (LabelTTF::getAdvanceFunction() == &advanceThroughInstance) LabelTTF::setAdvanceFunction(nullptr);
+        return true;
+    }
+    if (!ensureLoaded()) return false;
+    LabelTTF::setAdvanceFunction(&advanceThroughInstance);
+    return true;
+}
+
+void FontRasterizer::drawLabel(const LabelTTF* label) {
+    Renderer& renderer = Renderer::instance();
+    if (!renderer.hasTarget() || !label || label->getLines().empty() || !ensureLoaded()) return;
+    const float fontSize = label->getFontSize();
+    if (!(fontSize > 0.0f)) return;
+    const AffineTransform toPx = renderer.nodeToPixels(label);
+    const float scale = std::sqrt(std::fabs(toPx.a * toPx.d - toPx.b * toPx.c));
+    if (!(scale > 0.0f)) return;
+    const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
+    if (pixelSize < 1) return;
+    const float unit = 1.0f / scale;  // points per glyph pixel
+    const Color4B color(label->getColor().r, label->getColor().g, label->getColor().b, label->getOpacity());
+    const Rect box(Point::ZERO, label->getContentSize());
+    const float textHeight = (ascender_ - descender_) * fontSize;
+    std::vector<uint8_t> part;
+    for (const LabelTTF::Line& line : label->getLines()) {
+        const float baseline =
+            line.rect.origin.y + (line.rect.size.height - textHeight) / 2.0f - descender_ * fontSize;
+        float pen = line.rect.origin.x;
+        for (size_t i = 0; i < line.text.size();) {
+            const uint32_t cp = LabelTTF::decodeCodePoint(line.text, i);
+            const Glyph* g = glyph(cp, pixelSize);
+            if (g && g->width > 0) {
+                const Rect quad(pen + g->left * unit, baseline + (g->top - g->height) * unit, g->width * unit,
+                                g->height * unit);
+                if (quad.getMinX() >= box.getMinX() && quad.getMaxX() <= box.getMaxX() &&
+                    quad.getMinY() >= box.getMinY() && quad.getMaxY() <= box.getMaxY()) {
+                    renderer.drawCoverage(toPx, quad, g->coverage.data(), g->width, g->height, color);
+                } else {
+                    // Overflowing the box: only the glyph's columns and rows inside it.
+                    const int c0 =
+                        std::max(0, static_cast<int>(std::ceil((box.getMinX() - quad.getMinX()) / unit)));
+                    const int c1 = std::min(
+                        g->width, static_cast<int>(std::floor((box.getMaxX() - quad.getMinX()) / unit)));
+                    const int r0 =
+                        std::max(0, static_cast<int>(std::ceil((quad.getMaxY() - box.getMaxY()) / unit)));
+                    const int r1 = std::min(
+                        g->height, static_cast<int>(std::floor((quad.getMaxY() - box.getMinY()) / unit)));
+                    if (c0 < c1 && r0 < r1) {
+                        const int w = c1 - c0, h = r1 - r0;
+                        part.resize(static_cast<size_t>(w) * h);
+                        for (int r = 0; r < h; ++r) {
+                            const uint8_t* src = &g->coverage[static_cast<size_t>(r0 + r) * g->width + c0];
+                            std::copy(src, src + w, &part[static_cast<size_t>(r) * w]);
+                        }
+                        const Rect clipped(quad.getMinX() + c0 * unit, quad.getMaxY() - r1 * unit, w * unit,
+                                           h * unit);
+                        renderer.drawCoverage(toPx, clipped, part.data(), w, h, color);
+                    }
+                }
+            }
+            pen += advanceEm(cp) * fontSize;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,570 @@
+#include "platform/engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/GLView.h"
+#include "platform/engine/art/Image.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Node.h"
+#include "platform/engine/render/ScissorClip.h"
+#include "platform/engine/art/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// x * y / 255, rounded, for bytes.
+inline unsigned mul255(unsigned x, unsigned y) {
+    unsigned t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline int wrap(int v, int n) {
+    int m = v % n;
+    return m < 0 ? m + n : m;
+}
+
+uint8_t alphaByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+// What a pixel write does: blend (optionally only where the mask equals depth) or write the mask.
+struct PixelOp {
+    enum class Mode { Blend, BlendMasked, WriteMask };
+    Mode mode = Mode::Blend;
+    uint8_t depth = 0;
+    uint8_t from = 0;
+    uint8_t to = 0;
+    bool everyPixel = true;
+    uint8_t threshold = 0;
+
+    // r, g, b premultiplied by a.
+    inline void apply(uint8_t* px, uint8_t* mask, unsigned r, unsigned g, unsigned b, unsigned a) const {
+        if (mode == Mode::WriteMask) {
+            if ((everyPixel || a > threshold) && *mask == from) *mask = to;
+            return;
+        }
+        if (mode == Mode::BlendMasked && *mask != depth) return;
+        if (a == 255) {
+            px[0] = static_cast<uint8_t>(r);
+            px[1] = static_cast<uint8_t>(g);
+            px[2] = static_cast<uint8_t>(b);
+            px[3] = 255;
+        } else if (a != 0) {
+            const unsigned inv = 255 - a;
+            px[0] = static_cast<uint8_t>(r + mul255(px[0], inv));
+            px[1] = static_cast<uint8_t>(g + mul255(px[1], inv));
+            px[2] = static_cast<uint8_t>(b + mul255(px[2], inv));
+            px[3] = static_cast<uint8_t>(a + mul255(px[3], inv));
+        }
+    }
+};
+
+// What writes into a target do under its stencil levels (the innermost decides): write that level's
+// mask while it is being drawn, afterwards blend only where the mask reaches the full depth.
+// A template because the levels are the Renderer's private type.
+template <typename Levels>
+PixelOp pixelOpFor(const Levels& levels) {
+    PixelOp op;
+    if (levels.empty()) return op;
+    const auto& level = levels.back();
+    if (level.writing) {
+        op.mode = PixelOp::Mode::WriteMask;
+        op.from = level.from;
+        op.to = level.to;
+        op.everyPixel = level.everyPixel;
+        op.threshold = level.threshold;
+    } else {
+        op.mode = PixelOp::Mode::BlendMasked;
+        op.depth = static_cast<uint8_t>(levels.size());
+    }
+    return op;
+}
+
+// The integer range [xs, xe) of x with lo <= l0 + k * x < hi.
+void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
+    if (k == 0.0f) {
+        if (l0 >= lo && l0 < hi) return;
+        xs = 1;
+        xe = 0;
+        return;
+    }
+    float a = (lo - l0) / k;
+    float b = (hi - l0) / k;
+    int s, e;
+    if (k > 0.0f) {
+        s = static_cast<int>(std::ceil(a));
+        e = static_cast<int>(std::ceil(b));
+    } else {
+        s = static_cast<int>(std::floor(b)) + 1;
+        e = static_cast<int>(std::floor(a)) + 1;
+    }
+    xs = std::max(xs, s);
+    xe = std::min(xe, e);
+}
+
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Pixels are 32-bit words holding R, G, B, A bytes in memory order (little-endian: R lowest).
+inline uint32_t premultipliedPixel(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return mul255(r, a) | (mul255(g, a) << 8) | (mul255(b, a) << 16) | (a << 24);
+}
+
+// All four channels of p times f / 255 (two channels per multiply).
+inline uint32_t scalePixel(uint32_t p, unsigned f) {
+    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A straight texel premultiplied by its alpha (exact for alpha 255 and 0).
+inline uint32_t premultiplyTexel(uint32_t t) {
+    return (scalePixel(t, t >> 24) & 0x00FFFFFFu) | (t & 0xFF000000u);
+}
+
+// Source-over of a premultiplied pixel; without branches, since alpha varies from texel to texel.
+inline void blendPixel(uint32_t* d, uint32_t src) {
+    *d = src + scalePixel(*d, 255 - (src >> 24));
+}
+
+// kPlain: white tint, full opacity; kFaded: white tint, partial opacity; kTinted: any colour.
+enum SourceKind { kSolid, kPlain, kFaded, kTinted, kCoverage };
+
+struct SpanArgs {
+    const Renderer::Source* source = nullptr;
+    const int* columns = nullptr;  // texel column of each pixel x (axis-aligned sampling)
+    Color4B tint;
+    uint32_t solid = 0;
+    PixelOp op;
+    float fx = 0, fy = 0, dfx = 0, dfy = 0;
+};
+
+using SpanFunction = void (*)(uint32_t* row, uint8_t* mask, int xs, int xe, const SpanArgs& args);
+
+template <int kMode, int kKind, bool kAxis>
+void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& args) {
+    // Everything in locals: pixel stores could otherwise alias the arguments.
+    const PixelOp op = args.op;
+    const uint32_t solid = args.solid;
+    const unsigned tr = args.tint.r, tg = args.tint.g, tb = args.tint.b, ta = args.tint.a;
+    // Colour factors with the opacity folded in (premultiplied tint).
+    const unsigned fr = mul255(tr, ta), fg = mul255(tg, ta), fb = mul255(tb, ta);
+    const uint8_t* pixels = args.source ? args.source->pixels : nullptr;
+    const int width = args.source ? args.source->width : 0;
+    const int height = args.source ? args.source->height : 0;
+    const bool repeat = args.source && args.source->repeat;
+    const int minX = args.source ? args.source->minX : 0, maxX = args.source ? args.source->maxX : 0;
+    const int minY = args.source ? args.source->minY : 0, maxY = args.source ? args.source->maxY : 0;
+    const int* columns = args.columns;
+    float fx = args.fx, fy = args.fy;
+    const float dfx = args.dfx, dfy = args.dfy;
+    // Texel 0 (transparent black) always gives source 0.
+    uint32_t lastTexel = 0, lastSource = 0;
+    int rowY = 0;
+    if (kKind != kSolid && kAxis) {
+        const int iy = static_cast<int>(std::floor(fy));
+        rowY = repeat ? wrap(iy, height) : clampi(iy, minY, maxY);
+    }
+    for (int x = xs; x < xe; ++x, fx += dfx, fy += dfy) {
+        uint32_t src = solid;
+        if (kKind != kSolid) {
+            int ix, iy;
+            if (kAxis) {
+                ix = columns[x];
+                iy = rowY;
+            } else {
+                ix = static_cast<int>(std::floor(fx));
+                iy = static_cast<int>(std::floor(fy));
+                if (repeat) {
+                    ix = wrap(ix, width);
+                    iy = wrap(iy, height);
+                } else {
+                    ix = clampi(ix, minX, maxX);
+                    iy = clampi(iy, minY, maxY);
+                }
+            }
+            const size_t at = static_cast<size_t>(iy) * static_cast<size_t>(width) + static_cast<size_t>(ix);
+            if (kKind == kCoverage) {
+                const unsigned a = mul255(pixels[at], ta);
+                if (a == 0) continue;
+                src = premultipliedPixel(tr, tg, tb, a);
+            } else {
+                uint32_t t;
+                std::memcpy(&t, pixels + at * 4, 4);
+                if (kKind == kPlain) {
+                    if ((t >> 24) == 255 && kMode == static_cast<int>(PixelOp::Mode::Blend)) {
+                        row[x] = t;  // opaque texels (most of an opaque picture) are copied
+                        continue;
+                    }
+                }
+                if (t == lastTexel) {
+                    src = lastSource;  // a magnified picture repeats each texel over several pixels
+                } else if (kKind == kPlain) {
+                    src = premultiplyTexel(t);
+                } else if (kKind == kFaded) {
+                    src = scalePixel(premultiplyTexel(t), ta);
+                } else {
+                    const uint32_t p = premultiplyTexel(t);
+                    src = mul255(p & 0xFF, fr) | (mul255((p >> 8) & 0xFF, fg) << 8) |
+                          (mul255((p >> 16) & 0xFF, fb) << 16) | (mul255(p >> 24, ta) << 24);
+                }
+                lastTexel = t;
+                lastSource = src;
+            }
+        }
+        if (kMode == static_cast<int>(PixelOp::Mode::WriteMask)) {
+            uint8_t& m = maskRow[x];
+            if ((op.everyPixel || (src >> 24) > op.threshold) && m == op.from) m = op.to;
+            continue;
+        }
+        if (kMode == static_cast<int>(PixelOp::Mode::BlendMasked) && maskRow[x] != op.depth) continue;
+        blendPixel(row + x, src);
+    }
+}
+
+template <int kMode>
+SpanFunction spanForMode(int kind, bool axis) {
+    switch (kind) {
+        case kSolid:
+            return &spanLoop<kMode, kSolid, false>;
+        case kPlain:
+            return axis ? &spanLoop<kMode, kPlain, true> : &spanLoop<kMode, kPlain, false>;
+        case kFaded:
+            return axis ? &spanLoop<kMode, kFaded, true> : &spanLoop<kMode, kFaded, false>;
+        case kTinted:
+            return axis ? &spanLoop<kMode, kTinted, true> : &spanLoop<kMode, kTinted, false>;
+        default:
+            return axis ? &spanLoop<kMode, kCoverage, true> : &spanLoop<kMode, kCoverage, false>;
+    }
+}
+
+SpanFunction spanFunction(PixelOp::Mode mode, int kind, bool axis) {
+    switch (mode) {
+        case PixelOp::Mode::Blend:
+            return spanForMode<static_cast<int>(PixelOp::Mode::Blend)>(kind, axis);
+        case PixelOp::Mode::BlendMasked:
+            return spanForMode<static_cast<int>(PixelOp::Mode::BlendMasked)>(kind, axis);
+        default:
+            return spanForMode<static_cast<int>(PixelOp::Mode::WriteMask)>(kind, axis);
+    }
+}
+
+}  // namespace
+
+Renderer& Renderer::instance() {
+    static Renderer renderer;
+    return renderer;
+}
+
+void Renderer::pushTarget(Framebuffer* target, const AffineTransform& worldToPixels) {
+    Target t;
+    t.fb = target;
+    t.worldToPixels = worldToPixels;
+    targets_.push_back(t);
+}
+
+void Renderer::popTarget() {
+    if (targets_.empty()) {
+        HC_LOGW("Renderer::popTarget , no target");
+        return;
+    }
+    targets_.pop_back();
+}
+
+void Renderer::setScreenEnabled(bool enabled) {
+    screenEnabled_ = enabled;
+    if (!enabled) screen_.resize(0, 0);
+}
+
+AffineTransform Renderer::screenTransform() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const Size frame = view->getFrameSize();
+    const Size design = view->getDesignResolutionSize();
+    const float sx = view->getScaleX();
+    const float sy = view->getScaleY();
+    return AffineTransformMake(sx, 0, 0, sy, (frame.width - design.width * sx) / 2.0f,
+                               (frame.height - design.height * sy) / 2.0f);
+}
+
+void Renderer::visitScene(Node* scene) {
+    if (!scene) return;
+    if (!screenEnabled_) {
+        scene->visit();
+        return;
+    }
+    const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+    const int w = static_cast<int>(std::lround(frame.width));
+    const int h = static_cast<int>(std::lround(frame.height));
+    if (w != screen_.width() || h != screen_.height()) screen_.resize(w, h);
+    screen_.clear(0, 0, 0, 1);
+    pushTarget(&screen_, screenTransform());
+    const ScissorClip::State scissor = ScissorClip::save();
+    scene->visit();
+    ScissorClip::restore(scissor);
+    popTarget();
+}
+
+bool Renderer::renderNodeToImage(Node* node, int width, int height, Image& out) {
+    if (!node || width <= 0 || height <= 0) return false;
+    Framebuffer fb(width, height);
+    pushTarget(&fb, AffineTransform::IDENTITY);
+    node->visit();
+    popTarget();
+    return fb.toImage(out);
+}
+
+AffineTransform Renderer::nodeToPixels(const Node* node) const {
+    if (targets_.empty()) return node->nodeToWorldTransform();
+    const Target& t = targets_.back();
+    const AffineTransform& base =
+        (!t.levels.empty() && t.levels.back().writing) ? t.levels.back().base : t.worldToPixels;
+    return AffineTransformConcat(node->nodeToWorldTransform(), base);
+}
+
+bool Renderer::clipBounds(int& x0, int& y0, int& x1, int& y1) const {
+    const Target& t = targets_.back();
+    x0 = 0;
+    y0 = 0;
+    x1 = t.fb->width();
+    y1 = t.fb->height();
+    if (ScissorClip::isEnabled()) {
+        // The scissor is in world points: through the target's (axis-aligned) world-to-pixel mapping.
+        Rect r = RectApplyAffineTransform(ScissorClip::getRect(), t.worldToPixels);
+        x0 = std::max(x0, static_cast<int>(std::ceil(r.getMinX() - 0.5f)));
+        y0 = std::max(y0, static_cast<int>(std::ceil(r.getMinY() - 0.5f)));
+        x1 = std::min(x1, static_cast<int>(std::ceil(r.getMaxX() - 0.5f)));
+        y1 = std::min(y1, static_cast<int>(std::ceil(r.getMaxY() - 0.5f)));
+    }
+    return x0 < x1 && y0 < y1;
+}
+
+void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, const Source* source,
+                          const AffineTransform& localToTexel, const Color4B& tint) {
+    if (targets_.empty()) return;
+    Target& t = targets_.back();
+    Framebuffer* fb = t.fb;
+    if (!fb || fb->empty() || !(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    const float det = toPixels.a * toPixels.d - toPixels.b * toPixels.c;
+    if (!(std::fabs(det) > 1e-12f)) return;
+    if (!source && tint.a == 0) return;
+
+    const PixelOp op = pixelOpFor(t.levels);
+
+    int cx0, cy0, cx1, cy1;
+    if (!clipBounds(cx0, cy0, cx1, cy1)) return;
+    const Rect bounds = RectApplyAffineTransform(quad, toPixels);
+    const int bx0 = std::max(cx0, static_cast<int>(std::floor(bounds.getMinX())));
+    const int bx1 = std::min(cx1, static_cast<int>(std::ceil(bounds.getMaxX())));
+    const int by0 = std::max(cy0, static_cast<int>(std::floor(bounds.getMinY())));
+    const int by1 = std::min(cy1, static_cast<int>(std::ceil(bounds.getMaxY())));
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    const AffineTransform inv = AffineTransformInvert(toPixels);
+    const AffineTransform texel = AffineTransformConcat(inv, localToTexel);
+    // Texel x depends on pixel x only and texel y on pixel y only: columns are looked up once.
+    const bool axisAligned = source && texel.b == 0.0f && texel.c == 0.0f;
+    std::vector<int> columns;
+    if (axisAligned) {
+        columns.resize(static_cast<size_t>(bx1 - bx0));
+        for (int x = bx0; x < bx1; ++x) {
+            int ix = static_cast<int>(std::floor(texel.a * (x + 0.5f) + texel.tx));
+            columns[x - bx0] =
+                source->repeat ? wrap(ix, source->width) : clampi(ix, source->minX, source->maxX);
+        }
+    }
+
+    SpanArgs args;
+    args.source = source;
+    args.columns = columns.empty() ? nullptr : columns.data() - bx0;
+    args.tint = tint;
+    args.solid = premultipliedPixel(tint.r, tint.g, tint.b, tint.a);
+    args.op = op;
+    const int kind = !source ? kSolid
+                     : source->alphaOnly
+                         ? kCoverage
+                         : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
+    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
+    const int fbHeight = fb->height();
+
+    for (int y = by0; y < by1; ++y) {
+        const float pyc = y + 0.5f;
+        int xs = bx0, xe = bx1;
+        spanOf(inv.a * 0.5f + inv.c * pyc + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), xs, xe);
+        spanOf(inv.b * 0.5f + inv.d * pyc + inv.ty, inv.b, quad.getMinY(), quad.getMaxY(), xs, xe);
+        if (xs >= xe) continue;
+        const int row = fbHeight - 1 - y;
+        stats_.pixels += static_cast<unsigned long long>(xe - xs);
+        args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
+        args.fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
+        args.dfx = texel.a;
+        args.dfy = texel.b;
+        fn(reinterpret_cast<uint32_t*>(fb->rowTop(row)), fb->maskRowTop(row), xs, xe, args);
+    }
+    ++stats_.draws;
+}
+
+void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* texture, const Rect& picture,
+                           bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint) {
+    if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
+    if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    const float scale = Texture2D::contentScale();
+    // Texel of (s, t) in the quad (s right, t down, both 0 to 1).
+    auto texelAt = [&](float s, float t) {
+        if (flipX) s = 1.0f - s;
+        if (flipY) t = 1.0f - t;
+        const float pu = sub.origin.x + s * sub.size.width;
+        const float pv = sub.origin.y + t * sub.size.height;
+        Point p = rotated ? Point(picture.origin.x + (picture.size.height - pv), picture.origin.y + pu)
+                          : Point(picture.origin.x + pu, picture.origin.y + pv);
+        return Point(p.x * scale, p.y * scale);
+    };
+    const Point o = texelAt(0, 0);
+    const Point ex = texelAt(1, 0);
+    const Point ey = texelAt(0, 1);
+    const float qw = quad.size.width, qh = quad.size.height;
+    AffineTransform m;
+    m.a = (ex.x - o.x) / qw;
+    m.b = (ex.y - o.y) / qw;
+    m.c = -(ey.x - o.x) / qh;
+    m.d = -(ey.y - o.y) / qh;
+    m.tx = o.x - m.a * quad.getMinX() - m.c * quad.getMaxY();
+    m.ty = o.y - m.b * quad.getMinX() - m.d * quad.getMaxY();
+
+    Source src;
+    src.pixels = texture->getPixels().data();
+    src.width = texture->getPixelsWide();
+    src.height = texture->getPixelsHigh();
+    const Point far = texelAt(1, 1);
+    const float lx = std::min({o.x, ex.x, ey.x, far.x}), hx = std::max({o.x, ex.x, ey.x, far.x});
+    const float ly = std::min({o.y, ex.y, ey.y, far.y}), hy = std::max({o.y, ex.y, ey.y, far.y});
+    src.repeat = lx < -0.5f || ly < -0.5f || hx > src.width + 0.5f || hy > src.height + 0.5f;
+    src.minX = clampi(static_cast<int>(std::floor(lx + 0.5f)), 0, src.width - 1);
+    src.minY = clampi(static_cast<int>(std::floor(ly + 0.5f)), 0, src.height - 1);
+    src.maxX = clampi(static_cast<int>(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
+    src.maxY = clampi(static_cast<int>(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    rasterQuad(nodeToPixels(node), quad, &src, m, tint);
+}
+
+void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
+    if (targets_.empty() || !node) return;
+    rasterQuad(nodeToPixels(node), rect, nullptr, AffineTransform::IDENTITY, color);
+}
+
+void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage,
+                            int width, int height, const Color4B& color) {
+    if (targets_.empty() || !coverage || width <= 0 || height <= 0) return;
+    if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    AffineTransform m;
+    m.a = width / quad.size.width;
+    m.b = 0;
+    m.c = 0;
+    m.d = -height / quad.size.height;
+    m.tx = -m.a * quad.getMinX();
+    m.ty = -m.d * quad.getMaxY();
+    Source src;
+    src.pixels = coverage;
+    src.width = width;
+    src.height = height;
+    src.alphaOnly = true;
+    src.maxX = width - 1;
+    src.maxY = height - 1;
+    rasterQuad(toPixels, quad, &src, m, color);
+}
+
+void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color) {
+    if (targets_.empty() || !node) return;
+    fillPolygon(nodeToPixels(node), points, color);
+}
+
+void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>& points,
+                           const Color4F& color) {
+    if (targets_.empty() || points.size() < 3) return;
+    Target& t = targets_.back();
+    Framebuffer* fb = t.fb;
+    if (!fb || fb->empty()) return;
+    const PixelOp op = pixelOpFor(t.levels);
+    std::vector<Point> p(points.size());
+    float minY = 1e30f, maxY = -1e30f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        p[i] = PointApplyAffineTransform(points[i], toPx);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    int cx0, cy0, cx1, cy1;
+    if (!clipBounds(cx0, cy0, cx1, cy1)) return;
+    const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    const unsigned a = alphaByte(color.a);
+    const unsigned r = mul255(alphaByte(color.r), a), g = mul255(alphaByte(color.g), a),
+                   b = mul255(alphaByte(color.b), a);
+    std::vector<float> xs;
+    for (int y = y0; y < y1; ++y) {
+        const float yc = y + 0.5f;
+        xs.clear();
+        for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+            const Point& u = p[i];
+            const Point& v = p[j];
+            if ((u.y <= yc) != (v.y <= yc)) xs.push_back(u.x + (yc - u.y) * (v.x - u.x) / (v.y - u.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        const int row = fb->height() - 1 - y;
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const int xa = std::max(cx0, static_cast<int>(std::ceil(xs[k] - 0.5f)));
+            const int xb = std::min(cx1, static_cast<int>(std::ceil(xs[k + 1] - 0.5f)));
+            uint8_t* px = fb->rowTop(row) + xa * 4;
+            uint8_t* mask = fb->maskRowTop(row) + xa;
+            for (int x = xa; x < xb; ++x, px += 4, ++mask) op.apply(px, mask, r, g, b, a);
+        }
+    }
+    ++stats_.draws;
+}
+
+void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThreshold) {
+    if (targets_.empty() || !clipNode) return;
+    Target& t = targets_.back();
+    const size_t depth = t.levels.size() + 1;
+    if (depth > 255) return;
+    Level level;
+    level.base = nodeToPixels(clipNode);
+    std::vector<uint8_t>& mask = t.fb->mask();
+    if (depth == 1) std::fill(mask.begin(), mask.end(), 0);
+    const uint8_t d = static_cast<uint8_t>(depth);
+    if (inverted) {
+        for (uint8_t& m : mask)
+            if (m == d - 1) m = d;
+        level.from = d;
+        level.to = d - 1;
+    } else {
+        level.from = d - 1;
+        level.to = d;
+    }
+    level.everyPixel = !(alphaThreshold < 1.0f);
+    level.threshold = alphaByte(alphaThreshold);
+    level.writing = true;
+    t.levels.push_back(level);
+}
+
+void Renderer::endStencilWrite() {
+    if (targets_.empty() || targets_.back().levels.empty()) return;
+    targets_.back().levels.back().writing = false;
+}
+
+void Renderer::popStencil() {
+    if (targets_.empty() || targets_.back().levels.empty()) return;
+    Target& t = targets_.back();
+    const uint8_t d = static_cast<uint8_t>(t.levels.size());
+    for (uint8_t& m : t.fb->mask())
+        if (m == d) m = d - 1;
+    t.levels.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The software renderer: nodes' draw() calls land here and are rasterised into the innermost
+// target framebuffer (the screen, or a render texture between begin and end). With no target the
+// draw calls return at once, so the headless frame loop costs nothing.
+//
+// Coordinates: a node's content is mapped to target pixels by its world transform followed by the
+// target's world-to-pixel transform (the screen: the resolution policy's scale, centred; a render
+// texture: one pixel per point). Pixels are addressed with y up; a pixel is covered when its centre
+// lies inside the shape. Textures are sampled at the nearest texel (point * content scale). Colour is
+// blended source-over with premultiplied alpha. The scissor clip in force (ScissorClip, world points)
+// and the masks of clipping nodes restrict every draw.
+//
+// Clip masks: each clipping level d writes d into the mask where its stencil covers (inverted:
+// where it does not) among the pixels of level d - 1, and drawing inside level d touches only pixels
+// whose mask is d.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/render/Framebuffer.h"
+#include "platform/engine/base/Geometry.h"
+
+namespace engine {
+
+class Image;
+class Node;
+class Texture2D;
+
+class Renderer {
+public:
+    static Renderer& instance();
+
+    // --- targets
+    void pushTarget(Framebuffer* target, const AffineTransform& worldToPixels);
+    void popTarget();
+    bool hasTarget() const { return !targets_.empty(); }
+    Framebuffer* target() const { return targets_.empty() ? nullptr : targets_.back().fb; }
+
+    // --- the screen
+    // While enabled, the Director's frame draws the running scene into the screen framebuffer (frame
+    // size of the view, cleared to opaque black each frame).
+    void setScreenEnabled(bool enabled);
+    bool isScreenEnabled() const { return screenEnabled_; }
+    const Framebuffer& screen() const { return screen_; }
+    // Draws scene into the screen when enabled; otherwise only visits it.
+    void visitScene(Node* scene);
+    // Design points to frame pixels (y up) through the view's resolution policy.
+    static AffineTransform screenTransform();
+
+    // Renders node (its world transform, one pixel per point) into a new picture of width x height
+    // pixels over a transparent background; false for an empty size or a null node.
+    bool renderNodeToImage(Node* node, int width, int height, Image& out);
+
+    // --- draw calls (content in the node's own space)
+    // The node's space to target pixels.
+    AffineTransform nodeToPixels(const Node* node) const;
+
+    // A picture stored in `texture` at `picture` (points; when rotated the stored region is turned a
+    // quarter clockwise, so it is picture.height wide and picture.width high), of which the part `sub`
+    // (points from the unrotated picture's top-left) fills `quad`. Flips mirror the sampling. A
+    // picture reaching past the texture repeats it.
+    void drawTexture(const Node* node, const Rect& quad, const Texture2D* texture, const Rect& picture,
+                     bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint);
+    void fillRect(const Node* node, const Rect& rect, const Color4B& color);
+    // Straight colour; even-odd filling.
+    void fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color);
+    void fillPolygon(const AffineTransform& toPixels, const std::vector<Point>& points, const Color4F& color);
+    // An 8-bit coverage bitmap (rows top to bottom) filling quad, in a colour (glyphs).
+    void drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage, int width,
+                      int height, const Color4B& color);
+
+    // --- clipping masks (ClippingNode's visit)
+    // Starts writing the mask of a new level; the stencil's content lies in clipNode's space.
+    void beginStencil(const Node* clipNode, bool inverted, float alphaThreshold);
+    // Stops writing: later draws go inside the level.
+    void endStencilWrite();
+    // Leaves the level.
+    void popStencil();
+
+    struct Stats {
+        unsigned long long draws = 0;
+        unsigned long long pixels = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    // Source description for the span rasteriser (public for the implementation's helpers).
+    struct Source {
+        const uint8_t* pixels = nullptr;  // straight RGBA, or coverage when alphaOnly
+        int width = 0;
+        int height = 0;
+        bool alphaOnly = false;
+        // Texels are clamped to [minX, maxX] x [minY, maxY] unless repeat is set (then wrapped).
+        int minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool repeat = false;
+    };
+
+private:
+    Renderer() = default;
+
+    struct Level {
+        bool writing = false;
+        uint8_t from = 0;
+        uint8_t to = 0;
+        bool everyPixel = true;
+        uint8_t threshold = 0;
+        AffineTransform base;  // the clip node's space to pixels, for the stencil's content
+    };
+    struct Target {
+        Framebuffer* fb = nullptr;
+        AffineTransform worldToPixels;
+        std::vector<Level> levels;
+    };
+
+    // pixelToLocal maps pixel centres to the quad's space, localToTexel the quad's space to texels.
+    void rasterQuad(const AffineTransform& toPixels, const Rect& quad, const Source* source,
+                    const AffineTransform& localToTexel, const Color4B& tint);
+    // Scissor and framebuffer bounds in pixels: [x0, x1) x [y0, y1).
+    bool clipBounds(int& x0, int& y0, int& x1, int& y1) const;
+
+    std::vector<Target> targets_;
+    Framebuffer screen_;
+    bool screenEnabled_ = false;
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// One blocking HTTP transfer on libcurl, run by the HTTP client's worker thread. It touches no engine
+// object: the request is copied into HttpTransferParams on the main thread.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/engine/services/HttpRequest.h"
+
+namespace engine {
+
+struct HttpTransferParams {
+    HttpRequest::Type type = HttpRequest::Type::Get;
+    std::string url;
+    std::string body;
+    std::vector<std::string> headers;
+    int connectTimeoutMs = 30000;
+    // Longest silence (no byte sent or received) once connected.
+    int readTimeoutMs = 60000;
+};
+
+struct HttpTransferResult {
+    bool succeed = false;
+    long responseCode = 0;
+    std::vector<char> data;
+    std::string header;
+    std::string error;
+};
+
+class HttpTransfer {
+public:
+    // Only http and https URLs are fetched. cancel (may be null) aborts a running transfer when set.
+    static HttpTransferResult perform(const HttpTransferParams& params, const std::atomic<bool>* cancel);
+};
+
+}  // namespace engine
