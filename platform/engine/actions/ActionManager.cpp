@@ -58,13 +58,26 @@ void ActionManager::detach(Element& element, size_t index) {
     if (!updating_) purge();
 }
 
+void ActionManager::stopAndDetach(Element& element, size_t index) {
+    Action* action = element.actions[index];
+    // Out of the list first, so that a removal from inside stop() does not find it again; the
+    // graveyard keeps it alive until purge, and the element keeps the target.
+    graveyard_.push_back(action);
+    element.actions[index] = nullptr;
+    const bool wasUpdating = updating_;
+    updating_ = true;
+    action->stop();
+    updating_ = wasUpdating;
+    if (!updating_) purge();
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     for (auto& kv : targets_) {
         auto& actions = kv.second->actions;
         auto it = std::find(actions.begin(), actions.end(), action);
         if (it != actions.end()) {
-            detach(*kv.second, static_cast<size_t>(it - actions.begin()));
+            stopAndDetach(*kv.second, static_cast<size_t>(it - actions.begin()));
             return;
         }
     }
@@ -76,7 +89,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     auto& actions = it->second->actions;
     for (size_t i = 0; i < actions.size(); ++i) {
         if (actions[i] && actions[i]->getTag() == tag) {
-            detach(*it->second, i);
+            stopAndDetach(*it->second, i);
             return;
         }
     }
@@ -86,11 +99,17 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     Element& element = *it->second;
+    std::vector<Action*> removed;
     for (size_t i = 0; i < element.actions.size(); ++i) {
         if (!element.actions[i]) continue;
+        removed.push_back(element.actions[i]);
         graveyard_.push_back(element.actions[i]);
         element.actions[i] = nullptr;
     }
+    const bool wasUpdating = updating_;
+    updating_ = true;
+    for (Action* action : removed) action->stop();
+    updating_ = wasUpdating;
     if (!updating_) purge();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs actions on their nodes once per frame (scheduled by the Director as a system update).
 // Actions of a paused target do not advance. The manager retains running actions and their targets;
-// removing an action during its own step is safe.
+// removing an action during its own step is safe. Every action leaves through stop(): a finished
+// one after its last step, a removed one (by itself, by tag, or with its target's) at once.
 
 #include <cstddef>
 #include <map>
@@ -40,6 +41,7 @@ private:
     struct Element;
     ActionManager() = default;
     void detach(Element& element, size_t index);
+    void stopAndDetach(Element& element, size_t index);
     void purge();
 
     std::map<const Node*, std::unique_ptr<Element>> targets_;

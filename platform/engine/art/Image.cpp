@@ -41,7 +41,32 @@ bool endsWithPng(const std::string& path) {
     return tail == ".png";
 }
 
+bool startsWith(const uint8_t* data, size_t length, const char* magic, size_t at = 0) {
+    const size_t n = std::strlen(magic);
+    return data && length >= at + n && std::memcmp(data + at, magic, n) == 0;
+}
+
+// What a refused picture is, for the log line.
+const char* containerName(const uint8_t* data, size_t length) {
+    if (!data || length == 0) return "empty input";
+    if (startsWith(data, length, "GIF87a") || startsWith(data, length, "GIF89a")) return "a GIF picture";
+    if (startsWith(data, length, "BM")) return "a BMP picture";
+    if (startsWith(data, length, "RIFF") && startsWith(data, length, "WEBP", 8)) return "a WebP picture";
+    if (startsWith(data, length, "PVR") || startsWith(data, length, "CCZ")) return "a compressed texture";
+    return "an unknown container";
+}
+
 }  // namespace
+
+Image* Image::create() {
+    Image* image = new (std::nothrow) Image();
+    return finishCreate(image, image != nullptr);
+}
+
+Image* Image::createWithImageData(const uint8_t* data, size_t length) {
+    Image* image = new (std::nothrow) Image();
+    return finishCreate(image, image != nullptr && image->initWithImageData(data, length));
+}
 
 Image::Format Image::detectFormat(const uint8_t* data, size_t length) {
     if (data && length >= sizeof(kPngSignature) &&
@@ -68,7 +93,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t length) {
             if (decodeJpeg(data, length)) return true;
             break;
         case Format::Unknown:
-            HC_LOGI("Image::initWithImageData: unrecognised container (%zu bytes)", length);
+            HC_LOGI("Image::initWithImageData: refused %s (%zu bytes), only PNG and JPEG decode",
+                    containerName(data, length), length);
             break;
     }
     reset();

@@ -1,15 +1,19 @@
 #pragma once
 // A decoded picture: PNG or JPEG bytes in, RGBA8888 pixels out (rows top to bottom, no padding).
-// The container is recognised from the bytes, never from the file name.
+// The container is recognised from the bytes, never from the file name; any other container (GIF,
+// BMP, WebP, compressed textures, anything else) is refused with one log line. An engine object: on
+// the stack, or from create (autoreleased) when it is handed on.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/engine/base/Ref.h"
+
 namespace engine {
 
-class Image {
+class Image : public Ref {
 public:
     enum class Format { Unknown, Png, Jpeg };
 
@@ -17,6 +21,11 @@ public:
     static constexpr int kMaxSide = 16384;
 
     static Format detectFormat(const uint8_t* data, size_t length);
+
+    Image() = default;
+    static Image* create();
+    // Decoded from the bytes and autoreleased; null (logged) when they do not make a picture.
+    static Image* createWithImageData(const uint8_t* data, size_t length);
 
     // False (with one log line) for empty, truncated, unknown or oversized input; the image is then empty.
     bool initWithImageData(const uint8_t* data, size_t length);

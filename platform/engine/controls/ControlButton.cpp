@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/LabelTTF.h"
 
 namespace engine {
 
@@ -138,6 +138,22 @@ void ControlButton::setSelected(bool selected) {
 void ControlButton::setHighlighted(bool highlighted) {
     Control::setHighlighted(highlighted);
     if (zoomOnTouchDown_) setScale(enabled_ && highlighted ? 1.1f : 1.0f);
+}
+
+void ControlButton::dropPress() {
+    if (!pushed_) return;
+    pushed_ = false;
+    setHighlighted(false);
+}
+
+void ControlButton::setTouchEnabled(bool enabled) {
+    Control::setTouchEnabled(enabled);
+    if (!enabled) dropPress();
+}
+
+void ControlButton::onExit() {
+    dropPress();
+    Control::onExit();
 }
 
 void ControlButton::needsLayout() {

@@ -11,6 +11,8 @@
 // Touches: a touch that begins inside an enabled button whose ancestors are all visible is claimed
 // and highlights it (TouchDown); moving reports drag enter/inside/exit/outside and highlights only
 // while inside; lifting reports TouchUpInside or TouchUpOutside; a cancel reports TouchCancel.
+// A press whose touches stop coming (touches turned off, or the button leaves the stage) is dropped
+// without an event: the button is no longer pushed or highlighted.
 
 #include <map>
 #include <string>
@@ -60,6 +62,8 @@ public:
     void setSelected(bool selected) override;
     void setHighlighted(bool highlighted) override;
     void needsLayout() override;
+    void setTouchEnabled(bool enabled) override;
+    void onExit() override;
 
     bool ccTouchBegan(Touch* touch, Event* event) override;
     void ccTouchMoved(Touch* touch, Event* event) override;
@@ -68,6 +72,7 @@ public:
 
 protected:
     ControlButton() = default;
+    void dropPress();
 
     Node* title_ = nullptr;                      // a child
     Node* background_ = nullptr;                 // the shown one

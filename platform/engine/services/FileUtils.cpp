@@ -118,7 +118,29 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 std::string FileUtils::writableFullPath(const std::string& path) const {
     if (isAbsolutePath(path)) return path;
     if (writablePath_.empty() || path.empty()) return std::string();
+    if (!staysInside(path)) {
+        HC_LOGW("FileUtils , refused %s: it leaves the writable folder", path.c_str());
+        return std::string();
+    }
     return writablePath_ + path;
+}
+
+bool FileUtils::staysInside(const std::string& relativePath) {
+    // Lexically, component by component: "a/../b" stays, "a/../../b" and ".." leave.
+    int depth = 0;
+    size_t at = 0;
+    while (at <= relativePath.size()) {
+        size_t end = relativePath.find('/', at);
+        if (end == std::string::npos) end = relativePath.size();
+        const std::string part = relativePath.substr(at, end - at);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        at = end + 1;
+    }
+    return true;
 }
 
 bool FileUtils::writeFile(const std::string& path, const std::string& data) const {

@@ -7,7 +7,7 @@
 // search paths are tried. A name found nowhere gives an empty string, so reading the result fails
 // cleanly instead of opening a path relative to the process's current directory. Read functions and
 // isFileExist resolve their argument this way; write functions put relative paths under the
-// writable folder.
+// writable folder, and refuse (logged) a relative path whose ".." would climb out of it.
 
 #include <string>
 #include <vector>
@@ -51,6 +51,7 @@ public:
 private:
     FileUtils() = default;
     std::string writableFullPath(const std::string& path) const;
+    static bool staysInside(const std::string& relativePath);
 
     std::string packageRoot_;
     std::string writablePath_;

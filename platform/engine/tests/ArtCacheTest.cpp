@@ -2,14 +2,15 @@
 
 #include "platform/engine/art/Animation.h"
 #include "platform/engine/art/AnimationCache.h"
-#include "platform/engine/base/AutoreleasePool.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 #include "testing/art/ArtFixtures.h"
 
@@ -273,6 +274,80 @@ TEST_F(ArtCacheTest, AnimationsLoadFromBothFormatsAndSkipMissingFrames) {
     AnimationCache::getInstance()->removeAnimationByName("tg");
     EXPECT_EQ(AnimationCache::getInstance()->animationByName("tg"), nullptr);
     EXPECT_EQ(AnimationCache::getInstance()->count(), 1u);
+}
+
+// Pictures are told apart by their bytes, whatever their names say; other containers are refused
+// with one log line, and every caller gets its answer (a picture or null) at once.
+TEST_F(ArtCacheTest, PicturesDecodeByContentAndOtherFormatsAreRefused) {
+    std::vector<uint8_t> red(6 * 4 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 220, red[i + 3] = 255;
+    Image source;
+    ASSERT_TRUE(source.initWithRawData(red, 6, 4));
+    ASSERT_TRUE(source.saveToFile(package.file("made.jpeg"), Image::Format::Jpeg));
+    const std::string jpeg = package.read("made.jpeg");
+    // The smallest GIF89a: one transparent pixel.
+    const std::string gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00"
+        "\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+        43);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Image::Format format;  // Unknown: refused
+        int width;
+        const char* logged;  // what the refusal's line says
+    };
+    const Case cases[] = {
+        {"png_named.jpg", testing_support::makePng(3, 2), Image::Format::Png, 3, nullptr},
+        {"jpeg_named.png", jpeg, Image::Format::Jpeg, 6, nullptr},
+        {"no_extension", testing_support::makePng(5, 1), Image::Format::Png, 5, nullptr},
+        {"anim.gif", gif, Image::Format::Unknown, 0, "GIF"},
+        {"gif_named.png", gif, Image::Format::Unknown, 0, "GIF"},
+        {"bitmap.bmp", std::string("BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00", 12), Image::Format::Unknown,
+         0, "BMP"},
+        {"garbage.png", "\x01\x02 not a picture at all", Image::Format::Unknown, 0, "unknown container"},
+        {"empty.jpg", "", Image::Format::Unknown, 0, "empty input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(package.write(c.name, c.bytes));
+        std::vector<std::string> lines;
+        setLogSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+        Image fromFile;
+        const bool decoded = fromFile.initWithImageFile(package.file(c.name));
+        Image* fromBytes =
+            Image::createWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        Texture2D* texture = textures()->addImage(c.name);
+        setLogSink(nullptr);
+
+        const bool picture = c.format != Image::Format::Unknown;
+        EXPECT_EQ(decoded, picture);
+        EXPECT_EQ(fromFile.format(), c.format);
+        EXPECT_EQ(fromFile.width(), c.width);
+        EXPECT_EQ(fromBytes != nullptr, picture);
+        EXPECT_EQ(texture != nullptr, picture);
+        if (picture) {
+            EXPECT_EQ(fromBytes->format(), c.format);
+            EXPECT_EQ(texture->getPixelsWide(), c.width);
+            EXPECT_TRUE(lines.empty());
+        } else {
+            // The decoder says what it refused once per attempt (file, bytes, texture cache); the
+            // texture cache adds which file it was.
+            size_t saying = 0;
+            bool named = false;
+            for (const std::string& line : lines) {
+                saying += line.find(c.logged) != std::string::npos;
+                named = named || line.find(c.name) != std::string::npos;
+            }
+            EXPECT_EQ(saying, 3u);
+            EXPECT_TRUE(named);
+        }
+    }
+    // The JPEG decodes to its colour, the PNG named .jpg to its pixels.
+    Image back;
+    ASSERT_TRUE(back.initWithImageFile(package.file("jpeg_named.png")));
+    EXPECT_NEAR(back.pixels()[0], 220, 8);
+    EXPECT_EQ(back.pixels()[3], 255);
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/TextureCache.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/controls/ControlSlider.h"
 #include "platform/engine/controls/EditBox.h"
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/input/MenuItemImage.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scale9Sprite.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/art/TextureCache.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/InputStageTest.h"
 #include "testing/TempDir.h"
 #include "testing/TouchDriver.h"
@@ -142,6 +142,47 @@ TEST_F(ControlsTest, DisabledOrHiddenButtonsLetTheTouchPass) {
     TouchDriver::tap(Point(400, 300));
     EXPECT_EQ(frontHits, 1);
     EXPECT_EQ(backHits, 2);
+}
+
+// A press whose touches stop coming leaves no highlighted button behind, and the next press works.
+TEST_F(ControlsTest, ButtonWhosePressIsCutOffIsNoLongerHighlighted) {
+    struct Case {
+        const char* what;
+        void (*cut)(ControlButton*, Node* stage);
+        void (*restore)(ControlButton*, Node* stage);
+    };
+    const Case cases[] = {
+        {"touches turned off", [](ControlButton* b, Node*) { b->setTouchEnabled(false); },
+         [](ControlButton* b, Node*) { b->setTouchEnabled(true); }},
+        {"taken off stage", [](ControlButton* b, Node*) { b->removeFromParentAndCleanup(false); },
+         [](ControlButton* b, Node* stage) { stage->addChild(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listener* listener = Listener::create();
+        ControlButton* button = ControlButton::create(box(200, 100));
+        button->retain();
+        button->setZoomOnTouchDown(true);
+        button->setPosition(Point(400, 300));
+        button->addTargetWithActionForControlEvents(listener, control_selector(Listener::onEvent),
+                                                    kAllEvents);
+        stage_->addChild(button);
+        TouchDriver::down(0, Point(400, 300));
+        ASSERT_TRUE(button->isHighlighted());
+        c.cut(button, stage_);
+        EXPECT_FALSE(button->isHighlighted());
+        EXPECT_FALSE(button->isPushed());
+        EXPECT_EQ(button->getState(), engine::kControlStateNormal);
+        EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+        TouchDriver::up(0, Point(400, 300));
+        c.restore(button, stage_);
+        EXPECT_FALSE(button->isHighlighted());
+        TouchDriver::tap(Point(400, 300));
+        EXPECT_EQ(listener->events, (std::vector<std::string>{"down", "down", "up-inside"}));
+        EXPECT_FALSE(button->isHighlighted());
+        stage_->removeAllChildren();
+        button->release();
+    }
 }
 
 TEST_F(ControlsTest, ButtonShowsTheBackgroundAndTitleColourOfItsState) {

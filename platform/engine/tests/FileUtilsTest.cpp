@@ -120,4 +120,38 @@ TEST_F(FileUtilsTest, WritesGoUnderTheWritableFolder) {
     EXPECT_FALSE(fu()->writeFile("f.txt", "x"));  // no writable folder set
 }
 
+// Relative names stay inside the writable folder: a ".." that climbs out is refused for every
+// writing operation, one that stays inside is allowed.
+TEST_F(FileUtilsTest, RelativePathsThatClimbOutOfTheWritableFolderAreRefused) {
+    ASSERT_TRUE(writable_.write("inner/keep", "k"));
+    ASSERT_TRUE(writable_.write("victim", "v"));
+    fu()->setWritablePath(writable_.path() + "inner");
+    ASSERT_TRUE(fu()->createDirectory("a/b"));
+    struct Case {
+        const char* path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"a/../f1", true},  {"a/b/../../f2", true}, {"./a/./f3", true},    {"a//b/../f4", true},
+        {"..", false},      {"../f5", false},       {"a/../../f6", false}, {"a/b/../../../f7", false},
+        {"./../f8", false}, {"a/..//../f9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fu()->writeFile(c.path, "x"), c.inside);
+        EXPECT_EQ(fu()->removeFile(c.path), c.inside);
+    }
+    // Nothing appeared beside the writable folder, and what lies there stays.
+    for (const char* name : {"f5", "f6", "f7", "f8", "f9"}) EXPECT_EQ(writable_.read(name), "") << name;
+    EXPECT_FALSE(fu()->removeFile("../victim"));
+    EXPECT_FALSE(fu()->writeFile("a/../../victim", "overwritten"));
+    EXPECT_EQ(writable_.read("victim"), "v");
+    EXPECT_FALSE(fu()->createDirectory("../outside"));
+    EXPECT_FALSE(fu()->isDirectoryExist(writable_.path() + "outside"));
+    EXPECT_FALSE(fu()->isDirectoryExist("../inner"));
+    // Absolute paths are the caller's own choice and stay as they are.
+    EXPECT_TRUE(fu()->writeFile(writable_.path() + "inner/../abs", "a"));
+    EXPECT_EQ(writable_.read("abs"), "a");
+}
+
 }  // namespace

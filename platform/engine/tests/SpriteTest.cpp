@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/actions/Animate.h"
 #include "platform/engine/art/Animation.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/art/PlistParser.h"
-#include "platform/engine/nodes/Scale9Sprite.h"
-#include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/nodes/SpriteBatchNode.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/nodes/SpriteBatchNode.h"
 #include "platform/engine/nodes/TiledSprite.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/StageTest.h"
 #include "testing/TempDir.h"
 #include "testing/art/ArtFixtures.h"
@@ -347,6 +349,52 @@ TEST_F(SpriteTest, AnimatePlaysFramesOnceOrForEver) {
     EXPECT_EQ(Animate::create(nullptr), nullptr);
     EXPECT_EQ(Animate::create(Animation::create()), nullptr);
     EXPECT_EQ(logs_.size(), 2u);
+    anim->release();
+}
+
+// However an animation leaves before its end, the frame from before it comes back; wrapped in a
+// repeat or a sequence too.
+TEST_F(SpriteTest, AnimationStoppedEarlyRestoresItsOriginalFrame) {
+    Animation* anim = Animation::createWithSpriteFrames({frame("tile.png"), frame("tile2.png")}, 0.1f);
+    ASSERT_NE(anim, nullptr);
+    anim->setRestoreOriginalFrame(true);
+    anim->retain();
+    struct Case {
+        const char* how;
+        std::function<Action*(Animate*)> wrap;
+        std::function<void(Sprite*, Action*)> stop;
+    };
+    const auto plain = [](Animate* a) -> Action* { return a; };
+    const auto forever = [](Animate* a) -> Action* { return RepeatForever::create(a); };
+    const auto inSequence = [](Animate* a) -> Action* {
+        return Sequence::create(a, DelayTime::create(1), nullptr);
+    };
+    const Case cases[] = {
+        {"stopAction", plain, [](Sprite* s, Action* a) { s->stopAction(a); }},
+        {"stopActionByTag", plain, [](Sprite* s, Action*) { s->stopActionByTag(77); }},
+        {"stopAllActions", plain, [](Sprite* s, Action*) { s->stopAllActions(); }},
+        {"forever, stopAction", forever, [](Sprite* s, Action* a) { s->stopAction(a); }},
+        {"sequence, stopAllActions", inSequence, [](Sprite* s, Action*) { s->stopAllActions(); }},
+        {"removed with clean-up", plain, [](Sprite* s, Action*) { s->removeFromParentAndCleanup(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Sprite* cloud = Sprite::createWithSpriteFrameName("bg.png");
+        cloud->retain();
+        stage_->addChild(cloud);
+        Action* action = c.wrap(Animate::create(anim));
+        action->setTag(77);
+        cloud->runAction(action);
+        step(0.15f);
+        ASSERT_TRUE(cloud->isFrameDisplayed(frame("tile2.png")));
+        c.stop(cloud, action);
+        EXPECT_TRUE(cloud->isFrameDisplayed(frame("bg.png")));
+        EXPECT_EQ(cloud->numberOfRunningActions(), 0u);
+        step(0.1f);
+        EXPECT_TRUE(cloud->isFrameDisplayed(frame("bg.png")));
+        cloud->removeFromParentAndCleanup(true);
+        cloud->release();
+    }
     anim->release();
 }
 
