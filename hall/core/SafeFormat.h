@@ -3,7 +3,7 @@
 // conversion of the template is checked against the argument actually passed, so a bad text cannot
 // read a missing argument, treat a number as a pointer or write through %n.
 //
-//   std::string s = SafeFormat::format(StringUtils::getStringById("HLS_X"), 3, name);
+//   std::string s = SafeFormat::format(StringUtils::getStringById("HLS_NAMELEN_LIMIT"), 4, 16);
 //
 // Accepted conversions: d i u x X o c (integer argument), f F e E g G a A (number argument; integers
 // are widened), s (text argument), with flags "-+ #0", a width and a precision of at most 4 digits each

@@ -9,12 +9,12 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/JniUtils.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/Scene.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/nodes/Sprite.h"
 
 engine::Scene* LoadingScene::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -32,6 +32,8 @@ int LoadingScene::netTypeEvent(int networkType) {
     return networkType >= 1 && networkType <= 3 ? networkType : 4;
 }
 
+// The network types 1 to 3 are hall events of their own, any other type is event 4
+// (string keys HALL_RECORD_EVENT_%d: 1 2 3 4).
 void LoadingScene::recordNetType() {
     HallInterface::recordHallEvent(netTypeEvent(JniUtils_getNetWorkType()));
 }
