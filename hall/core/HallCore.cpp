@@ -22,8 +22,8 @@
 #include "pay/PayWrap.h"
 #include "pay/PayWrapResultListener.h"
 #include "platform/engine/base/Array.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 #include "platform/engine/services/UserDefault.h"
 
@@ -37,7 +37,10 @@ constexpr int kGamePortOffset = 20000;
 constexpr int kLayOrderStep = 1000;
 constexpr float kMemberPollDelay = 3.0f;
 constexpr float kAlreadyMemberDelay = 0.5f;
+// An unanswered membership question ends the poll after the hall's own waiting time.
+constexpr float kMemberAnswerWait = 15.0f;
 const char* const kMemberPollKey = "HallCore.memberPoll";
+const char* const kMemberAnswerKey = "HallCore.memberAnswer";
 const char* const kVipSucceedKey = "HallCore.vipSucceed";
 
 std::string portText(int64_t port) {
@@ -315,15 +318,35 @@ void HallCore::updateMemberInfo() {
     // One poll at a time: a purchase during a running poll restarts its count only.
     if (memberPollActive_) return;
     memberPollActive_ = true;
-    core_->updateUserSpecifyInfo(core_->getUserId(), 2);
+    askMember();
 }
 
 void HallCore::pollMember() {
     if (core_->getUserType() & 1) {
-        memberPollActive_ = false;
+        endMemberPoll();
         return;
     }
+    askMember();
+}
+
+void HallCore::askMember() {
+    engine::Director::getInstance()->getScheduler()->schedule(
+        [this](float) { memberPollUnanswered(); }, this, 0.0f, 0, kMemberAnswerWait, false, kMemberAnswerKey);
     core_->updateUserSpecifyInfo(core_->getUserId(), 2);
+}
+
+void HallCore::endMemberPoll() {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->unschedule(kMemberPollKey, this);
+    scheduler->unschedule(kMemberAnswerKey, this);
+    memberPollActive_ = false;
+    memberPolls_ = 0;
+}
+
+void HallCore::memberPollUnanswered() {
+    HC_LOGW("membership poll: no answer from the hall server");
+    endMemberPoll();
+    memberPollGaveUp();
 }
 
 void HallCore::buyVipSucceeded() {
@@ -343,9 +366,9 @@ int HallCore::onUpdateSpecifyUserInfoSucceed(int first, int second, int third) {
     (void)first;
     (void)second;
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->unschedule(kMemberAnswerKey, this);
     if (third & 1) {
-        scheduler->unschedule(kMemberPollKey, this);
-        memberPollActive_ = false;
+        endMemberPoll();
         core_->updateUserMemberInfo();
         _tagGAMEPLAYER* own = gameData_ ? gameData_->getGamePlayerByUserID(core_->getUserId()) : nullptr;
         if (own)
@@ -366,8 +389,7 @@ int HallCore::onUpdateSpecifyUserInfoSucceed(int first, int second, int third) {
         return 0;
     }
     HC_LOGI("Time out");
-    memberPolls_ = 0;
-    memberPollActive_ = false;
+    endMemberPoll();
     memberPollGaveUp();
     return 0;
 }
@@ -507,6 +529,7 @@ int HallCore::onHallSocketConnected() {
 int HallCore::onHallSocketError() {
     HC_LOGI("HallCore::onHallSocketError()");
     addFlags(kFlagHallLost);
+    endMemberPoll();  // its answer cannot come on a lost connection
     if (scene_) scene_->processConnectError();
     return 0;
 }
@@ -758,6 +781,8 @@ int HallCore::onGetDXXWRoomOk() {
     return 0;
 }
 int HallCore::onUpdateSpecifyUserInfoDataError() {
+    // The server refused the membership question: that poll is over.
+    endMemberPoll();
     if (scene_) scene_->onUpdateSpecifyUserInfoDataError();
     return 0;
 }

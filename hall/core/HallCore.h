@@ -302,6 +302,9 @@ private:
     void plain(const char* key);
     void depositNotEnough(int64_t have, int64_t need);
     void pollMember();
+    void askMember();
+    void endMemberPoll();
+    void memberPollUnanswered();
     void buyVipSucceeded();
     void memberPollGaveUp();
 

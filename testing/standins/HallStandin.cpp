@@ -1,5 +1,7 @@
 #include "testing/standins/HallStandin.h"
 
+#include <algorithm>
+
 namespace testing_support {
 
 namespace {
@@ -128,6 +130,19 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
         }
         case 30101:
             break;
+        case 30210: {
+            expect(d.integer("kind") == 2, d, "membership question kind");
+            if (memberAnswers.empty()) break;
+            const MemberAnswer a = memberAnswers[std::min(memberAsked_, memberAnswers.size() - 1)];
+            ++memberAsked_;
+            const int32_t user = static_cast<int32_t>(d.integer("userId"));
+            if (a == MemberAnswer::NotYet) s.reply(r, kOk, RecordBuilder(16).word(0, user).bytes());
+            if (a == MemberAnswer::Member)
+                s.reply(r, kOk, RecordBuilder(16).word(0, user).word(12, 1).bytes());
+            if (a == MemberAnswer::Refused) s.reply(r, 1010, std::string());
+            if (a == MemberAnswer::Drop) s.closeConnection(r.conn);
+            break;
+        }
         default:
             break;
     }

@@ -57,6 +57,17 @@ public:
     int deposit = 0;
     int score = 0;
 
+    // Answers to the membership question (30210), used in turn, the last one repeating; with none the
+    // question is recorded and not answered.
+    enum class MemberAnswer {
+        NotYet,   // success, user type without the member bit
+        Member,   // success, member bit set
+        Refused,  // result code 1010
+        Silent,   // no answer
+        Drop,     // the connection is closed
+    };
+    std::vector<MemberAnswer> memberAnswers;
+
     // Notices to the latest connection.
     void kickOff() { push(80103, std::string()); }
     void kickOffByAdmin() { push(50839, std::string()); }
@@ -72,6 +83,7 @@ private:
     const StandinAccount* findAccount(const std::string& gbName) const;
 
     int nextUserId_ = 5000;
+    size_t memberAsked_ = 0;
 };
 
 class RoomStandin : public Standin {

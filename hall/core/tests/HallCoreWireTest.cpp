@@ -186,6 +186,72 @@ TEST_F(HallCoreWire, WithoutAShopTheGivingUpReachesTheScene) {
     EXPECT_EQ(scene.count("onBuyVipResultFailed()"), 1);
 }
 
+// Each way a poll can end without a confirmation, answered by the stand-in; afterwards a second
+// purchase asks again and its confirmation is heard.
+struct PollEnd {
+    const char* name;
+    testing_support::HallStandin::MemberAnswer answer;
+    const char* shop;   // what the shop hears of the first purchase
+    const char* scene;  // a scene hook the end reaches, if any
+};
+
+void PrintTo(const PollEnd& end, std::ostream* os) {
+    *os << end.name;
+}
+
+class MembershipPollEnds : public HallCoreWire, public testing::WithParamInterface<PollEnd> {};
+
+TEST_P(MembershipPollEnds, ASecondPurchaseAsksAgainAndIsConfirmed) {
+    using Answer = testing_support::HallStandin::MemberAnswer;
+    const PollEnd& end = GetParam();
+    bed->hall.memberAnswers = {Answer::NotYet, end.answer};
+    bed->hall.hardId.clear();  // the controller sends the device's id, not the recording delegate's
+    connect();
+    hall->updateMemberInfo();
+    waitFor(GR_UPDATE_SPECIFY_INFO, 1);
+    ASSERT_TRUE(HallTestbed::pump([this] { return hall->getMemberPolls() == 1; }));
+    step(3.0f);  // the second question gets the end
+    waitFor(GR_UPDATE_SPECIFY_INFO, 2);
+    if (end.answer == Answer::Silent) {
+        step(14.9f);
+        EXPECT_EQ(pay.joined(), "");
+        step(0.1f);
+    }
+    if (end.scene) {
+        ASSERT_TRUE(HallTestbed::pump([&] { return scene.count(end.scene) == 1; })) << scene.joined();
+    }
+    EXPECT_EQ(pay.joined(), end.shop);
+    EXPECT_EQ(hall->getMemberPolls(), 0);
+    step(3.0f, 2);  // nothing is left scheduled
+    if (end.answer == Answer::Drop) {
+        // A new hall connection, as the lobby opens one after the connection error.
+        core->destroyClients();
+        hall->clearFlags(HallCore::kFlagVersionChecked);
+        core->createHallClient();
+        ASSERT_TRUE(HallTestbed::pump([this] { return hall->getFlags() & HallCore::kFlagVersionChecked; }));
+    }
+    drain();
+    EXPECT_EQ(requests(GR_UPDATE_SPECIFY_INFO), 2);
+    EXPECT_EQ(pay.joined(), end.shop);
+    bed->hall.configure([&] { bed->hall.memberAnswers = {Answer::Member}; });
+    hall->updateMemberInfo();
+    waitFor(GR_UPDATE_SPECIFY_INFO, 3);
+    ASSERT_TRUE(HallTestbed::pump([this] { return (core->getUserType() & 1) != 0; }))
+        << hall->getMemberPolls() << " " << scene.joined() << " " << pay.joined();
+    EXPECT_EQ(hall->getMemberPolls(), 0);
+    for (const std::string& p : bed->hall.problems()) ADD_FAILURE() << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MembershipPollEnds,
+    testing::Values(PollEnd{"Refused", testing_support::HallStandin::MemberAnswer::Refused, "",
+                            "onUpdateSpecifyUserInfoDataError()"},
+                    PollEnd{"Unanswered", testing_support::HallStandin::MemberAnswer::Silent,
+                            "onBuyVipResultFailed()", nullptr},
+                    PollEnd{"ConnectionLost", testing_support::HallStandin::MemberAnswer::Drop, "",
+                            "processConnectError()"}),
+    [](const testing::TestParamInfo<PollEnd>& i) { return std::string(i.param.name); });
+
 TEST_F(HallCoreWire, SafeBoxRequestsGoToTheHallServer) {
     connect();
     hall->onTransferDeposit(300);
