@@ -23,9 +23,13 @@ RecordBuilder& RecordBuilder::raw(size_t offset, const std::string& s) {
     return *this;
 }
 
-Standin::Standin(std::string key, bool room) : wire_(std::move(key)), room_(room) {
+Standin::Standin(std::string key, bool room)
+    : Standin(std::move(key),
+              [room](int32_t id, const std::string& record) { return decodeRequest(id, record, room); }) {}
+
+Standin::Standin(std::string key, Decoder decoder) : wire_(std::move(key)), decode_(std::move(decoder)) {
     wire_.setDefaultHandler([this](WireServer& s, const WireRequest& r) {
-        DecodedRequest d = decodeRequest(r.requestId(), r.record, room_);
+        DecodedRequest d = decode_(r.requestId(), r.record);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(d);

@@ -29,7 +29,10 @@ private:
 
 class Standin {
 public:
+    using Decoder = std::function<DecodedRequest(int32_t id, const std::string& record)>;
+    // room: the hall or the room connection's ids (decodeRequest); or a decoder of another protocol.
     Standin(std::string key, bool room);
+    Standin(std::string key, Decoder decoder);
     virtual ~Standin();
     Standin(const Standin&) = delete;
     Standin& operator=(const Standin&) = delete;
@@ -65,7 +68,7 @@ protected:
 
 private:
     WireServer wire_;
-    bool room_;
+    Decoder decode_;
     std::atomic<bool> silent_{false};
     std::mutex mutex_;
     std::mutex handling_;  // held while a request is handled (configuration reads)
