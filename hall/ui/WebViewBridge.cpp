@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "hall/ui/JavaClasses.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
-#include "platform/engine/director/Scheduler.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/Scheduler.h"
 #include "platform/jni/JniHelper.h"
 
 namespace {
@@ -18,7 +18,8 @@ struct PendingAnswer {
     std::mutex mutex;
     std::condition_variable ready;
     bool done = false;
-    bool allowed = true;
+    bool abandoned = false;  // the asking thread gave up: the question is not put to the view
+    bool allowed = false;
 };
 
 }  // namespace
@@ -69,19 +70,31 @@ bool WebViewBridge::shouldStartLoading(int index, const std::string& url) {
     }
     if (onMainThread()) return answerShouldStart(index, url);
 
+    // Urgent: a paused Director (the app in the background, a dialog pausing the game) still
+    // answers, so the view is not left with a refusal it never asked for.
     auto pending = std::make_shared<PendingAnswer>();
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([this, pending, index, url] {
-        bool allowed = answerShouldStart(index, url);
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        pending->allowed = allowed;
-        pending->done = true;
-        pending->ready.notify_all();
-    });
+    engine::Director::getInstance()->getScheduler()->performUrgentFunctionInMainThread(
+        [this, pending, index, url] {
+            {
+                std::lock_guard<std::mutex> lock(pending->mutex);
+                if (pending->abandoned) return;
+            }
+            bool allowed = answerShouldStart(index, url);
+            std::lock_guard<std::mutex> lock(pending->mutex);
+            pending->allowed = allowed;
+            pending->done = true;
+            pending->ready.notify_all();
+        });
     int64_t waitMs = engine::Settings::instance().getInt("webview_answer_wait_ms", kDefaultAnswerWaitMs);
     std::unique_lock<std::mutex> lock(pending->mutex);
     if (!pending->ready.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return pending->done; })) {
-        HC_LOGW("WebViewBridge::shouldStartLoading: no answer from the main thread for view %d", index);
-        return true;
+        // The view has a should-start handler, so it wants to decide: without its answer the page
+        // is not loaded (a refused link can be followed again; a load the screen meant to stop
+        // cannot be taken back).
+        pending->abandoned = true;
+        HC_LOGW("WebViewBridge::shouldStartLoading: no answer from the main thread for view %d, refused",
+                index);
+        return false;
     }
     return pending->allowed;
 }

@@ -4,8 +4,10 @@
 // for an index, and views are placed on screen through Java.
 //
 // Handlers always run on the main thread. Reports that arrive on another thread are queued to the
-// main thread's next frame; a should-start question from another thread waits for the main thread's
-// answer for at most "webview_answer_wait_ms" and is allowed when none comes in time.
+// main thread's next frame; a should-start question from another thread is answered at the start of
+// the main thread's next frame, even while the Director is paused, and waits for that answer for at
+// most "webview_answer_wait_ms": a view with a should-start handler is refused the load when none
+// comes in time (and its handler is then not asked).
 
 #include <condition_variable>
 #include <functional>

@@ -6,12 +6,12 @@
 
 #include "platform/engine/actions/ActionManager.h"
 #include "platform/engine/base/AutoreleasePool.h"
-#include "platform/engine/input/KeypadDispatcher.h"
 #include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
-#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/director/Scheduler.h"
+#include "platform/engine/input/KeypadDispatcher.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 
@@ -163,6 +163,7 @@ void Director::mainLoop(float dt) {
     }
     if (!animating_ || ended_) return;
     deltaTime_ = paused_ ? 0.0f : dt;
+    scheduler_->runUrgentFunctions();
     if (!paused_) scheduler_->update(dt);
     if (nextScene_) applyNextScene();
     if (runningScene_) Renderer::instance().visitScene(runningScene_);

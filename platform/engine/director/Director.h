@@ -4,8 +4,9 @@
 // One frame (mainLoop(dt)): the scheduler runs with dt (timers, updates, actions, the main-thread
 // queue), a pending scene change is applied, the running scene is visited (drawn), and the release
 // pool is drained. While paused the scheduler does not run (no timers, actions or delivery) but the
-// frame is still drawn; while the animation is stopped mainLoop does nothing. The clock is
-// injectable: tests call mainLoop with chosen dt (virtual time); the host calls runRealTime.
+// frame is still drawn and the scheduler's urgent functions still run; while the animation is stopped
+// mainLoop does nothing. The clock is injectable: tests call mainLoop with chosen dt (virtual time); the host
+// calls runRealTime.
 //
 // Scene changes (runWithScene, replaceScene, pushScene, popScene) take effect at the next frame:
 // the old scene's onExit runs before the new scene's onEnter; a replaced or popped scene is also
@@ -16,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/director/GLView.h"
 #include "platform/engine/base/Geometry.h"
+#include "platform/engine/director/GLView.h"
 
 namespace engine {
 

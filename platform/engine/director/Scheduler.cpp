@@ -229,11 +229,28 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     pending_.push_back(std::move(fn));
 }
 
+void Scheduler::performUrgentFunctionInMainThread(std::function<void()> fn) {
+    if (!fn) return;
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    urgent_.push_back(std::move(fn));
+}
+
+void Scheduler::runUrgentFunctions() {
+    std::vector<std::function<void()>> functions;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        functions.swap(urgent_);
+    }
+    for (auto& fn : functions) fn();
+}
+
 void Scheduler::clearPendingFunctions() {
     std::vector<std::function<void()>> dropped;
+    std::vector<std::function<void()>> droppedUrgent;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         dropped.swap(pending_);
+        droppedUrgent.swap(urgent_);
     }
 }
 

@@ -82,7 +82,12 @@ public:
 
     // Thread-safe: runs fn on the main thread during the next update (in posting order).
     void performFunctionInMainThread(std::function<void()> fn);
-    // Drops queued functions without running them.
+    // Thread-safe: runs fn on the main thread at the start of the next frame, even while the
+    // Director is paused: for a question another thread is blocked on until the main thread answers.
+    void performUrgentFunctionInMainThread(std::function<void()> fn);
+    // Runs the urgent functions queued so far (the Director, every frame, paused or not).
+    void runUrgentFunctions();
+    // Drops queued functions (both queues) without running them.
     void clearPendingFunctions();
 
     float getTimeScale() const { return timeScale_; }
@@ -110,6 +115,7 @@ private:
 
     std::mutex pendingMutex_;
     std::vector<std::function<void()>> pending_;
+    std::vector<std::function<void()>> urgent_;
 };
 
 }  // namespace engine

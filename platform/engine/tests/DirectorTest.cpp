@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/engine/actions/Action.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/director/GLView.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/director/Scheduler.h"
+#include "platform/engine/nodes/Scene.h"
 #include "testing/EngineTest.h"
 
 namespace {
@@ -201,27 +201,41 @@ TEST_F(DirectorTest, PauseAndStopAnimationHoldTimersActionsAndDelivery) {
     s->runAction(action);
     action->release();
     int delivered = 0;
+    std::vector<int> urgent;
 
     d->pause();
     d->getScheduler()->performFunctionInMainThread([&delivered]() { ++delivered; });
+    // Urgent functions (answers another thread waits for) run even while paused, in order.
+    d->getScheduler()->performUrgentFunctionInMainThread([&urgent]() { urgent.push_back(1); });
+    d->getScheduler()->performUrgentFunctionInMainThread([&urgent]() { urgent.push_back(2); });
     log.clear();
     step(0.1f, 3);
     EXPECT_EQ((std::vector<std::string>{"S.draw", "S.draw", "S.draw"}), log);  // still drawn
     EXPECT_EQ(0, action->steps);
     EXPECT_EQ(0, delivered);
+    EXPECT_EQ((std::vector<int>{1, 2}), urgent);
     d->resume();
 
     d->stopAnimation();
+    d->getScheduler()->performUrgentFunctionInMainThread([&urgent]() { urgent.push_back(3); });
     log.clear();
     step(0.1f, 3);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(0, delivered);
+    EXPECT_EQ(2u, urgent.size());  // no frame at all
     d->startAnimation();
 
     step(0.1f);
     EXPECT_EQ((std::vector<std::string>{"S.tick", "S.draw"}), log);
     EXPECT_EQ(1, action->steps);
     EXPECT_EQ(1, delivered);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), urgent);
+
+    // A reset drops what is still queued.
+    d->getScheduler()->performUrgentFunctionInMainThread([&urgent]() { urgent.push_back(4); });
+    d->reset();
+    step(0.1f);
+    EXPECT_EQ(3u, urgent.size());
 }
 
 TEST_F(DirectorTest, NoBorderViewCoversTheFrame) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -17,10 +18,10 @@
 #include "hall/ui/PushUtils.h"
 #include "hall/ui/WebViewBridge.h"
 #include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/NotificationCenter.h"
-#include "platform/engine/base/Settings.h"
 #include "platform/engine/services/UserDefault.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/TempDir.h"
@@ -515,6 +516,39 @@ TEST_F(WebViewTest, ShouldStartAsksTheViewsHandlerOnTheMainThread) {
     EXPECT_EQ(askFromThread(1, "https://example.org/"), 1);
     ASSERT_EQ(threads.size(), 4u);
     for (std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// The app in the background or a pausing dialog stops the scheduler, not the view's answers.
+TEST_F(WebViewTest, ShouldStartFromAJavaThreadIsAnsweredWhileTheDirectorIsPaused) {
+    registerView();
+    engine::Director::getInstance()->pause();
+    EXPECT_EQ(askFromThread(1, "mhall://pay"), 0);
+    EXPECT_EQ(askFromThread(1, "https://example.org/"), 1);
+    engine::Director::getInstance()->resume();
+    ASSERT_EQ(threads.size(), 2u);
+    for (std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// No frame runs (the animation is stopped, or the main thread is busy): the view that wanted to
+// decide is refused the load, and its handler is not asked afterwards.
+TEST_F(WebViewTest, ShouldStartThatGetsNoAnswerInTimeIsRefused) {
+    registerView();
+    engine::Settings::instance().set("webview_answer_wait_ms", "30");
+    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kWebHelper, "askFromThread", "(ILjava/lang/String;)V", 1,
+                                                "https://example.org/"));
+    // The Java thread's own time-out, on the real clock; no frame is stepped meanwhile.
+    int answer = -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answer < 0 && std::chrono::steady_clock::now() < until) {
+        answer = JniHelper::callStaticIntMethod(-2, kWebHelper, "answer", "()I");
+        std::this_thread::yield();
+    }
+    engine::Settings::instance().remove("webview_answer_wait_ms");
+    EXPECT_EQ(answer, 0);
+    stepFrame();
+    EXPECT_TRUE(threads.empty()) << "the handler was asked after the question was given up";
+    // Frames running again: the next question gets the handler's answer.
+    EXPECT_EQ(askFromThread(1, "https://example.org/"), 1);
 }
 
 TEST_F(WebViewTest, ReportsFromAJavaThreadReachTheViewNextFrame) {
