@@ -6,6 +6,8 @@
 #include "hall/core/GameDelegate.h"
 #include "hall/core/HallCore.h"
 #include "hall/core/ICore.h"
+#include "hall/core/ServerLists.h"
+#include "hall/core/UserData.h"
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CVersionChecker.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/director/Director.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/NotificationCenter.h"
+#include "platform/engine/services/UserDefault.h"
 #include "platform/plugin/AnalyticsPlugin.h"
 #include "platform/plugin/PluginManager.h"
 #include "platform/share/ShareKit.h"
@@ -44,6 +47,14 @@ std::string HallInterface::screenFolder(const char* module, bool resOptimize, fl
     return base + (frameHeight <= 320.0f ? "/532x320" : "/1196x720");
 }
 
+void HallInterface::removeInterruptedWrites() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->removeTemporariesOf(engine::UserDefault::getFilePath());
+    for (const char* list : {ServerLists::kHallFile, ServerLists::kDownloadFile})
+        files->removeTemporariesOf(files->getWritablePath() + list);
+    UserData::removeInterruptedWrites();
+}
+
 void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) {
     GameData* data = GameData::sharedGameData();
     GameConfig& config = data->getConfig();
@@ -54,6 +65,8 @@ void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) 
     }
     ICore::sharedCore()->init(HallCore::sharedHallCore(), &config);
     HallCore::sharedHallCore()->init(delegate, data);
+    // The common files' paths come from the delegate set just above.
+    removeInterruptedWrites();
     const float frameHeight = engine::Director::getInstance()->getOpenGLView()->getFrameSize().height;
     if (config.isCheckinSupport()) {
         addSearchPath("checkin");

@@ -21,6 +21,9 @@ public:
 
     // The hall's start-up sequence; the bool is not read.
     static void applicationDidFinishLaunching(GameDelegate* delegate, bool unused);
+    // Removes the temporaries that writes killed midway left beside the user defaults, the server
+    // lists and the saved accounts; part of the start-up sequence.
+    static void removeInterruptedWrites();
     // Starts the version check, applies the saved sound settings, opens the hall connection and
     // returns the first scene.
     static engine::Scene* start();

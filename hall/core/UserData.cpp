@@ -1,6 +1,9 @@
 #include "hall/core/UserData.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,9 +15,9 @@
 #include "network/util/HexText.h"
 #include "network/util/MD5.h"
 #include "network/util/RandomText.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/UserDefault.h"
 
 const char* const UserData::kPrivateFile = "vrkt_an.usl";
@@ -26,8 +29,6 @@ constexpr size_t kStampOffset = 64;
 constexpr size_t kLastNameOffset = 96;
 
 using Key = std::vector<uint8_t>;
-
-enum class Header { Ok, Foreign, Unusable };
 
 ICoreDelegate* device() {
     return CoreImpl::sharedCoreImpl()->getDelegate();
@@ -114,61 +115,44 @@ bool decryptText(const Key& key, char* out, const unsigned char* in) {
     return ok;
 }
 
-bool readWhole(const std::string& path, std::string& out, bool& missing) {
-    missing = false;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        missing = errno == ENOENT;
-        return false;
-    }
+enum class Read { Ok, Missing, Failed };
+
+Read readWhole(const std::string& path, std::string& out) {
     out.clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return errno == ENOENT ? Read::Missing : Read::Failed;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
     bool ok = !ferror(f);
     fclose(f);
-    return ok;
+    return ok ? Read::Ok : Read::Failed;
 }
 
-// Writes a temporary file beside path and renames it over path.
 bool writeWhole(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fflush(f) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) remove(tmp.c_str());
-    return ok;
+    return engine::FileUtils::getInstance()->writeFile(path, bytes);
 }
 
 bool stampFor(unsigned char* out) {
+    // An empty system id (the Java side has no answer) stamps like any other text.
     std::string system = deviceText(&ICoreDelegate::getSystemId);
-    if (system.empty()) return false;  // no device id: nothing can be verified
     Key key;
     return nameKey(key) && encryptText(key, system.c_str(), out);
 }
 
-Header headerOf(const std::string& bytes) {
-    if (bytes.size() < UserData::kHeaderSize) return Header::Unusable;
-    unsigned char stamp[32];
-    if (!stampFor(stamp)) return Header::Unusable;
-    return memcmp(stamp, bytes.data() + kStampOffset, 32) == 0 ? Header::Ok : Header::Foreign;
-}
+// Mine: stamped with today's answers. Empty: missing or shorter than a header, so it holds no account
+// and may be replaced. Unreadable: anything else (another stamp, a read error, no keys). Nothing in a
+// file proves that it came from another device: the stamp is enciphered under a key of the IMEI, and
+// both the IMEI and the system id answers can change on one device (a permission revoked, an update)
+// and come back. So an unreadable file is never deleted or written over; it becomes readable again
+// when the answers it was made with return.
+enum class Header { Mine, Empty, Unreadable };
 
-// Reads a file whose header is this device's; a verified foreign stamp deletes it. Any other failure
-// (missing, unreadable, short, no device id, no keys) leaves the file alone.
-bool openChecked(const std::string& path, std::string& bytes) {
-    if (path.empty()) return false;
-    bool missing = false;
-    if (!readWhole(path, bytes, missing)) return false;
-    Header h = headerOf(bytes);
-    if (h == Header::Foreign) {
-        HC_LOGW("UserData: removing a saved-account file of another device");
-        remove(path.c_str());
-    }
-    return h == Header::Ok;
+Header headerOf(const std::string& bytes) {
+    if (bytes.size() < UserData::kHeaderSize) return Header::Empty;
+    unsigned char stamp[32];
+    if (!stampFor(stamp)) return Header::Unreadable;
+    return memcmp(stamp, bytes.data() + kStampOffset, 32) == 0 ? Header::Mine : Header::Unreadable;
 }
 
 std::vector<_tagUSERLIST_USER20> recordsOf(const std::string& bytes) {
@@ -180,11 +164,111 @@ std::vector<_tagUSERLIST_USER20> recordsOf(const std::string& bytes) {
     return out;
 }
 
+// One saved-account file as read now.
+struct UslFile {
+    Header header = Header::Empty;
+    std::string bytes;
+    // Mine, and nothing cut from its end.
+    bool whole() const {
+        return header == Header::Mine && (bytes.size() - UserData::kHeaderSize) % kRecord == 0;
+    }
+};
+
+UslFile readUsl(const std::string& path) {
+    UslFile f;
+    if (path.empty()) return f;
+    Read r = readWhole(path, f.bytes);
+    if (r == Read::Failed) {
+        f.header = Header::Unreadable;
+    } else {
+        if (r == Read::Missing) f.bytes.clear();
+        f.header = headerOf(f.bytes);
+    }
+    return f;
+}
+
 std::string fileOf(const std::string& header, const std::vector<_tagUSERLIST_USER20>& records) {
     std::string bytes = header;
     bytes.append(reinterpret_cast<const char*>(records.data()), records.size() * kRecord);
     return bytes;
 }
+
+// The header and records a write starts from, or false when the file must be left alone.
+struct Contents {
+    std::string header;
+    std::vector<_tagUSERLIST_USER20> records;
+};
+
+bool freshContents(Contents& c) {
+    c.header.assign(UserData::kHeaderSize, '\0');
+    c.records.clear();
+    unsigned char stamp[32];
+    if (!stampFor(stamp)) return false;
+    memcpy(&c.header[kStampOffset], stamp, 32);
+    return true;
+}
+
+bool contentsOf(const UslFile& f, Contents& c) {
+    if (f.header == Header::Unreadable) return false;
+    if (f.header == Header::Empty) return freshContents(c);
+    c.header = f.bytes.substr(0, UserData::kHeaderSize);
+    c.records = recordsOf(f.bytes);
+    return true;
+}
+
+bool hasName(const std::vector<_tagUSERLIST_USER20>& records, const uint8_t* encName) {
+    for (const _tagUSERLIST_USER20& r : records)
+        if (memcmp(r.name, encName, 32) == 0) return true;
+    return false;
+}
+
+// The common file's contents, mended from the backup when the common file was cut short: the whole
+// records of both, the common file's first.
+bool commonContents(const UslFile& common, const UslFile& backup, Contents& c) {
+    if (common.whole() || common.header == Header::Unreadable || backup.header != Header::Mine)
+        return contentsOf(common, c);
+    if (common.header == Header::Empty) return contentsOf(backup, c);
+    if (!contentsOf(common, c)) return false;
+    for (const _tagUSERLIST_USER20& r : recordsOf(backup.bytes)) {
+        if (c.records.size() >= static_cast<size_t>(UserData::kMaxUsers)) break;
+        if (!hasName(c.records, r.name)) c.records.push_back(r);
+    }
+    return true;
+}
+
+// Writers of the common file hold an advisory lock on it: every hall application of the maker on the
+// device may write it at the same time. The lock is taken on the file itself; a writer that waited on
+// a file another one has meanwhile renamed over takes the lock again on the new one.
+class CommonFileLock {
+public:
+    explicit CommonFileLock(const std::string& path, bool create) {
+        if (path.empty()) return;
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+            if (fd < 0) return;
+            int rc;
+            while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            struct stat held, now;
+            if (rc == 0 && ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 &&
+                held.st_ino == now.st_ino && held.st_dev == now.st_dev) {
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);
+            if (rc != 0) return;
+        }
+    }
+    ~CommonFileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CommonFileLock(const CommonFileLock&) = delete;
+    CommonFileLock& operator=(const CommonFileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 // Reads the records of one file into out[count..], skipping names among out[0..skipBelow).
 void readFile(const std::string& bytes, bool common, int skipBelow, int& count, int& lastUserId,
@@ -227,26 +311,14 @@ void readFile(const std::string& bytes, bool common, int skipBelow, int& count, 
     UserData::sortUserByWeight(count - start, out + start);
 }
 
-// Writes rec into one file; the private pass leaves its loginCount in rec for the common pass.
-bool writeRecord(const std::string& path, _tagUSERLIST_USER20& rec, bool common) {
-    std::string bytes;
-    bool missing = false;
-    if (!readWhole(path, bytes, missing) && !missing) return false;
-    std::string header;
-    if (bytes.size() < UserData::kHeaderSize) {
-        header.assign(UserData::kHeaderSize, '\0');
-        unsigned char stamp[32];
-        if (!stampFor(stamp)) return false;
-        memcpy(&header[kStampOffset], stamp, 32);
-    } else {
-        header = bytes.substr(0, UserData::kHeaderSize);
-    }
-    memcpy(&header[kLastNameOffset], rec.name, 32);
-    std::vector<_tagUSERLIST_USER20> records = recordsOf(bytes);
+// Puts rec into the contents of one file; the private pass leaves its loginCount in rec for the
+// common pass.
+void putRecord(Contents& c, _tagUSERLIST_USER20& rec, bool common) {
+    memcpy(&c.header[kLastNameOffset], rec.name, 32);
     const int32_t runCount = engine::UserDefault::getInstance()->getIntegerForKey("mhall_run_count", 0);
     _tagUSERLIST_USER20 written = rec;
     bool found = false;
-    for (_tagUSERLIST_USER20& r : records) {
+    for (_tagUSERLIST_USER20& r : c.records) {
         if (memcmp(r.name, rec.name, 32) != 0) continue;
         written.loginCount = r.loginCount + 1;
         written.weight = common ? r.weight + 1 : runCount;
@@ -256,26 +328,41 @@ bool writeRecord(const std::string& path, _tagUSERLIST_USER20& rec, bool common)
     }
     if (!found) {
         written.weight = common ? 1 : runCount;  // a new account in the common file: 0 + 1
-        if (records.size() >= static_cast<size_t>(UserData::kMaxUsers))
-            UserData::deleteLowestWeightUser(records);
-        records.push_back(written);
+        if (c.records.size() >= static_cast<size_t>(UserData::kMaxUsers))
+            UserData::deleteLowestWeightUser(c.records);
+        c.records.push_back(written);
     }
     if (!common) rec.loginCount = written.loginCount;
-    return writeWhole(path, fileOf(header, records));
 }
 
-bool deleteFrom(const std::string& path, const unsigned char* encName) {
-    std::string bytes;
-    bool missing = false;
-    if (path.empty() || !readWhole(path, bytes, missing) || bytes.size() < UserData::kHeaderSize)
-        return false;
-    std::vector<_tagUSERLIST_USER20> records = recordsOf(bytes);
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (memcmp(records[i].name, encName, 32) != 0) continue;
-        records.erase(records.begin() + static_cast<long>(i));
-        return writeWhole(path, fileOf(bytes.substr(0, UserData::kHeaderSize), records));
+bool removeRecord(Contents& c, const unsigned char* encName) {
+    for (size_t i = 0; i < c.records.size(); ++i) {
+        if (memcmp(c.records[i].name, encName, 32) != 0) continue;
+        c.records.erase(c.records.begin() + static_cast<long>(i));
+        return true;
     }
     return false;
+}
+
+// Changes the common file under its lock, then refreshes the backup from what was written (a whole
+// file). change returns false when there is nothing to write. The result is the backup's write.
+// Without create, a missing common file is left missing.
+template <typename Change>
+bool changeCommon(bool create, Change change) {
+    CoreImpl* core = CoreImpl::sharedCoreImpl();
+    const std::string commonPath = core->getCommonUslPath() ? core->getCommonUslPath() : "";
+    const std::string backupPath = core->getBackupCommonUslPath() ? core->getBackupCommonUslPath() : "";
+    if (commonPath.empty()) return false;
+    CommonFileLock lock(commonPath, create);
+    if (!lock.held()) return false;
+    UslFile common = readUsl(commonPath);
+    UslFile backup = readUsl(backupPath);
+    Contents c;
+    if (!commonContents(common, backup, c) || !change(c)) return false;
+    const std::string bytes = fileOf(c.header, c.records);
+    if (!writeWhole(commonPath, bytes)) return false;
+    if (backupPath.empty() || backup.header == Header::Unreadable) return false;
+    return writeWhole(backupPath, bytes);
 }
 
 const char* orEmpty(const char* s) {
@@ -335,9 +422,7 @@ bool UserData::decryptInfoFromQmr(char* out, const unsigned char* in) {
 }
 
 bool UserData::checkUSLHeader(const char* path) {
-    std::string bytes;
-    bool missing = false;
-    return path && readWhole(path, bytes, missing) && headerOf(bytes) == Header::Ok;
+    return path && readUsl(path).header == Header::Mine;
 }
 
 std::string UserData::getMD5VerifyCode(const char* password, const char* uniqueId) {
@@ -395,24 +480,26 @@ bool UserData::createDirectory(const char* path) {
 
 bool UserData::copyFile(const char* from, const char* to) {
     std::string bytes;
-    bool missing = false;
-    if (!from || !to || !readWhole(from, bytes, missing) || bytes.empty()) return false;
+    if (!from || !to || readWhole(from, bytes) != Read::Ok || bytes.empty()) return false;
     return writeWhole(to, bytes);
 }
 
 void UserData::getUserList20(int& count, int& lastUserId, _tagUSERLIST_USER20* out) {
     if (!out) return;
     CoreImpl* core = CoreImpl::sharedCoreImpl();
-    std::string bytes;
-    if (!openChecked(orEmpty(core->getCommonUslPath()), bytes)) {
-        bytes.clear();
-        if (!openChecked(orEmpty(core->getBackupCommonUslPath()), bytes)) bytes.clear();
+    // The common file when it reads whole, else a whole backup, else what is left of either.
+    UslFile common = readUsl(orEmpty(core->getCommonUslPath()));
+    UslFile backup;
+    if (!common.whole()) {
+        backup = readUsl(orEmpty(core->getBackupCommonUslPath()));
+        if (backup.whole() || common.header != Header::Mine) common = backup;
     }
-    if (bytes.size() >= kHeaderSize) {
+    if (common.header == Header::Mine) {
         count = 0;
-        readFile(bytes, true, 0, count, lastUserId, out);
+        readFile(common.bytes, true, 0, count, lastUserId, out);
     }
-    if (openChecked(privatePath(), bytes)) readFile(bytes, false, count, count, lastUserId, out);
+    UslFile own = readUsl(privatePath());
+    if (own.header == Header::Mine) readFile(own.bytes, false, count, count, lastUserId, out);
 }
 
 bool UserData::saveUserList20(const char* name, int userId, bool remember, const char* password) {
@@ -431,48 +518,66 @@ bool UserData::saveUserList20(const char* name, int userId, bool remember, const
         return ok && code.size() == 32;
     };
     if (remember && !keep(false)) return false;
-    writeRecord(privatePath(), rec, false);
+    Contents own;
+    if (contentsOf(readUsl(privatePath()), own)) {
+        putRecord(own, rec, false);
+        writeWhole(privatePath(), fileOf(own.header, own.records));
+    }
 
     CoreImpl* core = CoreImpl::sharedCoreImpl();
     if (remember && !keep(true)) return false;
     createDirectory(core->getCommonFilePath());
     createDirectory(core->getBackupCommonFilePath());
-    std::string common = orEmpty(core->getCommonUslPath());
-    if (common.empty() || !writeRecord(common, rec, true)) return false;
-    return copyFile(common.c_str(), core->getBackupCommonUslPath());
+    return changeCommon(true, [&](Contents& c) {
+        putRecord(c, rec, true);
+        return true;
+    });
 }
 
 void UserData::deleteUser(const char* name) {
     unsigned char enc[32];
     if (!encryptName(name, enc)) return;
+    changeCommon(false, [&](Contents& c) { return removeRecord(c, enc); });
+    UslFile own = readUsl(privatePath());
+    Contents c;
+    if (own.header == Header::Mine && contentsOf(own, c) && removeRecord(c, enc))
+        writeWhole(privatePath(), fileOf(c.header, c.records));
+}
+
+void UserData::removeInterruptedWrites() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->removeTemporariesOf(privatePath());
     CoreImpl* core = CoreImpl::sharedCoreImpl();
-    std::string common = orEmpty(core->getCommonUslPath());
-    if (deleteFrom(common, enc)) copyFile(common.c_str(), core->getBackupCommonUslPath());
-    deleteFrom(privatePath(), enc);
+    const std::string common = orEmpty(core->getCommonUslPath());
+    if (common.empty()) return;
+    // Another application may be writing the shared files: only under the lock of their writers.
+    struct stat st;
+    CommonFileLock lock(common, false);
+    if (!lock.held() && ::stat(common.c_str(), &st) == 0) return;
+    files->removeTemporariesOf(common);
+    const std::string backup = orEmpty(core->getBackupCommonUslPath());
+    if (!backup.empty()) files->removeTemporariesOf(backup);
 }
 
 bool UserData::getLastUserNameInCommonFile(char* out) {
     if (!out) return false;
-    std::string bytes;
-    bool missing = false;
-    const char* path = CoreImpl::sharedCoreImpl()->getCommonUslPath();
-    if (!path || !readWhole(path, bytes, missing) || headerOf(bytes) != Header::Ok) return false;
-    return decryptName(out, reinterpret_cast<const unsigned char*>(bytes.data()) + kLastNameOffset);
+    UslFile f = readUsl(orEmpty(CoreImpl::sharedCoreImpl()->getCommonUslPath()));
+    if (f.header != Header::Mine) return false;
+    return decryptName(out, reinterpret_cast<const unsigned char*>(f.bytes.data()) + kLastNameOffset);
 }
 
 bool UserData::getLastUserName(char* out) {
     if (getLastUserNameInCommonFile(out)) return true;
-    std::string bytes;
-    bool missing = false;
-    if (!out || !readWhole(privatePath(), bytes, missing) || headerOf(bytes) != Header::Ok) return false;
-    return decryptName(out, reinterpret_cast<const unsigned char*>(bytes.data()) + kLastNameOffset);
+    if (!out) return false;
+    UslFile f = readUsl(privatePath());
+    if (f.header != Header::Mine) return false;
+    return decryptName(out, reinterpret_cast<const unsigned char*>(f.bytes.data()) + kLastNameOffset);
 }
 
 bool UserData::findUserInFile(const char* name) {
     unsigned char enc[32];
     std::string bytes;
-    bool missing = false;
-    if (!encryptName(name, enc) || !readWhole(privatePath(), bytes, missing)) return false;
+    if (!encryptName(name, enc) || readWhole(privatePath(), bytes) != Read::Ok) return false;
     for (const _tagUSERLIST_USER20& r : recordsOf(bytes))
         if (memcmp(r.name, enc, 32) == 0) return true;
     return false;
@@ -480,8 +585,7 @@ bool UserData::findUserInFile(const char* name) {
 
 bool UserData::readUserFromList(_tagUSERLIST_USER20* record) {
     std::string bytes;
-    bool missing = false;
-    if (!record || !readWhole(privatePath(), bytes, missing)) return false;
+    if (!record || readWhole(privatePath(), bytes) != Read::Ok) return false;
     for (const _tagUSERLIST_USER20& r : recordsOf(bytes)) {
         if (memcmp(r.name, record->name, 32) != 0) continue;
         *record = r;
@@ -491,30 +595,17 @@ bool UserData::readUserFromList(_tagUSERLIST_USER20* record) {
 }
 
 bool UserData::saveOneUserList20(const _tagUSERLIST_USER20* record) {
-    if (!record) return false;
-    std::string bytes;
-    bool missing = false;
-    if (!readWhole(privatePath(), bytes, missing) && !missing) return false;
-    std::string header;
-    if (bytes.size() < kHeaderSize) {
-        header.assign(kHeaderSize, '\0');
-        unsigned char stamp[32];
-        if (!stampFor(stamp)) return false;
-        memcpy(&header[kStampOffset], stamp, 32);
-    } else {
-        header = bytes.substr(0, kHeaderSize);
-    }
-    std::vector<_tagUSERLIST_USER20> records = recordsOf(bytes);
-    records.push_back(*record);
-    return writeWhole(privatePath(), fileOf(header, records));
+    Contents c;
+    if (!record || !contentsOf(readUsl(privatePath()), c)) return false;
+    c.records.push_back(*record);
+    return writeWhole(privatePath(), fileOf(c.header, c.records));
 }
 
 bool UserData::saveUserListHeader20(const char* name) {
-    std::string header(kHeaderSize, '\0');
-    unsigned char stamp[32];
+    Contents c;
+    if (readUsl(privatePath()).header == Header::Unreadable || !freshContents(c)) return false;
     unsigned char last[32];
-    if (!stampFor(stamp) || !encryptName(name, last)) return false;
-    memcpy(&header[kStampOffset], stamp, 32);
-    memcpy(&header[kLastNameOffset], last, 32);
-    return writeWhole(privatePath(), header);
+    if (!encryptName(name, last)) return false;
+    memcpy(&c.header[kLastNameOffset], last, 32);
+    return writeWhole(privatePath(), c.header);
 }

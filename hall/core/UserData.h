@@ -61,7 +61,7 @@ public:
     // The launcher's 32-byte credential block.
     static bool decryptInfoFromQmr(char* out, const unsigned char* in);
 
-    // Readable, at least 128 bytes and stamped by this device.
+    // Readable, at least 128 bytes and stamped with today's device answers.
     static bool checkUSLHeader(const char* path);
     static std::string getMD5VerifyCode(const char* password, const char* uniqueId);
     static std::string getPwdCode();
@@ -89,4 +89,7 @@ public:
     static bool saveUserListHeader20(const char* name);
 
     static std::string privatePath();
+    // Start-up: removes the temporaries that a write killed midway left beside the private file, the
+    // common file and its backup (the shared ones under the common file's lock).
+    static void removeInterruptedWrites();
 };

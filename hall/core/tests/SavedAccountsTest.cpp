@@ -1,17 +1,28 @@
 // Saved-account files against an independent reader and writer (testing/accounts/usl_tool.py).
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "hall/core/CoreImpl.h"
+#include "hall/core/HallInterface.h"
+#include "hall/core/HallRecords.h"
+#include "hall/core/ServerLists.h"
 #include "hall/core/UserData.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/EngineTest.h"
 #include "testing/standins/HallTestbed.h"
@@ -54,11 +65,6 @@ struct FileView {
 std::string fileBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 class SavedAccounts : public testing_support::EngineTest {
@@ -252,17 +258,245 @@ TEST_F(SavedAccounts, ResavingRewritesInPlace) {
     EXPECT_EQ(c.last, "alice");
 }
 
-TEST_F(SavedAccounts, OnlyAVerifiedForeignStampDeletes) {
+TEST_F(SavedAccounts, AFileStampedElsewhereIsKeptAndNotWrittenOver) {
+    // Nothing in a file proves another device: its stamp may be of answers that come back.
     ASSERT_TRUE(pyWrite(priv(), "private", "last zed\naccount 9 0 1 0 zed - -\n", "another-device"));
-    // Without a system id nothing can be verified: the file stays.
-    std::string system = bed_->delegate.systemId;
-    bed_->delegate.systemId.clear();
+    const std::string before = fileBytes(priv());
     int last = 0;
     EXPECT_TRUE(list(last).empty());
-    EXPECT_TRUE(exists(priv()));
-    bed_->delegate.systemId = system;
-    EXPECT_TRUE(list(last).empty());
-    EXPECT_FALSE(exists(priv()));
+    ASSERT_TRUE(UserData::saveUserList20("amy", 5, true, "pw-amy111"));  // the common file takes it
+    UserData::deleteUser("zed");
+    EXPECT_FALSE(UserData::saveUserListHeader20("amy"));
+    EXPECT_EQ(fileBytes(priv()), before);
+    std::vector<_tagUSERLIST_USER20> got = list(last);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(nameOf(got[0]), "amy");
+}
+
+// The Java side's answers change (a permission revoked, an update) and come back: meanwhile the files
+// made with the old answers are neither deleted nor written over, and afterwards they read again.
+TEST_F(SavedAccounts, ChangedAnswersThenTheOldOnesLoseNothing) {
+    using testing_support::RecordingCoreDelegate;
+    struct Case {
+        const char* what;
+        std::string RecordingCoreDelegate::*answer;
+        const char* meanwhile;
+    };
+    const Case cases[] = {
+        {"another IMEI", &RecordingCoreDelegate::imei, "861234567890123"},
+        {"no IMEI", &RecordingCoreDelegate::imei, ""},
+        {"another system id", &RecordingCoreDelegate::systemId, "android-9-sys"},
+        {"no system id", &RecordingCoreDelegate::systemId, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& f : {priv(), common(), backup()}) remove(f.c_str());
+        ASSERT_TRUE(UserData::saveUserList20("alice", 101, true, "pw-alice1"));
+        ASSERT_TRUE(UserData::saveUserList20("bob", 102, false, ""));
+        const std::vector<std::string> before = {fileBytes(priv()), fileBytes(common()), fileBytes(backup())};
+
+        std::string& answer = bed_->delegate.*c.answer;
+        const std::string kept = answer;
+        answer = c.meanwhile;
+        int last = 0;
+        EXPECT_TRUE(list(last).empty());
+        EXPECT_FALSE(UserData::saveUserList20("carol", 103, true, "pw-carol1"));
+        UserData::deleteUser("alice");
+        UserData::deleteUser("bob");
+        EXPECT_EQ((std::vector<std::string>{fileBytes(priv()), fileBytes(common()), fileBytes(backup())}),
+                  before);
+
+        answer = kept;
+        std::vector<_tagUSERLIST_USER20> got = list(last);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(nameOf(got[0]), "alice");
+        EXPECT_EQ(passwordOf(got[0]), "pw-alice1");
+        EXPECT_EQ(nameOf(got[1]), "bob");
+        EXPECT_EQ(last, 102);
+    }
+}
+
+TEST_F(SavedAccounts, AnEmptySystemIdStampsLikeAnyText) {
+    bed_->delegate.systemId.clear();  // the Java side without the method answers ""
+    ASSERT_TRUE(UserData::saveUserList20("alice", 101, true, "pw-alice1"));
+    int last = 0;
+    std::vector<_tagUSERLIST_USER20> got = list(last);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(passwordOf(got[0]), "pw-alice1");
+    EXPECT_EQ(last, 101);
+    for (const char* kind : {"private", "common"}) {
+        FileView v = pyRead(std::string(kind) == "private" ? priv() : common(), kind);
+        EXPECT_EQ(v.stampOk, 1) << kind;
+        ASSERT_EQ(v.records.size(), 1u) << kind;
+        EXPECT_EQ(v.records[0].verifyOk, 1) << kind;
+    }
+}
+
+// A common file cut short (a full disk, another application killed) is mended from the backup, and the
+// backup is refreshed only from what then reads whole.
+TEST_F(SavedAccounts, ACutCommonFileIsMendedFromTheBackup) {
+    const struct {
+        const char* what;
+        size_t keep;
+    } cuts[] = {{"emptied", 0}, {"inside the header", 100}, {"inside the second record", 128 + 192 + 50}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        for (const std::string& f : {priv(), common(), backup()}) remove(f.c_str());
+        for (const char* n : {"a1", "a2", "a3"})
+            ASSERT_TRUE(UserData::saveUserList20(n, 1, true, "pw123456"));
+        ASSERT_EQ(truncate(common().c_str(), static_cast<off_t>(cut.keep)), 0);
+        ASSERT_EQ(truncate(priv().c_str(), 0), 0);  // so that the listing shows the common side alone
+
+        int last = 0;
+        EXPECT_EQ(list(last).size(), 3u);
+        ASSERT_TRUE(UserData::saveUserList20("a4", 4, true, "pw123456"));
+        FileView b = pyRead(backup(), "common");
+        std::vector<std::string> names = b.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+        for (const FileRecord& r : b.records) EXPECT_EQ(r.verifyOk, 1) << r.name;
+        EXPECT_EQ(fileBytes(common()), fileBytes(backup()));
+        EXPECT_EQ(list(last).size(), 4u);
+    }
+}
+
+// Every hall application of the maker writes the common file: two processes save 1,000 times each,
+// each with its own private folder, and no save is lost or fails.
+TEST_F(SavedAccounts, TwoProcessesSaveIntoOneCommonFile) {
+    const int kSaves = 1000;
+    const std::string commonPath = common();
+    auto whole = [&] {
+        std::string b = fileBytes(commonPath);
+        return b.size() >= 128 && (b.size() - 128) % 192 == 0 && UserData::checkUSLHeader(commonPath.c_str());
+    };
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            std::string own = bed_->dir.file("app" + std::to_string(k) + "/");
+            mkdir(own.c_str(), 0700);
+            engine::FileUtils::getInstance()->setWritablePath(own);
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                std::string name = std::string(k ? "q" : "p") + std::to_string(i % 4);
+                if (!UserData::saveUserList20(name.c_str(), 10 * k + i % 4, true, ("pw-" + name).c_str()) ||
+                    !whole())
+                    ++failures;
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t kid : kids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(kid, &status, 0), kid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    FileView c = pyRead(commonPath, "common");
+    std::vector<std::string> names = c.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p0", "p1", "p2", "p3", "q0", "q1", "q2", "q3"}));
+    for (const FileRecord& r : c.records) {
+        EXPECT_EQ(r.weight, kSaves / 4) << r.name;  // one more for every save: none lost
+        EXPECT_EQ(r.password, "pw-" + r.name);
+    }
+    int last = 0;
+    EXPECT_EQ(list(last).size(), 8u);
+}
+
+// Every atomic writer of the hall (user defaults, server lists, saved accounts) killed with SIGKILL at
+// arbitrary points: the file is always the old or the new whole one, and the next start-up removes
+// the temporaries the killed writes left.
+TEST_F(SavedAccounts, KilledWritesLeaveWholeFilesAndStartUpRemovesTheirTemporaries) {
+    struct Writer {
+        const char* what;
+        std::function<bool(int)> write;  // the i-th version
+        std::function<bool()> whole;     // checked after each kill
+    };
+    auto usl = [](const std::string& path) {
+        std::string b = fileBytes(path);
+        return b.size() >= 128 && (b.size() - 128) % 192 == 0 && UserData::checkUSLHeader(path.c_str());
+    };
+    const Writer writers[] = {
+        {"user defaults",
+         [](int i) {
+             engine::UserDefault* d = engine::UserDefault::getInstance();
+             d->setStringForKey("probe", std::to_string(i) + ":" + std::string(40000, char('a' + i % 26)));
+             return d->flush();
+         },
+         [] {
+             engine::UserDefault* d = engine::UserDefault::getInstance();
+             d->reset();
+             std::string v = d->getStringForKey("probe");
+             size_t colon = v.find(':');
+             if (colon == std::string::npos) return false;
+             int i = std::atoi(v.c_str());
+             return v == std::to_string(i) + ":" + std::string(40000, char('a' + i % 26));
+         }},
+        {"server list",
+         [](int i) {
+             std::vector<_tagSERVER> servers(8);
+             for (_tagSERVER& e : servers) {
+                 memset(&e, 0, sizeof(e));
+                 snprintf(e.host, sizeof(e.host), "h%d", i);
+                 e.port = 4000 + i;
+             }
+             return ServerLists::saveHallSvr(8, servers.data());
+         },
+         [] {
+             char host[32] = {0};
+             int port = 0, group = 0;
+             ServerLists::getHallSvr(host, port, group);
+             std::string b =
+                 fileBytes(engine::FileUtils::getInstance()->getWritablePath() + ServerLists::kHallFile);
+             return b.size() == 292 + 8 * 392 && host == "h" + std::to_string(port - 4000);
+         }},
+        {"saved accounts",
+         [](int i) {
+             std::string name = "u" + std::to_string(i % 12);
+             return UserData::saveUserList20(name.c_str(), i, true, "pw123456");
+         },
+         [&] { return usl(priv()) && usl(common()) && usl(backup()); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(w.write(0));
+        for (int round = 0; round < 12; ++round) {
+            int pipeFds[2];
+            ASSERT_EQ(pipe(pipeFds), 0);
+            pid_t kid = fork();
+            ASSERT_GE(kid, 0);
+            if (kid == 0) {
+                close(pipeFds[0]);
+                for (int i = 1;; ++i) {
+                    if (!w.write(100 * round + i)) _exit(1);
+                    char done = 1;
+                    if (write(pipeFds[1], &done, 1) != 1) _exit(1);
+                }
+            }
+            close(pipeFds[1]);
+            // Let the writer finish a few versions, then kill it wherever it is.
+            int finished = 0;
+            char done = 0;
+            while (finished < round % 4 + 1 && read(pipeFds[0], &done, 1) == 1) ++finished;
+            kill(kid, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(kid, &status, 0), kid);
+            close(pipeFds[0]);
+            EXPECT_EQ(finished, round % 4 + 1);
+            EXPECT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_TRUE(w.whole()) << "round " << round;
+        }
+    }
+    HallInterface::removeInterruptedWrites();
+    for (const std::string& folder :
+         {bed_->dir.path(), bed_->delegate.commonFilePath, bed_->delegate.backupCommonFilePath}) {
+        DIR* d = opendir(folder.c_str());
+        ASSERT_NE(d, nullptr) << folder;
+        while (struct dirent* e = readdir(d))
+            EXPECT_EQ(std::string(e->d_name).find(".tmp"), std::string::npos) << e->d_name;
+        closedir(d);
+    }
 }
 
 TEST_F(SavedAccounts, DeleteTruncatesAndUpdatesTheBackup) {

@@ -12,10 +12,10 @@
 #include "hall/services/CVersionChecker.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SoundEngine.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/services/FileUtils.h"
 #include "platform/plugin/PluginManager.h"
 #include "platform/plugin/StandInPlugins.h"
 #include "platform/share/ShareKit.h"
@@ -88,6 +88,17 @@ TEST_F(StartUp, MissingConfigurationAddsNothingAndStillCreatesTheGame) {
     HallInterface::applicationDidFinishLaunching(&game, false);
     EXPECT_EQ(game.joined(), "onCreate()");
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(), (std::vector<std::string>{"mhall"}));
+}
+
+TEST_F(StartUp, TemporariesOfKilledWritesAreRemoved) {
+    const std::vector<std::string> left = {"UserDefault.json.tmpK1ll3d", "GameHall.hsl.tmpa8Zq0P",
+                                           "Download.hsl.tmp000000", "vrkt_an.usl.tmpXyZ123"};
+    for (const std::string& n : left) ASSERT_TRUE(dir.write(n, "half written"));
+    ASSERT_TRUE(dir.write("notes.txt.tmpK1ll3d", "someone else's"));
+    HallInterface::applicationDidFinishLaunching(&game, false);
+    for (const std::string& n : left)
+        EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(dir.file(n))) << n;
+    EXPECT_EQ(dir.read("notes.txt.tmpK1ll3d"), "someone else's");
 }
 
 TEST_F(StartUp, ApplicationRunsTheLoadingSceneOnTheDesignSize) {

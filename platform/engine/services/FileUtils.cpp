@@ -1,5 +1,6 @@
 #include "platform/engine/services/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,16 @@ bool writeAll(int fd, const std::string& data) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Makes a rename in the folder durable; a folder that cannot be opened is left to the system.
+void syncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -158,10 +169,33 @@ bool FileUtils::writeFile(const std::string& path, const std::string& data) cons
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ::chmod(temp.c_str(), 0644);
-    if (ok && ::rename(temp.c_str(), full.c_str()) == 0) return true;
+    if (ok && ::rename(temp.c_str(), full.c_str()) == 0) {
+        syncFolderOf(full);
+        return true;
+    }
     HC_LOGW("FileUtils::writeFile , cannot write %s: %s", full.c_str(), std::strerror(errno));
     ::unlink(temp.c_str());
     return false;
+}
+
+int FileUtils::removeTemporariesOf(const std::string& path) const {
+    std::string full = writableFullPath(path);
+    size_t slash = full.rfind('/');
+    if (full.empty() || slash == std::string::npos || slash + 1 == full.size()) return 0;
+    const std::string folder = slash == 0 ? "/" : full.substr(0, slash);
+    const std::string prefix = full.substr(slash + 1) + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (struct dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        // mkstemp's six characters after the prefix, nothing else.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string victim = folder + "/" + name;
+        if (isRegularFile(victim) && ::unlink(victim.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool FileUtils::removeFile(const std::string& path) const {

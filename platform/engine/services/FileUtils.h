@@ -42,8 +42,12 @@ public:
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
 
-    // Writes the whole file atomically (temporary file in the same folder, then rename).
+    // Writes the whole file atomically: a temporary "<name>.tmpXXXXXX" in the same folder, synced,
+    // renamed over the file, then the folder synced.
     bool writeFile(const std::string& path, const std::string& data) const;
+    // Removes the temporaries an interrupted writeFile left beside path ("<name>.tmp" and six
+    // characters); returns how many. Only for files no other process is writing at the time.
+    int removeTemporariesOf(const std::string& path) const;
     bool removeFile(const std::string& path) const;
     // Creates the folder and its missing parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;

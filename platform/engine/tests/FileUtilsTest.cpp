@@ -154,4 +154,27 @@ TEST_F(FileUtilsTest, RelativePathsThatClimbOutOfTheWritableFolderAreRefused) {
     EXPECT_EQ(writable_.read("abs"), "a");
 }
 
+TEST_F(FileUtilsTest, InterruptedWriteTemporariesAreRemovedAndNothingElse) {
+    ASSERT_TRUE(fu()->writeFile("state.json", "{}"));
+    const std::vector<std::string> left = {"state.json.tmpAb12Cd", "state.json.tmpzzzzzz"};
+    const std::vector<std::string> kept = {
+        "state.json",           // the file itself
+        "state.json.tmp",       // not a temporary name of ours
+        "state.json.tmpABCDE",  // five characters
+        "state.json.tmpABCDEFG",
+        "other.json.tmpAb12Cd",  // another file's
+        "xstate.json.tmpAb12Cd",
+    };
+    for (const std::string& n : left) ASSERT_TRUE(writable_.write(n, "partial"));
+    for (const std::string& n : kept) ASSERT_TRUE(writable_.write(n, "keep"));
+    ASSERT_TRUE(fu()->createDirectory("state.json.tmpFolder"));  // not a file
+
+    EXPECT_EQ(fu()->removeTemporariesOf("state.json"), 2);
+    for (const std::string& n : left) EXPECT_FALSE(fu()->isFileExist(writable_.file(n))) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(fu()->isFileExist(writable_.file(n))) << n;
+    EXPECT_TRUE(fu()->isDirectoryExist(writable_.file("state.json.tmpFolder")));
+    EXPECT_EQ(fu()->removeTemporariesOf(writable_.file("state.json")), 0);
+    EXPECT_EQ(fu()->removeTemporariesOf(writable_.file("missing/state.json")), 0);
+}
+
 }  // namespace
