@@ -1,11 +1,11 @@
 // Sprite-sheet loading and frame lookup: sheets are loaded on the main thread while a scene is built.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 #include "testing/art/ArtFixtures.h"
 

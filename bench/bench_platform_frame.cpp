@@ -6,13 +6,13 @@
 
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/art/SpriteFrame.h"
+#include "platform/engine/art/Texture2D.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/SpriteBatchNode.h"
-#include "platform/engine/art/SpriteFrame.h"
-#include "platform/engine/art/Texture2D.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/render/FontRasterizer.h"
-#include "platform/engine/render/Framebuffer.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/nodes/LabelTTF.h"
-#include "platform/engine/nodes/LayerColor.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
-#include "platform/engine/nodes/Scale9Sprite.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/LayerColor.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/TiledSprite.h"
+#include "platform/engine/render/FontRasterizer.h"
+#include "platform/engine/render/Framebuffer.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace {
 

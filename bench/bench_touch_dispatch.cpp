@@ -6,9 +6,9 @@
 
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/TouchDispatcher.h"
 #include "platform/engine/nodes/Layer.h"
 #include "platform/engine/nodes/Scene.h"
-#include "platform/engine/input/TouchDispatcher.h"
 
 namespace {
 

@@ -7,8 +7,13 @@ if(HC_SANITIZE)
   add_link_options(${_hc_san_flags})
 endif()
 
+# Our own targets build with no warnings under GCC and clang; generated code is compiled with -w.
+option(HC_WERROR "Treat warnings in our own targets as errors" ON)
 function(hc_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(HC_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # hc_add_test(NAME name SOURCES a.cpp ... [LIBS lib ...] [LABELS label ...])

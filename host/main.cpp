@@ -26,14 +26,14 @@
 #include "hall/ui/JniUtils.h"
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
+#include "platform/engine/art/Image.h"
+#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/render/Framebuffer.h"
-#include "platform/engine/art/Image.h"
 #include "platform/engine/render/Renderer.h"
-#include "platform/engine/nodes/Scene.h"
-#include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 
 #ifdef HC_HAVE_SDL2
 #include "host/HostWindow.h"

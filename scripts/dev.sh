@@ -9,7 +9,7 @@ ROOT=$(pwd)
 PACKAGES="cmake ninja-build ccache g++ pkg-config python3 \
   zlib1g-dev libprotobuf-dev protobuf-compiler libjsoncpp-dev libtinyxml2-dev libcurl4-openssl-dev \
   libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openjdk-17-jdk-headless python3-cryptography \
-  clang libclang-rt-14-dev \
+  clang clang-format libclang-rt-14-dev \
   libfreetype-dev fonts-wqy-microhei libsdl2-dev xvfb xauth python3-pil"
 
 ensure_packages() {
@@ -38,6 +38,16 @@ build() {
 
 jobs() { nproc 2>/dev/null || echo 4; }
 
+# Every C++ file of the tree is as clang-format writes it (.clang-format); lists the ones that differ.
+check_format() {
+  files=$(git ls-files '*.cpp' '*.h' '*.c' 2>/dev/null || find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
+  # shellcheck disable=SC2086
+  if ! clang-format --dry-run -Werror $files; then
+    echo "dev.sh: the files above differ from clang-format; run clang-format -i on them" >&2
+    exit 1
+  fi
+}
+
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -48,8 +58,11 @@ case "$cmd" in
     ;;
   test)
     ensure_packages
+    check_format
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    echo "dev.sh: the library, the host and the tests with clang, warnings as errors"
+    CC=clang CXX=clang++ build build/clang -DCMAKE_BUILD_TYPE=Debug -DHC_BUILD_BENCH=OFF
     echo "dev.sh: again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DHC_SANITIZE=address,undefined -DHC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

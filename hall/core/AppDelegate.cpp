@@ -7,10 +7,10 @@
 #include "game/GameDelegateEx.h"
 #include "hall/core/HallInterface.h"
 #include "platform/audio/SoundEngine.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/services/FileUtils.h"
 #include "platform/share/ShareKit.h"
 
 AppDelegate::~AppDelegate() {

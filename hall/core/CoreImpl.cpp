@@ -10,8 +10,8 @@
 #include "hall/core/Charset.h"
 #include "hall/core/ICoreDelegate.h"
 #include "hall/core/ServerLists.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 #include "platform/engine/services/UserDefault.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace {
 

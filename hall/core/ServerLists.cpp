@@ -6,9 +6,9 @@
 
 #include "hall/core/HallRecords.h"
 #include "network/util/CEncrypter.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 
 const char* const ServerLists::kHallFile = "GameHall.hsl";
 const char* const ServerLists::kDownloadFile = "Download.hsl";

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include "hall/core/ICore.h"
 #include "hall/core/IRoom.h"
 #include "hall/core/StringUtils.h"
-#include "platform/engine/base/Array.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/LabelTTF.h"
-#include "platform/engine/nodes/LayerColor.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/nodes/Scene.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/LayerColor.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/nodes/Sprite.h"
 
 namespace {
 

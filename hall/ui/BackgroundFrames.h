@@ -11,6 +11,7 @@ class CDialogBG : public engine::Layer {
 public:
     static CDialogBG* Create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Layer::init;
 
 protected:
     CDialogBG() = default;
@@ -20,6 +21,7 @@ class RectBG : public engine::Layer {
 public:
     static RectBG* Create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Layer::init;
 
 protected:
     RectBG() = default;
@@ -29,6 +31,7 @@ class InRectBG : public engine::Layer {
 public:
     static InRectBG* Create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Layer::init;
 
 protected:
     InRectBG() = default;
@@ -38,6 +41,7 @@ class TextBG : public engine::Layer {
 public:
     static TextBG* create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Layer::init;
 
 protected:
     TextBG() = default;
@@ -47,6 +51,7 @@ class RoundRectBG : public engine::Scale9Sprite {
 public:
     static RoundRectBG* Create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Scale9Sprite::init;
 
 protected:
     RoundRectBG() = default;
@@ -56,6 +61,7 @@ class FeedbackMsgGB : public engine::Scale9Sprite {
 public:
     static FeedbackMsgGB* Create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Scale9Sprite::init;
 
 protected:
     FeedbackMsgGB() = default;

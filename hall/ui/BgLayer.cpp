@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/TiledSprite.h"
 
 using engine::Point;

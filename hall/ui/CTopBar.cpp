@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "platform/engine/nodes/ClippingNode.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/ClippingNode.h"
 #include "platform/engine/nodes/DrawNode.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/SpriteBatchNode.h"
-#include "platform/engine/art/SpriteFrameCache.h"
 
 using engine::Point;
 using engine::Size;

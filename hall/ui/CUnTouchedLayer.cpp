@@ -4,9 +4,9 @@
 
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/Touch.h"
 #include "platform/engine/nodes/Scale9Sprite.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/input/Touch.h"
 
 CUnTouchedLayer* CUnTouchedLayer::create() {
     CUnTouchedLayer* layer = new (std::nothrow) CUnTouchedLayer();

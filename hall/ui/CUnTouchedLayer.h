@@ -24,7 +24,7 @@ public:
     virtual void setBackground(engine::Scale9Sprite* sprite);
     // A button that would come after the layer is moved to just before it.
     virtual void addChild(engine::ControlButton* button);
-    virtual void addChild(engine::Node* node);
+    void addChild(engine::Node* node) override;
     using engine::Layer::addChild;
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -9,18 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/base/String.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/input/MenuItemSprite.h"
+#include "platform/engine/input/Touch.h"
 #include "platform/engine/nodes/Node.h"
-#include "platform/engine/services/NotificationCenter.h"
-#include "platform/engine/render/RenderTexture.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/base/String.h"
-#include "platform/engine/input/Touch.h"
+#include "platform/engine/render/RenderTexture.h"
+#include "platform/engine/services/FileUtils.h"
+#include "platform/engine/services/NotificationCenter.h"
 #include "platform/jni/JniHelper.h"
 
 using engine::Node;

@@ -8,15 +8,15 @@
 #include "hall/core/HallInterface.h"
 #include "hall/ui/MyTableView.h"
 #include "hall/ui/StandardButton.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/LabelTTF.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/nodes/Scale9Sprite.h"
-#include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
 
 using engine::Point;
 using engine::Size;

@@ -8,8 +8,8 @@
 // p - 1, the box at p (claiming only touches inside it).
 
 #include "hall/core/UserData.h"
-#include "platform/engine/nodes/Layer.h"
 #include "platform/engine/controls/TableView.h"
+#include "platform/engine/nodes/Layer.h"
 
 namespace engine {
 class Sprite;

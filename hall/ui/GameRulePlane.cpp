@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/Sprite.h"
 
 using engine::Point;
 

@@ -12,6 +12,7 @@ public:
 
     static GameRulePlane* create(const engine::Size& size);
     virtual bool init(const engine::Size& size);
+    using engine::Layer::init;
 
     bool ccTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;

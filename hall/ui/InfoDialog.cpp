@@ -5,12 +5,12 @@
 #include "hall/core/StringUtils.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/StandardButton.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/Touch.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/input/Touch.h"
 
 using engine::Point;
 

@@ -31,6 +31,7 @@ public:
     virtual bool init(const char* text, OnPositiveClickListener* positive, OnNegativeClickListener* negative);
     virtual bool init(const char* text, OnPositiveClickListener* positive, OnNegativeClickListener* negative,
                       int, int);
+    using engine::LayerColor::init;
     virtual void setButtonsTitle(const char* positiveTitle, const char* negativeTitle);
     virtual const char* getRightButtonNormalSprite() { return "all_button_normal.png"; }
     virtual const char* getRightButtonPressSprite() { return "all_button_press.png"; }

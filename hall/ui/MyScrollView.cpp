@@ -7,9 +7,9 @@
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/render/ScissorClip.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/render/ScissorClip.h"
 
 using engine::Node;
 using engine::Point;

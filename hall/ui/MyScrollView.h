@@ -115,7 +115,6 @@ private:
     void dropAllTouches();
     engine::Point clampToInsets(const engine::Point& p) const;
 
-    float zoomScale_ = 0, minZoomScale_ = 0, maxZoomScale_ = 0;
     MyScrollViewDelegate* delegate_ = nullptr;
     MyScrollViewDirection direction_ = MyScrollViewDirectionBoth;
     bool dragging_ = false;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/engine/nodes/SpriteBatchNode.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/nodes/SpriteBatchNode.h"
 
 NumberLabel* NumberLabel::createWithString(const char* text, const char* plist, const char* texture,
                                            const char* prefix) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 bool SimpleFileOperator::isPlainFileName(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;

@@ -26,6 +26,7 @@ public:
     static void dismiss(engine::Node* parent);
 
     virtual bool init(const char* text, int duration);
+    using engine::Sprite::init;
     virtual int getDuration() const { return duration_; }
     virtual void setDuration(int duration) { duration_ = duration; }
 

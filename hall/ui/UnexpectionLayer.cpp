@@ -4,12 +4,12 @@
 
 #include "hall/core/StringUtils.h"
 #include "platform/engine/actions/ActionInterval.h"
-#include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/LabelTTF.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Sprite.h"
 
 using engine::Point;
 

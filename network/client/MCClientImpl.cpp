@@ -9,8 +9,8 @@
 #include "network/client/MCMessageTypes.h"
 #include "network/client/MCNetworkTask.h"
 #include "network/util/CBuffer.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 
 namespace {

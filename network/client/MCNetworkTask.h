@@ -19,7 +19,7 @@ public:
 
     virtual bool init(MCChannelDelegate* delegate);
     // Main thread, once per frame: delivers at most one message.
-    void update(float dt);
+    void update(float dt) override;
     int handleMessage(MCMessage* m) override;
 
     // Network thread: each posts one message for the main thread.

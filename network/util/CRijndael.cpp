@@ -39,17 +39,25 @@ struct AesTables {
 
 constexpr AesTables makeTables() {
     AesTables t{};
-    for (int x = 0; x < 256; ++x) {
-        // Multiplicative inverse as x^254 (0 maps to 0).
-        uint8_t inverse = 1;
-        const uint8_t b = static_cast<uint8_t>(x);
-        for (int i = 0; i < 254; ++i) inverse = gmul(inverse, b);
-        if (x == 0) inverse = 0;
-        const uint8_t s = static_cast<uint8_t>(inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^
-                                               rotl8(inverse, 3) ^ rotl8(inverse, 4) ^ 0x63);
-        t.sbox[x] = s;
-        t.inv[s] = b;
-    }
+    // Walk the multiplicative group by its generator 3: p runs through every non-zero element and
+    // q through their inverses in step, so the S-box takes 255 steps instead of a power per element
+    // (which also stays inside clang's constant-evaluation budget).
+    uint8_t p = 1;
+    uint8_t q = 1;
+    do {
+        p = static_cast<uint8_t>(p ^ xtime(p));  // p * 3
+        // q / 3, that is q * 0xF6
+        q = static_cast<uint8_t>(q ^ (q << 1));
+        q = static_cast<uint8_t>(q ^ (q << 2));
+        q = static_cast<uint8_t>(q ^ (q << 4));
+        if (q & 0x80) q = static_cast<uint8_t>(q ^ 0x09);
+        const uint8_t s =
+            static_cast<uint8_t>(q ^ rotl8(q, 1) ^ rotl8(q, 2) ^ rotl8(q, 3) ^ rotl8(q, 4) ^ 0x63);
+        t.sbox[p] = s;
+        t.inv[s] = p;
+    } while (p != 1);
+    t.sbox[0] = 0x63;  // 0 has no inverse; the affine step alone maps it
+    t.inv[0x63] = 0;
     for (int x = 0; x < 256; ++x) {
         const uint8_t s = t.sbox[x];
         const uint32_t e = uint32_t{gmul(s, 2)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 | gmul(s, 3);

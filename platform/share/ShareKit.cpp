@@ -1,7 +1,7 @@
 #include "platform/share/ShareKit.h"
 
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 #include "platform/share/ScriptedShareBackend.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/art/Image.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace testing_support {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/art/ArtFixtures.h"
 
 namespace testing_support {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hall/core/GameConfig.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 #include "testing/hall/ServerListTool.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "hall/core/StringUtils.h"
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/TempDir.h"
 
 namespace {

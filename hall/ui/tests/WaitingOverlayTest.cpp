@@ -2,10 +2,10 @@
 
 #include "hall/ui/StandardButton.h"
 #include "hall/ui/UnexpectionLayer.h"
-#include "platform/engine/controls/ControlButton.h"
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 #include "testing/ui/TouchProbe.h"

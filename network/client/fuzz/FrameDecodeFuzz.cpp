@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frame.WriteBeInt32(0);
         frame.Write(bytes, static_cast<uint32_t>(n));
         frame.WriteBeInt32(CCRC_32().CalcCRC(frame.GetBuffer(0), frame.GetBufferLen()), 4);
-        codec.decode(reinterpret_cast<const char*>(frame.GetBuffer(0)), static_cast<int>(frame.GetBufferLen()));
+        codec.decode(reinterpret_cast<const char*>(frame.GetBuffer(0)),
+                     static_cast<int>(frame.GetBufferLen()));
         return 0;
     }
     const size_t chunk = mode == 3 ? n : static_cast<size_t>(data[0] & 63) + 1;

@@ -21,7 +21,7 @@ public:
     static ActionManager* create();
     ~ActionManager() override;
 
-    void update(float dt);
+    void update(float dt) override;
 
     // Starts action on target. paused: the target's actions start paused (a node off stage).
     void addAction(Action* action, Node* target, bool paused);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/engine/art/Animation.h"
+#include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/art/SpriteFrame.h"
 
 namespace engine {
 

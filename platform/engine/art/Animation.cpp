@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/SpriteFrame.h"
+#include "platform/engine/base/Log.h"
 
 namespace engine {
 

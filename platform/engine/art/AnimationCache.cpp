@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "platform/engine/art/Animation.h"
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/PlistParser.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/PlistParser.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine/director/Director.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "platform/engine/art/TextureCache.h"
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -22,11 +22,16 @@ LogState& state() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "D";
-        case LogLevel::Info: return "I";
-        case LogLevel::Warn: return "W";
-        case LogLevel::Error: return "E";
-        case LogLevel::Off: break;
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warn:
+            return "W";
+        case LogLevel::Error:
+            return "E";
+        case LogLevel::Off:
+            break;
     }
     return "?";
 }

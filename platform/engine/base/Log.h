@@ -9,7 +9,8 @@ namespace engine {
 
 enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
-// Messages below the threshold are dropped. Default: Info (Debug when HC_LOG_DEBUG is set in the environment).
+// Messages below the threshold are dropped. Default: Info (Debug when HC_LOG_DEBUG is set in the
+// environment).
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/base/Log.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/Sprite.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/controls/EditBox.h"
 
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/LabelTTF.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
-#include "platform/engine/render/ScissorClip.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/render/ScissorClip.h"
 
 namespace engine {
 

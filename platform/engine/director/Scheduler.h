@@ -46,7 +46,7 @@ public:
 
     // Advances every timer and update by dt seconds (times the time scale), then runs the main-thread
     // queue. A negative or non-finite frame time counts as 0, with a log line.
-    void update(float dt);
+    void update(float dt) override;
 
     // Member-function timers.
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,

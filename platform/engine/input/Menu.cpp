@@ -2,9 +2,9 @@
 
 #include <cstdarg>
 
+#include "platform/engine/base/Log.h"
 #include "platform/engine/controls/Control.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/input/TouchDispatcher.h"

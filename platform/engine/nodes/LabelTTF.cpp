@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/render/FontRasterizer.h"
 
 namespace engine {
 

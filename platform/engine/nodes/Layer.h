@@ -8,8 +8,8 @@
 // Back key: while keypad-enabled and running, the layer gets keyBackClicked.
 
 #include "platform/engine/input/KeypadDelegate.h"
-#include "platform/engine/nodes/Node.h"
 #include "platform/engine/input/TouchDelegate.h"
+#include "platform/engine/nodes/Node.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/engine/nodes/LayerColor.h"
 
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 
 #include "platform/engine/actions/Action.h"
 #include "platform/engine/actions/ActionManager.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/input/Touch.h"
 
 namespace engine {

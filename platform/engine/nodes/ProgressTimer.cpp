@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 

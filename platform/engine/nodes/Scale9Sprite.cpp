@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include "platform/engine/art/Animation.h"
 #include "platform/engine/art/AnimationCache.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 

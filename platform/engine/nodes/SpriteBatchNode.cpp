@@ -1,9 +1,9 @@
 #include "platform/engine/nodes/SpriteBatchNode.h"
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Sprite.h"
 
 namespace engine {
 

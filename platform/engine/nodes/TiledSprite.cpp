@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine/base/Log.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Log.h"
 
 namespace engine {
 

@@ -17,6 +17,7 @@ public:
     static TiledSprite* createWithTexture(Texture2D* texture, const Size& size);
 
     bool initWithTexture(Texture2D* texture, const Size& size);
+    using Sprite::initWithTexture;
     // A size that is not positive is refused (logged) and the old one kept.
     void setTiledSize(const Size& size);
     const Size& getTiledSize() const { return contentSize_; }

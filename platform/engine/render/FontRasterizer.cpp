@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "platform/engine/render/RenderTexture.h"
 
-#include "platform/engine/services/FileUtils.h"
-#include "platform/engine/render/Framebuffer.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/render/Renderer.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/render/Framebuffer.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine/art/Image.h"
+#include "platform/engine/art/Texture2D.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/director/GLView.h"
-#include "platform/engine/art/Image.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/nodes/Node.h"
 #include "platform/engine/render/ScissorClip.h"
-#include "platform/engine/art/Texture2D.h"
 
 namespace engine {
 

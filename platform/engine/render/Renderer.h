@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/render/Framebuffer.h"
 #include "platform/engine/base/Geometry.h"
+#include "platform/engine/render/Framebuffer.h"
 
 namespace engine {
 

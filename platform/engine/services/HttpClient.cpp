@@ -1,10 +1,10 @@
 #include "platform/engine/services/HttpClient.h"
 
-#include "platform/engine/director/Director.h"
-#include "platform/engine/services/HttpResponse.h"
 #include "platform/engine/base/Log.h"
-#include "platform/engine/director/Scheduler.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/Scheduler.h"
+#include "platform/engine/services/HttpResponse.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 
 namespace engine {

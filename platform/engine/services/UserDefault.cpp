@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 #include "platform/engine/nodes/DrawNode.h"
 #include "platform/engine/nodes/LayerColor.h"
 #include "platform/engine/nodes/ProgressTimer.h"
+#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/render/RenderTexture.h"
 #include "platform/engine/render/ScissorClip.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "testing/StageTest.h"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/input/Menu.h"
 #include "platform/engine/input/MenuItemLabel.h"
 #include "platform/engine/input/MenuItemSprite.h"
 #include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/base/String.h"
+#include "platform/engine/services/NotificationCenter.h"
 #include "testing/EngineTest.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/nodes/ClippingNode.h"
-#include "platform/engine/nodes/DrawNode.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/nodes/LayerColor.h"
-#include "platform/engine/nodes/ProgressTimer.h"
-#include "platform/engine/render/Renderer.h"
-#include "platform/engine/nodes/Scale9Sprite.h"
-#include "platform/engine/render/ScissorClip.h"
-#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/nodes/ClippingNode.h"
+#include "platform/engine/nodes/DrawNode.h"
+#include "platform/engine/nodes/LayerColor.h"
+#include "platform/engine/nodes/ProgressTimer.h"
+#include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/TiledSprite.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/ScissorClip.h"
 #include "testing/EngineTest.h"
 #include "testing/render/RenderFixtures.h"
 

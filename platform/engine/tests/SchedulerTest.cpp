@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 #include "testing/EngineTest.h"
 
@@ -32,7 +32,7 @@ public:
     ~Probe() override {
         if (dead) *dead = true;
     }
-    void update(float) { log->push_back(name); }
+    void update(float) override { log->push_back(name); }
 
     std::vector<uint64_t> frames;
     std::vector<float> dts;

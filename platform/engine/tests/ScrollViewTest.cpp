@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/engine/director/Director.h"
-#include "platform/engine/render/ScissorClip.h"
 #include "platform/engine/controls/ScrollView.h"
+#include "platform/engine/director/Director.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/render/ScissorClip.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

@@ -44,8 +44,8 @@ TEST_F(SettingsTest, IntegersParseWholeTextOnly) {
         const char* text;
         int64_t expected;
     } cases[] = {
-        {"42", 42}, {"-7", -7}, {"0x1F", 31}, {"010", 10}, {"12abc", -1}, {"", -1}, {"abc", -1},
-        {"99999999999999999999", -1},
+        {"42", 42},    {"-7", -7}, {"0x1F", 31}, {"010", 10},
+        {"12abc", -1}, {"", -1},   {"abc", -1},  {"99999999999999999999", -1},
     };
     for (const Case& c : cases) {
         Settings::instance().set("n", c.text);

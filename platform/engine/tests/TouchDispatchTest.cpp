@@ -8,9 +8,9 @@
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/KeypadDelegate.h"
 #include "platform/engine/input/KeypadDispatcher.h"
-#include "platform/engine/nodes/Layer.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/input/TouchDispatcher.h"
+#include "platform/engine/nodes/Layer.h"
 #include "testing/InputStageTest.h"
 #include "testing/TouchDriver.h"
 

@@ -9,9 +9,9 @@
 
 #include "hall/ui/CVexoUtil.h"
 #include "platform/engine/base/AutoreleasePool.h"
-#include "platform/engine/director/Director.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/String.h"
+#include "platform/engine/director/Director.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/java/JavaVmHost.h"
 
