@@ -70,8 +70,8 @@ int MJ_IsFengZfbEx(int id, unsigned int gameFlags) {
 }
 
 int MJ_IsJoker(int index, int jokerID, int jokerID2, unsigned int gameFlags) {
-    if (index <= 0 || !(gameFlags & MJ_GF_JOKER) || jokerID == -1) return 0;
-    if (jokerID >= 0 && index == MJ_CalcIndexByID(jokerID, gameFlags)) return 1;
+    if (index <= 0 || !MJ_JokersInPlay(jokerID, gameFlags)) return 0;
+    if (index == MJ_CalcIndexByID(jokerID, gameFlags)) return 1;
     if (jokerID2 >= 0) return index == MJ_CalcIndexByID(jokerID2, gameFlags) ? 1 : 0;
     return 0;
 }
@@ -151,7 +151,7 @@ int jokerIndexOf(int jokerID, unsigned int gameFlags) {
 }  // namespace
 
 int MJ_GetJokerNum(const int* cards, int jokerID, int jokerID2, unsigned int gameFlags, int& jokerNum2) {
-    if (!(gameFlags & MJ_GF_JOKER) || jokerID == -1) return 0;
+    if (!MJ_JokersInPlay(jokerID, gameFlags)) return 0;
     int index2 = jokerIndexOf(jokerID2, gameFlags);
     if (index2) jokerNum2 += cards[index2];
     int index = jokerIndexOf(jokerID, gameFlags);
@@ -244,12 +244,13 @@ int MJ_JoinCard(int* cards, int cardID, int jokerID, int jokerID2, int& cardInde
         }
     }
     jokerNum2 = 0;
-    if (!(gameFlags & MJ_GF_JOKER)) return 0;
+    // A second joker id alone puts no jokers in play.
+    if (!MJ_JokersInPlay(jokerID, gameFlags)) return 0;
     int jokerIndex = jokerIndexOf(jokerID, gameFlags);
     int jokerIndex2 = jokerIndexOf(jokerID2, gameFlags);
     int jokerNum = 0;
     if (!(keepJokers && (gameFlags & MJ_GF_JOKER_AS_NATURAL))) {
-        if (jokerID >= 0 && jokerIndex) {
+        if (jokerIndex) {
             jokerNum = cards[jokerIndex];
             cards[jokerIndex] = 0;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "table/mahjong/CMjTable.h"
 #include "table/mahjong/MjTiles.h"
@@ -74,6 +75,7 @@ TEST(MjTileId, JokerNeedsFlagAndFirstId) {
     EXPECT_EQ(MJ_IsJoker(5, 4, -1, 0), 0);            // jokers not in play
     EXPECT_EQ(MJ_IsJoker(5, 4, -1, MJ_GF_JOKER), 1);  // id 4 is the 5 of the first suit
     EXPECT_EQ(MJ_IsJoker(5, -1, 4, MJ_GF_JOKER), 0);  // no first joker: the second is ignored
+    EXPECT_EQ(MJ_IsJoker(5, -2, 4, MJ_GF_JOKER), 0);  // nor with any other negative first id
     EXPECT_EQ(MJ_IsJoker(6, 4, 5, MJ_GF_JOKER), 1);
     EXPECT_EQ(MJ_IsJoker(0, 4, 5, MJ_GF_JOKER), 0);
     EXPECT_EQ(MJ_IsJokerEx(-1, 4, 5, MJ_GF_JOKER), 0);
@@ -183,33 +185,53 @@ TEST(MjJokers, CountAndJoinTable) {
     base[1] = 1;
     struct Case {
         unsigned int flags;
+        int jokerID, jokerID2;
         int keep;
         int cardID;
-        int jokerNum, jokerNum2, cardIndex, at5, at37;
+        int jokerNum, jokerNum2, cardIndex, at1, at5, at37;
     } cases[] = {
-        {0, 0, 0, 0, 0, 1, 2, 1},                                     // no jokers in play
-        {MJ_GF_JOKER, 0, 0, 2, 0, 1, 0, 1},                           // taken out
-        {MJ_GF_JOKER | MJ_GF_BAIBAN_AS_JOKER, 0, 0, 2, 0, 1, 1, 0},   // white moves over
-        {MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, 1, 0, 0, 0, 1, 2, 1},  // kept as natural
-        {MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, 0, 4, 3, 0, 5, 0, 1},  // won joker counted
-        {MJ_GF_JOKER, 0, 200, 2, 0, 0, 0, 1},                         // unknown tile
+        {0, 4, -1, 0, 0, 0, 0, 1, 2, 2, 1},                                     // no jokers in play
+        {MJ_GF_JOKER, 4, -1, 0, 0, 2, 0, 1, 2, 0, 1},                           // taken out
+        {MJ_GF_JOKER | MJ_GF_BAIBAN_AS_JOKER, 4, -1, 0, 0, 2, 0, 1, 2, 1, 0},   // white moves over
+        {MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, 4, -1, 1, 0, 0, 0, 1, 2, 2, 1},  // kept as natural
+        {MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, 4, -1, 0, 4, 3, 0, 5, 1, 0, 1},  // won joker counted
+        {MJ_GF_JOKER, 4, -1, 0, 200, 2, 0, 0, 1, 0, 1},                         // unknown tile
+        {MJ_GF_JOKER, 4, 0, 0, -1, 2, 1, 0, 0, 0, 1},                           // both kinds out
+        // Without a first joker no tile is a joker, whatever the second id names.
+        {MJ_GF_JOKER, -1, 4, 0, -1, 0, 0, 0, 1, 2, 1},
+        {MJ_GF_JOKER, -1, 0, 0, 0, 0, 0, 1, 2, 2, 1},
+        {MJ_GF_JOKER | MJ_GF_BAIBAN_AS_JOKER, -1, 4, 0, -1, 0, 0, 0, 1, 2, 1},
     };
     for (const auto& c : cases) {
         int cards[MJ_INDEX_COUNT];
         std::memcpy(cards, base, sizeof(cards));
         int cardIndex = -5, jokerNum2 = -5;
-        int jokerNum = MJ_JoinCard(cards, c.cardID, 4, -1, cardIndex, c.flags, c.keep, jokerNum2);
-        EXPECT_EQ(jokerNum, c.jokerNum) << std::hex << c.flags;
-        EXPECT_EQ(jokerNum2, c.jokerNum2) << std::hex << c.flags;
-        EXPECT_EQ(cardIndex, c.cardIndex) << std::hex << c.flags;
-        EXPECT_EQ(cards[5], c.at5) << std::hex << c.flags;
-        EXPECT_EQ(cards[37], c.at37) << std::hex << c.flags;
+        int jokerNum =
+            MJ_JoinCard(cards, c.cardID, c.jokerID, c.jokerID2, cardIndex, c.flags, c.keep, jokerNum2);
+        std::string what = "flags " + std::to_string(c.flags) + " jokers " + std::to_string(c.jokerID) + "," +
+                           std::to_string(c.jokerID2) + " card " + std::to_string(c.cardID);
+        EXPECT_EQ(jokerNum, c.jokerNum) << what;
+        EXPECT_EQ(jokerNum2, c.jokerNum2) << what;
+        EXPECT_EQ(cardIndex, c.cardIndex) << what;
+        EXPECT_EQ(cards[1], c.at1) << what;
+        EXPECT_EQ(cards[5], c.at5) << what;
+        EXPECT_EQ(cards[37], c.at37) << what;
+        // The join takes out exactly the tiles that the tile test calls jokers.
+        if (!(c.keep && (c.flags & MJ_GF_JOKER_AS_NATURAL))) {
+            int jokers = 0;
+            for (int i = 1; i < MJ_INDEX_COUNT; ++i)
+                if (MJ_IsJoker(i, c.jokerID, c.jokerID2, c.flags))
+                    jokers += base[i] + (i == cardIndex ? 1 : 0);
+            EXPECT_EQ(jokerNum + jokerNum2, jokers) << what;
+        }
     }
     int jokerNum2 = 0;
     EXPECT_EQ(MJ_GetJokerNum(base, 4, 0, MJ_GF_JOKER, jokerNum2), 2);
     EXPECT_EQ(jokerNum2, 1);
     jokerNum2 = 0;
     EXPECT_EQ(MJ_GetJokerNum(base, -1, 0, MJ_GF_JOKER, jokerNum2), 0);
+    EXPECT_EQ(jokerNum2, 0);
+    EXPECT_EQ(MJ_GetJokerNum(base, -2, 0, MJ_GF_JOKER, jokerNum2), 0);
     EXPECT_EQ(jokerNum2, 0);
     EXPECT_EQ(MJ_GetJokerNum(base, 200, -1, MJ_GF_JOKER, jokerNum2), 0);
     int i1 = 0, i2 = 0;
