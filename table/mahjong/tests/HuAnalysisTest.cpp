@@ -179,9 +179,9 @@ TEST(MjSpecialHands, ThirteenUnrelatedTable) {
 }
 
 // Seven honours only asks that every honour be present: the rest of the hand and its size are not
-// examined. This is the rule as defined and kept on purpose; the regional variant does not allow
-// the hand.
-TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeByDefinition) {
+// examined, which lets the wait tests take any unit out of such a hand and still find the rest
+// complete. The regional variant does not allow the hand.
+TEST(MjSpecialHands, SevenHonoursLooksAtTheHonoursOnly) {
     _tagHU_DETAILS d;
     MjHand tiny = mjHand("123456z");
     EXPECT_EQ(MJ_CanHu_7Fng(tiny.counts, mjTileId(37), -1, -1, 0, 0x40, d, 2), MJ_HU);
@@ -195,9 +195,10 @@ TEST(MjSpecialHands, SevenHonoursAcceptsAnySizeByDefinition) {
               0);
 }
 
-// The rows as defined, kept on purpose, including the ones that look odd and that no engine test reaches (a
+// Every row of the unit table, also those that look odd and that no engine caller reaches: a
 // triplet with three or more jokers keeps one slot; a run with its joker "in position 2" and gap 1
-// reads i, J, i+3, the same as position 1 with gap 2; other run combinations record only the type).
+// reads i, J, i+3, the same as position 1 with gap 2; other run combinations record only the type.
+// Variants read units slot by slot, so each row stays exactly as it is.
 TEST(MjHuRecord, AddUnitSlotTable) {
     struct Case {
         int type, jn, jn2, jokerPos, gapPos;

@@ -36,8 +36,8 @@ TEST(MjWait, SingleWaitInSevenPairsFollowsTheRestsPairs) {
     EXPECT_EQ(MJ_CanHu_Bian(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 1), 0);
 }
 
-// Seven honours look at nothing but the honours (the rule as defined), so the suited tiles of such a
-// hand can show the run-based waits.
+// Seven honours look at nothing but the honours, so the suited tiles of such a hand can show the
+// run-based waits.
 TEST(MjWait, RunShapesTable) {
     struct Case {
         const char* hand;
