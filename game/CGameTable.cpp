@@ -757,9 +757,10 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
             int candidate = kFirstIds[suit] + v;
             int index = tileIndex(candidate);
             if (!index) continue;
-            // All four copies already held: a fifth does not exist.
-            if (hand[index] >= 4) continue;
+            // Self-drawn, a held candidate is the drawn tile itself and joins nothing.
             int added = (winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 0 : 1;
+            // A fifth copy does not exist.
+            if (hand[index] + added > 4) continue;
             if (filtering && !filter.mayWin(index, added, sevenPairsAllowed)) continue;
             std::memset(&record, 0, sizeof(record));
             // The filter has already settled whether a sets-and-pair reading exists.

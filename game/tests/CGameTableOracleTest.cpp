@@ -282,6 +282,36 @@ TEST(LqdzOracle, RandomWaitingValuesMatch) {
     EXPECT_GT(waiting, hands / 20);
 }
 
+// Self-drawn (win flag 2), the hand counts hold the candidate already wherever they hold it: a
+// candidate held four times is the drawn fourth copy and is tried.
+TEST(LqdzOracle, SelfDrawnWaitingValuesMatch) {
+    std::mt19937 rng(2222);
+    CGameTable t;
+    const int hands = kRandomHands / 10;
+    int waiting = 0;
+    int fourthCopyWaits = 0;
+    for (int n = 0; n < hands; ++n) {
+        int hand[64];
+        randomSuitedHand(rng, rng() % 2 ? 14 : 13, hand);
+        std::memcpy(t.m_nHandCards[1], hand, sizeof(hand));
+        unsigned int extra = 2u | (rng() % 2 ? 0x40000000u : 0u);
+        std::vector<int> want;
+        int wantValue = oracleTing(hand, extra, &want);
+        _tagHU_DETAILS d;
+        int tiles[LQDZ_TING_CANDIDATES];
+        ASSERT_EQ(t.CalcTingEX(1, d, tiles, extra), wantValue) << "hand " << n;
+        std::vector<int> got;
+        for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
+            got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+        ASSERT_EQ(got, want) << "hand " << n;
+        if (wantValue) ++waiting;
+        for (int index : want)
+            if (hand[index] == 4) ++fourthCopyWaits;
+    }
+    EXPECT_GT(waiting, hands / 20);
+    EXPECT_GT(fourthCopyWaits, 0);
+}
+
 TEST(LqdzMetamorphic, SuitSwapsAndReflectionKeepWinAndFan) {
     static const int kPerms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     std::mt19937 rng(4242);

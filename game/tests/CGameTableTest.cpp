@@ -186,6 +186,7 @@ TEST(LqdzTing, ValuesAndWaitLists) {
         const char* hand;
         int value;
         std::vector<int> waits;
+        unsigned int extra = 0;
     } cases[] = {
         {"123m 456m 789p 11s 5s 9s", 0, {}},
         {"23m 456p 456p 789s 99s", 1, {1, 4}},
@@ -195,15 +196,20 @@ TEST(LqdzTing, ValuesAndWaitLists) {
         // All four 1m held: 11111 would complete the hand, but no fifth 1m exists.
         {"1111m 456p 789p 123s", 0, {}},
         {"1111m 23m 456p 789p 9s", 2, {29}},
+        // Self-drawn, the hand holds the drawn tile: the fourth 1m is no fifth copy.
+        {"1111m 23m 55m", 2, {1, 2, 3, 5}, LQDZ_WIN_ZIMO},
+        {"1111m 23m 456p 789p 9s", 0, {}, LQDZ_WIN_ZIMO},
     };
     for (const auto& c : cases) {
         Table table(c.hand);
         int value = -1;
-        EXPECT_EQ(table.waits(0, &value), c.waits) << c.hand;
+        EXPECT_EQ(table.waits(c.extra, &value), c.waits) << c.hand;
         EXPECT_EQ(value, c.value) << c.hand;
         _tagHU_DETAILS d;
-        EXPECT_EQ(table.t.CalcTing(0, d), c.value) << c.hand;
-        EXPECT_EQ(table.t.CalcTingEX(0, d, nullptr, 0), c.value) << c.hand;
+        if (!c.extra) {
+            EXPECT_EQ(table.t.CalcTing(0, d), c.value) << c.hand;
+        }
+        EXPECT_EQ(table.t.CalcTingEX(0, d, nullptr, c.extra), c.value) << c.hand;
     }
 }
 

@@ -229,13 +229,15 @@ int oracleTing(const int* hand, unsigned int extraFlags, std::vector<int>* waits
     int best = 0;
     OracleRules rules;
     rules.winFlags = extraFlags | 0x21u;
+    const bool selfDrawn = rules.winFlags & 2u;
     for (int s = 0; s < 3; ++s) {
         for (int v = 1; v <= 9; ++v) {
             int index = s * 10 + v;
-            if (hand[index] >= 4) continue;
             int joined[kSize];
             for (int i = 0; i < kSize; ++i) joined[i] = hand[i];
-            ++joined[index];
+            // Self-drawn, a hand that holds the candidate holds the drawn tile already.
+            if (!(selfDrawn && hand[index] > 0)) ++joined[index];
+            if (joined[index] > 4) continue;
             int fan = oracleBestFan(joined, index, rules).high;
             if (fan > 0 && waits) waits->push_back(index);
             best = std::max(best, fan);

@@ -40,7 +40,9 @@ OracleFan oracleBestFan(const int* hand, int wonIndex, const OracleRules& rules)
 
 // The waiting value of a hand without the won tile: candidates are the 27 suited tiles of which
 // fewer than four are held; value 2^(best - 1), 0 for none. waits gets the winning candidates'
-// indexes in suit-then-value order.
+// indexes in suit-then-value order. With win flag 2 in extraFlags the hand is taken to hold the
+// drawn tile already wherever it holds that tile at all, so a candidate held four times is the
+// fourth copy, not a fifth.
 int oracleTing(const int* hand, unsigned int extraFlags, std::vector<int>* waits);
 
 }  // namespace testing_support
