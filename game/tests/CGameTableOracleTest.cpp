@@ -282,6 +282,56 @@ TEST(LqdzOracle, RandomWaitingValuesMatch) {
     EXPECT_GT(waiting, hands / 20);
 }
 
+// Twelve tiles of pairs are seven pairs whose pair a wait test took out: the engine's test accepts
+// them, and so does the table's reading of them.
+TEST(LqdzOracle, TwelveTileHandsOfPairsMatchTheBruteForce) {
+    std::mt19937 rng(1212);
+    const int hands = kRandomHands / 10;
+    int wins = 0;
+    for (int n = 0; n < hands; ++n) {
+        Query q;
+        if (rng() % 2)
+            randomPairsHand(rng, 6, q.hand);
+        else
+            randomSuitedHand(rng, 12, q.hand);
+        q.won = randomHeldIndex(rng, q.hand);
+        q.winFlags = randomWinFlags(rng);
+        q.kongDiscard = rng() % 4 == 0;
+        q.maxFan = 20;
+        _tagHU_DETAILS d;
+        int fan = codeFan(q, nullptr, &d);
+        ASSERT_EQ(fan, oracleFan(q, nullptr).high) << "hand " << n << " won " << q.won;
+        if (fan > 0) {
+            ++wins;
+            ASSERT_TRUE(unitsCoverHand(d, q.hand)) << "hand " << n;
+            ASSERT_TRUE(d.flags[0] & 0x10u) << "hand " << n;
+        }
+    }
+    EXPECT_GT(wins, hands / 10);
+
+    // Hands of eleven: the waiting tiles that pair the single.
+    CGameTable t;
+    int waiting = 0;
+    for (int n = 0; n < hands; ++n) {
+        int hand[64];
+        randomPairsHand(rng, 6, hand);
+        --hand[randomHeldIndex(rng, hand)];
+        std::memcpy(t.m_nHandCards[3], hand, sizeof(hand));
+        unsigned int extra = rng() % 2 ? 0x40000000u : 0u;
+        std::vector<int> want;
+        int wantValue = oracleTing(hand, extra, &want);
+        _tagHU_DETAILS d;
+        int tiles[LQDZ_TING_CANDIDATES];
+        ASSERT_EQ(t.CalcTingEX(3, d, tiles, extra), wantValue) << "hand " << n;
+        std::vector<int> got;
+        for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
+            got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+        ASSERT_EQ(got, want) << "hand " << n;
+        if (wantValue) ++waiting;
+    }
+    EXPECT_GT(waiting, hands / 2);
+}
+
 // Self-drawn (win flag 2), the hand counts hold the candidate already wherever they hold it: a
 // candidate held four times is the drawn fourth copy and is tried.
 TEST(LqdzOracle, SelfDrawnWaitingValuesMatch) {

@@ -198,7 +198,8 @@ bool oracleIsSevenPairs(const int* counts) {
         if (counts[i] % 2 != 0) return false;
         total += counts[i];
     }
-    return total == 14;
+    // Twelve tiles are six pairs whose seventh a wait test has already taken out.
+    return total == 12 || total == 14;
 }
 
 OracleFan oracleBestFan(const int* hand, int won, const OracleRules& rules) {

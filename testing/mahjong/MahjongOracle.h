@@ -17,7 +17,8 @@ using OracleReading = std::vector<OracleUnit>;
 
 // Every distinct reading of the whole hand as sets plus exactly one pair.
 std::vector<OracleReading> oracleSetReadings(const int* counts);
-// True when the hand is fourteen tiles of seven pairs (a four counts as two pairs).
+// True when the hand is all pairs (a four counts as two) of fourteen tiles, or of twelve: the
+// engine's seven-pairs test also serves wait tests that have taken the pair out already.
 bool oracleIsSevenPairs(const int* counts);
 
 struct OracleRules {

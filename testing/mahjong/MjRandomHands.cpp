@@ -41,6 +41,21 @@ int randomHeldIndex(std::mt19937& rng, const int* counts) {
     return 0;
 }
 
+void randomPairsHand(std::mt19937& rng, int pairs, int* counts) {
+    std::memset(counts, 0, sizeof(int) * 64);
+    for (int k = 0; k < pairs;) {
+        int index = randomSuited(rng);
+        if (counts[index] > 2) continue;
+        counts[index] += 2;
+        ++k;
+    }
+    if (rng() % 3 == 0) {
+        removeRandom(rng, counts);
+        while (!addTile(counts, randomSuited(rng))) {
+        }
+    }
+}
+
 void randomSuitedHand(std::mt19937& rng, int n, int* counts) {
     std::memset(counts, 0, sizeof(int) * 64);
     if (rng() % 2 == 0) {

@@ -11,6 +11,10 @@ namespace testing_support {
 // complete and nearly complete hands are common.
 void randomSuitedHand(std::mt19937& rng, int n, int* counts);
 
+// Fills counts (cleared first) with the given number of random suited pairs, at most four of a
+// kind; a third of the hands then have one tile swapped for another.
+void randomPairsHand(std::mt19937& rng, int pairs, int* counts);
+
 // A random suited index present in the hand (counts non-zero), 0 when the hand is empty.
 int randomHeldIndex(std::mt19937& rng, const int* counts);
 
