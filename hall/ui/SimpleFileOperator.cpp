@@ -9,21 +9,34 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/services/FileUtils.h"
 
-bool SimpleFileOperator::isPlainFileName(const char* name) {
-    if (name == nullptr || name[0] == '\0') return false;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr;
+bool SimpleFileOperator::isInsideName(const char* name) {
+    if (name == nullptr || name[0] == '\0' || std::strchr(name, '\\') != nullptr) return false;
+    std::stringstream parts{std::string(name)};
+    std::string part;
+    size_t seen = 0;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == "." || part == "..") return false;  // also a leading '/'
+        seen += part.size() + 1;
+    }
+    return seen == std::strlen(name) + 1;  // a trailing '/' leaves an empty last component
 }
 
 bool SimpleFileOperator::saveToFile(const char* name, const char* text) {
-    if (!isPlainFileName(name)) {
+    if (!isInsideName(name)) {
         HC_LOGW("SimpleFileOperator::saveToFile , refused name");
         return false;
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (files->getWritablePath().empty()) return false;
+    const std::string& folder = files->getWritablePath();
+    if (folder.empty() || !files->isDirectoryExist(folder)) return false;
+    const std::string path = folder + name;
+    const size_t slash = path.rfind('/');
+    if (slash > folder.size() && !files->createDirectory(path.substr(0, slash))) {
+        HC_LOGW("SimpleFileOperator::saveToFile , cannot create the folder of %s", name);
+        return false;
+    }
     std::string data = text ? std::string(text) : std::string();
-    return files->writeFile(files->getWritablePath() + name, data);
+    return files->writeFile(path, data);
 }
 
 bool SimpleFileOperator::saveToFile(const char* name, Json::Value& value) {
@@ -35,7 +48,7 @@ bool SimpleFileOperator::saveToFile(const char* name, Json::Value& value) {
 }
 
 std::string SimpleFileOperator::loadFromFile(const char* name) {
-    if (!isPlainFileName(name)) {
+    if (!isInsideName(name)) {
         HC_LOGW("SimpleFileOperator::loadFromFile , refused name");
         return std::string();
     }

@@ -3,8 +3,10 @@
 // (through the search paths) first and in the writable folder second, so a packaged file serves as
 // the default until a downloaded copy exists under a name the package does not hold.
 //
-// Names may come from server replies, so a name is a single path component: empty names, "..",
-// absolute paths and names with a separator are refused. Main thread only.
+// Names may come from server replies, so a name must stay inside the writable folder: a relative
+// path such as ".checkinRecord/checkinRecord_7.json" is accepted (its folders are created on
+// save), while empty names, absolute paths, "." or ".." components, empty components ("a//b", a
+// trailing '/') and backslashes are refused. Main thread only.
 
 #include <string>
 
@@ -28,6 +30,6 @@ public:
     static std::string encryptString(const char* text, const char* key);
     static std::string decryptString(const char* text, const char* key);
 
-    // Whether a name is one plain path component (see above).
-    static bool isPlainFileName(const char* name);
+    // Whether a name is a relative path that stays inside the folder (see above).
+    static bool isInsideName(const char* name);
 };

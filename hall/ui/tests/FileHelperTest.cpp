@@ -61,12 +61,31 @@ TEST_F(SimpleFileOperatorTest, SaveReplacesTheWholeFileAndKeepsBinaryBytesOnLoad
 
 TEST_F(SimpleFileOperatorTest, NamesThatLeaveTheFolderAreRefused) {
     ASSERT_TRUE(writable_.write("sub/inner", "x"));
-    for (const char* name : {"", ".", "..", "../escape", "/tmp/escape", "sub/inner", "a\\b"}) {
+    for (const char* name : {"", ".", "..", "../escape", "/tmp/escape", "sub/../../escape", "sub/./inner",
+                             "sub//inner", "sub/", "/sub/inner", "a\\b", "sub\\inner"}) {
         EXPECT_FALSE(SimpleFileOperator::saveToFile(name, "x")) << name;
         EXPECT_EQ(SimpleFileOperator::loadFromFile(name), "") << name;
     }
     EXPECT_FALSE(SimpleFileOperator::saveToFile(nullptr, "x"));
     EXPECT_EQ(writable_.read("sub/inner"), "x");
+    EXPECT_EQ(writable_.read("escape"), "");
+}
+
+// The check-in and first-pay records live in fixed subfolders of the writable folder.
+TEST_F(SimpleFileOperatorTest, RelativeNamesInsideTheFolderCreateTheirSubfolders) {
+    for (const char* name :
+         {".checkinRecord/checkinRecord_7.json", ".fistPayConfigRecord/config.json", "a/b/c/d.txt"}) {
+        ASSERT_TRUE(SimpleFileOperator::saveToFile(name, "{\"day\":3}")) << name;
+        EXPECT_EQ(writable_.read(name), "{\"day\":3}") << name;
+        EXPECT_EQ(SimpleFileOperator::loadFromFile(name), "{\"day\":3}") << name;
+    }
+    ASSERT_TRUE(SimpleFileOperator::saveToFile(".checkinRecord/checkinRecord_7.json", "{}"));  // replaced
+    EXPECT_EQ(SimpleFileOperator::loadFromFile(".checkinRecord/checkinRecord_7.json"), "{}");
+
+    // A file where the folder should be makes the save fail, and leaves the file alone.
+    ASSERT_TRUE(writable_.write("blocked", "file"));
+    EXPECT_FALSE(SimpleFileOperator::saveToFile("blocked/inner.json", "x"));
+    EXPECT_EQ(writable_.read("blocked"), "file");
 }
 
 TEST_F(SimpleFileOperatorTest, FailedSaveReportsFalseAndLeavesNoFile) {
