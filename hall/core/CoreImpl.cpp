@@ -10,6 +10,7 @@
 #include "hall/core/Charset.h"
 #include "hall/core/ICoreDelegate.h"
 #include "hall/core/ServerLists.h"
+#include "network/client/protobuf_codec.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
@@ -114,19 +115,31 @@ void CoreImpl::createHallClient() {
     char host[32] = {0};
     int port = 0;
     int group = 6;
+    // Without a key table no request can be framed: a connection would only fail and reconnect.
+    if (!zv::mobile_proxy::protobuf_codec::settingKeyUsable()) {
+        HC_LOGE(
+            "CoreImpl::createHallClient: the setting transport_key is missing or not a hex key of at "
+            "least 16 bytes; the hall connection is not started");
+        if (delegate_) delegate_->onHallSocketError();
+        return;
+    }
     ServerLists::getHallSvr(host, port, group);
     host[sizeof(host) - 1] = 0;
     agentGroup_ = group;
-    if (port == 0) port = kDefaultHallPort;
-    long target = static_cast<long>(port) + kHallPortOffset;
+    long target = hallPortFor(port);
     if (!validPort(target) || host[0] == 0) {
         HC_LOGW("CoreImpl::createHallClient: no usable hall server (port %ld)", target);
         if (delegate_) delegate_->onHallSocketError();
         return;
     }
     std::string portText = std::to_string(target);
+    HC_LOGI("hall server %s:%s", host, portText.c_str());
     hallClient_ = mc::MCClientFactory::createClient(host, portText.c_str(), this);
     if (!hallClient_ && delegate_) delegate_->onHallSocketError();
+}
+
+long CoreImpl::hallPortFor(int listedPort) {
+    return static_cast<long>(listedPort == 0 ? kDefaultHallPort : listedPort) + kHallPortOffset;
 }
 
 void CoreImpl::connectRoom(const char* host, const char* port) {

@@ -41,6 +41,8 @@ public:
     void sendHallRequest(int id, char* data, int size, bool wait);
     void sendRoomRequest(int id, char* data, int size, bool wait);
     static float getWaitingTimeOver(int id);
+    // The port the hall connection uses for a port of the hall server list (0: the default server).
+    static long hallPortFor(int listedPort);
     void serverPluse(float dt);
     void serverHallPluse();
     void serverRoomPluse();

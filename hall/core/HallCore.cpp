@@ -90,6 +90,7 @@ void HallCore::init(GameDelegate* delegate) {
 void HallCore::init(GameDelegate* delegate, GameData* data) {
     gameDelegate_ = delegate;
     gameData_ = data;
+    connectErrorUnshown_ = false;  // a new start: no connection has failed yet
 }
 
 GameDelegate* HallCore::game() const {
@@ -303,6 +304,14 @@ int HallCore::needUpdateHall() {
     if (hallUpdateStatus_ == 1) return 1;
     if (hallUpdateStatus_ == 2) return remindUpdate();
     return 0;
+}
+
+void HallCore::setCurrentScene(HallSceneHooks* scene) {
+    scene_ = scene;
+    if (scene_ && connectErrorUnshown_ && (flags_ & kFlagHallLost)) {
+        connectErrorUnshown_ = false;
+        scene_->processConnectError();
+    }
 }
 
 // ---- Membership poll ----
@@ -524,13 +533,17 @@ int HallCore::onRoomSocketError() {
     return 0;
 }
 int HallCore::onHallSocketConnected() {
+    connectErrorUnshown_ = false;
     return 0;
 }
 int HallCore::onHallSocketError() {
     HC_LOGI("HallCore::onHallSocketError()");
     addFlags(kFlagHallLost);
     endMemberPoll();  // its answer cannot come on a lost connection
-    if (scene_) scene_->processConnectError();
+    if (scene_)
+        scene_->processConnectError();
+    else
+        connectErrorUnshown_ = true;
     return 0;
 }
 int HallCore::onMsgSendFailed(int) {

@@ -52,7 +52,9 @@ public:
     ICore* getCore() const { return core_; }
 
     // The hall scene on stage (null while the table runs).
-    void setCurrentScene(HallSceneHooks* scene) { scene_ = scene; }
+    // The hall scene on stage, or null. A hall connection error that came while no hall scene was on
+    // stage (at start-up, for one) is reported to the next scene that comes, once.
+    void setCurrentScene(HallSceneHooks* scene);
     HallSceneHooks* getCurrentScene() const { return scene_; }
 
     // Session state.
@@ -321,6 +323,7 @@ private:
     int flags_ = 0;
     int memberPolls_ = 0;
     bool memberPollActive_ = false;
+    bool connectErrorUnshown_ = false;
     bool ignoreCheckIn_ = false;
     int hallUpdateStatus_ = 0;
     bool feedbackFetched_ = false;

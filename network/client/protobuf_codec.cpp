@@ -42,6 +42,10 @@ protobuf_codec::~protobuf_codec() {
     std::memset(key_, 0, sizeof key_);
 }
 
+bool protobuf_codec::settingKeyUsable() {
+    return engine::Settings::instance().getBytes("transport_key").size() >= static_cast<size_t>(kAesBlock);
+}
+
 void protobuf_codec::setKey(const std::vector<uint8_t>& keyTable) {
     std::memset(key_, 0, sizeof key_);
     keyValid_ = keyTable.size() >= static_cast<size_t>(kAesBlock);

@@ -50,6 +50,9 @@ public:
     void reset();
 
     bool hasKey() const { return keyValid_; }
+    // Whether the setting "transport_key" holds a usable key table (hex, at least 16 bytes): without
+    // one no frame can be sent, so a connection is not worth opening.
+    static bool settingKeyUsable();
     uint32_t bufferedBytes() const { return receive_.GetBufferLen(); }
     uint32_t maxFrameBytes() const { return maxFrame_; }
 

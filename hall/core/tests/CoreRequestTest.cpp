@@ -10,6 +10,8 @@
 #include "hall/core/CoreImpl.h"
 #include "hall/core/ICore.h"
 #include "hall/core/IUserGameInfo.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 #include "testing/standins/HallBedTest.h"
 #include "testing/wire/ClientProbe.h"
 
@@ -310,18 +312,39 @@ TEST_F(CoreRequests, SessionStateCopiesAndFlags) {
 }
 
 TEST_F(CoreRequests, ListedPortsConnectAThousandAbove) {
-    struct Case {
-        int listed;
-        uint16_t connected;
-    };
-    for (Case c : {Case{0, 31626}, Case{5000, 6000}}) {
-        HallTestbed bed(HC_PYTHON, HC_SOURCE_DIR);
-        if (!bed.hall.start(c.connected)) {
-            GTEST_SKIP() << "port " << c.connected << " is taken on this machine";
-        }
-        ASSERT_TRUE(bed.writeHallList(c.listed));
-        EXPECT_TRUE(bed.connectHall()) << c.listed;
+    // The default server's port, and a listed port, without needing either to be free here.
+    EXPECT_EQ(CoreImpl::hallPortFor(0), 31626);
+    EXPECT_EQ(CoreImpl::hallPortFor(5000), 6000);
+    // A real connection a thousand above a listed port: the stand-in takes any free port first.
+    ASSERT_TRUE(bed_->hall.start());
+    ASSERT_GT(bed_->hall.port(), 1000);
+    ASSERT_TRUE(bed_->writeHallList(bed_->hall.port() - 1000));
+    EXPECT_TRUE(bed_->connectHall());
+    EXPECT_EQ(bed_->hall.wire().acceptedCount(), 1);
+}
+
+// A key that cannot frame a request: no connection is opened, one error line names the setting, and
+// the connection error is reported once.
+TEST_F(CoreRequests, WithoutAUsableTransportKeyTheHallConnectionIsNotStarted) {
+    ASSERT_TRUE(bed_->startHall());
+    std::vector<std::string> logs;
+    engine::setLogSink([&](engine::LogLevel level, const std::string& line) {
+        if (level == engine::LogLevel::Error) logs.push_back(line);
+    });
+    const std::string saved = engine::Settings::instance().getString("transport_key");
+    int errors = 0;
+    for (const char* key : {"", "not a hex key", "00112233445566778899aabbccddee"}) {  // the last: 15 bytes
+        engine::Settings::instance().set("transport_key", key);
+        logs.clear();
+        core().createHallClient();
+        HallTestbed::pump([] { return false; }, 300);  // room for connections that must not come
+        EXPECT_EQ(bed_->hall.wire().acceptedCount(), 0) << key;
+        EXPECT_EQ(bed_->delegate.count("onHallSocketError"), ++errors) << key;
+        ASSERT_EQ(logs.size(), 1u) << key;
+        EXPECT_NE(logs[0].find("transport_key"), std::string::npos) << logs[0];
     }
+    engine::setLogSink(nullptr);
+    engine::Settings::instance().set("transport_key", saved);
 }
 
 TEST_F(CoreRequests, UpdateListWaitsWhileAHallRequestIsOutstanding) {

@@ -77,8 +77,10 @@ TEST_F(HallRouting, RoutingMatrixSendsEachEventToSceneGameOrNowhere) {
                              (withGame ? " with game" : " without game"));
                 scene.clear();
                 game.clear();
-                hall->setCurrentScene(onStage ? &scene : nullptr);
+                // A fresh start first: a connection error of an earlier pass would be shown by the
+                // scene coming on stage.
                 hall->init(withGame ? &game : nullptr, data.get());
+                hall->setCurrentScene(onStage ? &scene : nullptr);
                 r.fire(*hall);
                 const std::string sceneWant = onStage ? r.sceneCall : "";
                 EXPECT_EQ(scene.joined(), sceneWant);

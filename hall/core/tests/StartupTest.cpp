@@ -9,6 +9,7 @@
 #include "hall/core/HallInterface.h"
 #include "hall/core/StringUtils.h"
 #include "hall/scenes/LoadingScene.h"
+#include "hall/scenes/RoomScene.h"
 #include "hall/services/CVersionChecker.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SoundEngine.h"
@@ -125,6 +126,44 @@ TEST_F(StartUp, ApplicationRunsTheLoadingSceneOnTheDesignSize) {
         EXPECT_NE(dynamic_cast<LoadingScene*>(running->getChildren()[0]), nullptr);
     }
     CoreImpl::sharedCoreImpl()->destroyClients();
+}
+
+// Without a hall server list the connection fails inside start-up, before any hall scene is on
+// stage; the lobby, once there, shows the connection error, and only once.
+TEST_F(StartUp, ConnectionErrorDuringStartUpIsShownByTheLobby) {
+    package(R"({"mconfig": {}})");
+    ASSERT_TRUE(dir.write("mhall/hall_strings.xml",
+                          "<resources><string name=\"HLS_DISCONNECTION\">lost</string></resources>"));
+    engine::Settings::instance().set("share_app_key", "");
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_TRUE(HallCore::sharedHallCore()->getFlags() & HallCore::kFlagHallLost);
+        step(0.0f);
+        step(2.0f);
+        step(0.0f);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        ASSERT_EQ(running->getChildrenCount(), 1u);
+        RoomScene* lobby = dynamic_cast<RoomScene*>(running->getChildren()[0]);
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_NE(lobby->getChildByTag(BaseScene::kDialogTag), nullptr);
+        EXPECT_EQ(lobby->statusText(), "lost");
+
+        // A second hall scene does not show it again.
+        lobby->removeChildByTag(BaseScene::kDialogTag);
+        HallInterface::startRoomScene();
+        step(0.0f);
+        step(0.0f);
+        running = engine::Director::getInstance()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        RoomScene* again = dynamic_cast<RoomScene*>(running->getChildren()[0]);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, lobby);
+        EXPECT_EQ(again->getChildByTag(BaseScene::kDialogTag), nullptr);
+    }
+    CoreImpl::sharedCoreImpl()->destroyClients();
+    HallCore::sharedHallCore()->setFlags(0);
 }
 
 TEST_F(StartUp, BackgroundPausesEverythingForegroundResumesEffectsButNotMusic) {

@@ -1,5 +1,5 @@
 #pragma once
-// Application settings: keys and constants shared with the servers or left to the implementer
+// Application settings: keys and constants shared with the servers or chosen for this client
 // (transport key table, list cipher key, saved-account constants, share key, size caps).
 // Loaded once at start-up from the package file "client_settings.json" (see docs/settings.md);
 // the host may load a second file over it. Values are never logged.
