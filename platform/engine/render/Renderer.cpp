@@ -311,6 +311,32 @@ void Renderer::visitScene(Node* scene) {
     scene->visit();
     ScissorClip::restore(scissor);
     popTarget();
+    if (!overlays_.empty()) {
+        pushTarget(&screen_, AffineTransform::IDENTITY);
+        const ScissorClip::State before = ScissorClip::save();
+        ScissorClip::disable();
+        // A copy, so that a drawing may change the list.
+        const auto overlays = overlays_;
+        for (const auto& overlay : overlays) overlay.second(w, h);
+        ScissorClip::restore(before);
+        popTarget();
+    }
+}
+
+void Renderer::addScreenOverlay(const void* owner, ScreenOverlay draw) {
+    for (auto& overlay : overlays_) {
+        if (overlay.first == owner) {
+            overlay.second = std::move(draw);
+            return;
+        }
+    }
+    overlays_.emplace_back(owner, std::move(draw));
+}
+
+void Renderer::removeScreenOverlay(const void* owner) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [owner](const auto& overlay) { return overlay.first == owner; }),
+                    overlays_.end());
 }
 
 bool Renderer::renderNodeToImage(Node* node, int width, int height, Image& out) {

@@ -15,6 +15,8 @@
 // whose mask is d.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/base/Geometry.h"
@@ -46,6 +48,12 @@ public:
     void visitScene(Node* scene);
     // Design points to frame pixels (y up) through the view's resolution policy.
     static AffineTransform screenTransform();
+    // Native views over the picture (the desktop's web views): drawn after the running scene, in
+    // order of addition, with the screen as the target at one unit per frame pixel, y up. Adding
+    // again under an owner replaces its drawing.
+    using ScreenOverlay = std::function<void(int screenWidth, int screenHeight)>;
+    void addScreenOverlay(const void* owner, ScreenOverlay draw);
+    void removeScreenOverlay(const void* owner);
 
     // Renders node (its world transform, one pixel per point) into a new picture of width x height
     // pixels over a transparent background; false for an empty size or a null node.
@@ -118,6 +126,7 @@ private:
     bool clipBounds(int& x0, int& y0, int& x1, int& y1) const;
 
     std::vector<Target> targets_;
+    std::vector<std::pair<const void*, ScreenOverlay>> overlays_;
     Framebuffer screen_;
     bool screenEnabled_ = false;
     Stats stats_;
