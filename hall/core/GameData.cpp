@@ -9,8 +9,8 @@
 #include "hall/core/ICore.h"
 #include "hall/core/IPlayer.h"
 #include "hall/core/IRoom.h"
+#include "hall/core/PayWrap.h"
 #include "hall/ui/JniUtils.h"
-#include "pay/PayWrap.h"
 #include "platform/engine/base/Log.h"
 
 namespace {

@@ -14,13 +14,11 @@
 #include "hall/core/ICore.h"
 #include "hall/core/IRoom.h"
 #include "hall/core/IUserGameInfo.h"
+#include "hall/core/PayWrap.h"
+#include "hall/core/PayWrapResultListener.h"
 #include "hall/core/StringUtils.h"
-#include "hall/services/CUpdateLayer.h"
-#include "hall/services/CVersionChecker.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
-#include "pay/PayWrap.h"
-#include "pay/PayWrapResultListener.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
@@ -289,7 +287,7 @@ void HallCore::gotoUpdate() {
 }
 
 void HallCore::cleanupDownloadPath() {
-    CUpdateLayer::cleanupDownloadPath(true);
+    if (updateHooks_.cleanupDownloadPath) updateHooks_.cleanupDownloadPath(true);
 }
 
 void HallCore::onResume() {
@@ -491,10 +489,11 @@ int HallCore::remindUpdate() {
     return engine::UserDefault::getInstance()->getIntegerForKey("remindupdate", 1) == 1 ? 1 : 0;
 }
 int HallCore::NeedInsideUpdate() {
-    return CVersionChecker::GetInstance()->NeedInsideUpdate() ? 1 : 0;
+    return updateHooks_.needInsideUpdate && updateHooks_.needInsideUpdate() ? 1 : 0;
 }
 const char* HallCore::GetVersionNumber() {
-    return CVersionChecker::GetInstance()->GetVersionNumber();
+    const char* v = updateHooks_.versionNumber ? updateHooks_.versionNumber() : nullptr;
+    return v ? v : "";
 }
 int HallCore::fillGamePlayer() {
     if (gameData_) gameData_->fillGamePlayer();
@@ -775,7 +774,7 @@ int HallCore::onQueryGameUserInfoObjectNotExsit() {
     return 0;
 }
 int HallCore::onOldGameVersion() {
-    CVersionChecker::GetInstance()->CheckVersion();
+    if (updateHooks_.checkVersion) updateHooks_.checkVersion();
     return 0;
 }
 int HallCore::onOldHallBuildNo() {

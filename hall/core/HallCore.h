@@ -6,13 +6,15 @@
 // safe-box listener. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "hall/core/CheckIn.h"
 #include "hall/core/HallNotice.h"
 #include "hall/core/ICoreDelegate.h"
-#include "hall/scenes/SafeBoxListener.h"
-#include "hall/services/CheckIn.h"
+#include "hall/core/SafeBoxListener.h"
 #include "platform/engine/base/Ref.h"
 
 class GameData;
@@ -24,6 +26,15 @@ class IRoom;
 class IUserGameInfo;
 class OnNegativeClickListener;
 class OnPositiveClickListener;
+
+// What the controller asks of the self-update service (the version checker and the update layer).
+// The hall's start-up fills it in; an empty hook answers "no update" and does nothing.
+struct HallUpdateHooks {
+    std::function<bool()> needInsideUpdate;
+    std::function<const char*()> versionNumber;
+    std::function<void()> checkVersion;
+    std::function<void(bool withOldPackage)> cleanupDownloadPath;
+};
 
 class HallCore : public engine::Ref, public ICoreDelegate, public SafeBoxListener {
 public:
@@ -107,6 +118,7 @@ public:
     void updateAppVersion(_tagINTERNAL_VERSION* version);
     void gotoUpdate();
     void cleanupDownloadPath();
+    void setUpdateHooks(HallUpdateHooks hooks) { updateHooks_ = std::move(hooks); }
     bool needCheckBuildNO() { return remindUpdate() != 0; }
     void onResume();
     void gotoShowUpdateInfo();
@@ -318,6 +330,7 @@ private:
     GameDelegate* gameDelegate_ = nullptr;
     IRoom* currentRoom_ = nullptr;  // retained
     CheckIn checkIn_;
+    HallUpdateHooks updateHooks_;
     bool roomsLoaded_ = false;
     bool offline_ = false;
     int flags_ = 0;

@@ -13,10 +13,10 @@
 #include "hall/core/ICore.h"
 #include "hall/core/IPlayer.h"
 #include "hall/core/IRoom.h"
+#include "hall/core/PayWrap.h"
+#include "hall/core/PayWrapResultListener.h"
 #include "hall/core/SafeFormat.h"
 #include "hall/core/StringUtils.h"
-#include "pay/PayWrap.h"
-#include "pay/PayWrapResultListener.h"
 
 namespace {
 

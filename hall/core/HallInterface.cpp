@@ -10,6 +10,7 @@
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniUtils.h"
@@ -55,6 +56,20 @@ void HallInterface::removeInterruptedWrites() {
     UserData::removeInterruptedWrites();
 }
 
+namespace {
+
+// The controller reaches the self-update service only through these.
+HallUpdateHooks updateHooks() {
+    HallUpdateHooks h;
+    h.needInsideUpdate = [] { return CVersionChecker::GetInstance()->NeedInsideUpdate(); };
+    h.versionNumber = [] { return CVersionChecker::GetInstance()->GetVersionNumber(); };
+    h.checkVersion = [] { CVersionChecker::GetInstance()->CheckVersion(); };
+    h.cleanupDownloadPath = [](bool withOldPackage) { CUpdateLayer::cleanupDownloadPath(withOldPackage); };
+    return h;
+}
+
+}  // namespace
+
 void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) {
     GameData* data = GameData::sharedGameData();
     GameConfig& config = data->getConfig();
@@ -65,6 +80,7 @@ void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) 
     }
     ICore::sharedCore()->init(HallCore::sharedHallCore(), &config);
     HallCore::sharedHallCore()->init(delegate, data);
+    HallCore::sharedHallCore()->setUpdateHooks(updateHooks());
     // The common files' paths come from the delegate set just above.
     removeInterruptedWrites();
     const float frameHeight = engine::Director::getInstance()->getOpenGLView()->getFrameSize().height;

@@ -8,7 +8,7 @@
 
 #include "hall/core/GameDelegate.h"
 #include "hall/core/HallSceneHooks.h"
-#include "pay/PayWrapResultListener.h"
+#include "hall/core/PayWrapResultListener.h"
 
 namespace testing_support {
 

@@ -120,6 +120,9 @@ TEST_F(StartUp, ApplicationRunsTheLoadingSceneOnTheDesignSize) {
                   (std::vector<std::string>{"mhall", "game", "mhall/854x480", "game/854x480"}));
         EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
         EXPECT_EQ(CVersionChecker::GetInstance()->checkCount(), checksBefore + 1);
+        // Start-up hands the controller the version checker: a game version too old asks it again.
+        HallCore::sharedHallCore()->onOldGameVersion();
+        EXPECT_EQ(CVersionChecker::GetInstance()->checkCount(), checksBefore + 2);
         engine::Scene* running = director->getRunningScene();
         ASSERT_NE(running, nullptr);
         ASSERT_EQ(running->getChildrenCount(), 1u);

@@ -1,4 +1,4 @@
-#include "pay/PayWrap.h"
+#include "hall/core/PayWrap.h"
 
 PayWrap* PayWrap::create() {
     PayWrap* wrap = new PayWrap();

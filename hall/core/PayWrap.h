@@ -1,5 +1,7 @@
 #pragma once
-// Interim pay bridge: holds the shop's result listener and nothing else yet.
+// Interim pay bridge: holds the shop's result listener and nothing else yet. It is the hall core's
+// side of the shop's link to the hall server (the game data creates it, the controller answers through
+// its listener), so it sits here and the shop reaches it downward.
 
 #include "platform/engine/base/Ref.h"
 

@@ -1,5 +1,7 @@
 #pragma once
-// Interim daily check-in state: the defaults the hall controller is constructed with.
+// Interim daily check-in state: the defaults the hall controller is constructed with. Plain data that
+// the controller embeds and the lobby and the check-in layer read and fill, so it sits with the hall's
+// data rather than with the check-in service.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // The safe box's listener: what the safe-box panel asks of its owner (the hall controller in the
-// hall, the table scene at the table).
+// hall, the table scene at the table). It sits with the hall core so that the controller can implement
+// it without reaching up to the safe-box panel.
 
 class SafeBoxListener {
 public:
