@@ -549,23 +549,24 @@ void CGameNotify::NTF_UserBeMember(_tagUser_Bemember* record) {
 }
 
 void CGameNotify::NTF_DepositNotEnough(_tagDEPOSIT_NOT_ENOUGH* record) {
-    showStartedError(
-        SafeFormat::format(StringUtils::getStringById("G_DEPOSIT_NOTENOUGH"), utf8Name(record->nUserID)));
+    const std::string name = utf8Name(record->nUserID);
+    showStartedError(SafeFormat::format(StringUtils::getStringById("G_DEPOSIT_NOTENOUGH"), name));
 }
 
 void CGameNotify::NTF_ScoreNotEnough(_tagSCORE_NOT_ENOUGH* record) {
-    showStartedError(
-        SafeFormat::format(StringUtils::getStringById("G_SCORE_NOTENOUGH"), utf8Name(record->nUserID)));
+    const std::string name = utf8Name(record->nUserID);
+    showStartedError(SafeFormat::format(StringUtils::getStringById("G_SCORE_NOTENOUGH"), name));
 }
 
 void CGameNotify::NTF_ScoreTooHigh(_tagSCORE_TOO_HIGH* record) {
-    showStartedError(
-        SafeFormat::format(StringUtils::getStringById("G_SCORE_TOOHIGH"), utf8Name(record->nUserID)));
+    const std::string name = utf8Name(record->nUserID);
+    showStartedError(SafeFormat::format(StringUtils::getStringById("G_SCORE_TOOHIGH"), name));
 }
 
 void CGameNotify::NTF_UserBoutTooHigh(_tagUSER_BOUT_TOO_HIGH* record) {
-    showStartedError(SafeFormat::format(StringUtils::getStringById("G_USERBOUT_TOOHIGH"),
-                                        utf8Name(record->nUserID), record->nMaxBout));
+    const std::string name = utf8Name(record->nUserID);
+    showStartedError(
+        SafeFormat::format(StringUtils::getStringById("G_USERBOUT_TOOHIGH"), name, record->nMaxBout));
 }
 
 void CGameNotify::NTF_TableBoutTooHigh(_tagTABLE_BOUT_TOO_HIGH* record) {
