@@ -1,5 +1,7 @@
 #include "testing/game/GameStandin.h"
 
+#include "testing/game/DealerTable.h"
+
 namespace testing_support {
 
 using namespace game;
@@ -20,6 +22,16 @@ GameStandin::GameStandin(std::string key) : Standin(std::move(key), Decoder(deco
 
 GameStandin::~GameStandin() {
     stop();
+}
+
+void GameStandin::setDealer(std::shared_ptr<DealerTable> table) {
+    std::lock_guard<std::mutex> lock(lock_);
+    table_ = std::move(table);
+}
+
+std::shared_ptr<DealerTable> GameStandin::dealerTable() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return table_;
 }
 
 void GameStandin::setFault(int32_t id, Fault fault, int times) {
@@ -57,8 +69,10 @@ void GameStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
     (void)s;
     Fault fault = Fault::None;
     Answer custom;
+    std::shared_ptr<DealerTable> table;
     {
         std::lock_guard<std::mutex> lock(lock_);
+        table = table_;
         last_[r.requestId()] = r;
         auto f = faults_.find(r.requestId());
         if (f != faults_.end()) {
@@ -83,7 +97,7 @@ void GameStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             shifted.envelope.session = r.session() + kWrongSessionShift;
             if (custom)
                 custom(*this, shifted, d);
-            else
+            else if (!table || !table->handle(*this, shifted, d))
                 builtIn(shifted, d);
             return;
         }
@@ -92,7 +106,7 @@ void GameStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
     }
     if (custom)
         custom(*this, r, d);
-    else
+    else if (!table || !table->handle(*this, r, d))
         builtIn(r, d);
 }
 

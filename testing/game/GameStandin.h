@@ -41,6 +41,8 @@
 
 namespace testing_support {
 
+class DealerTable;
+
 class GameStandin : public Standin {
 public:
     explicit GameStandin(std::string key);
@@ -93,6 +95,13 @@ public:
     // Resets the latest connection (an abortive close).
     void abortConnection();
     int connections() { return wire().acceptedCount(); }
+    // Adds a line to problems().
+    void report(const std::string& text) { problem(text); }
+
+    // Dealer mode: a table that plays real hands with bot seats (DealerTable.h) answers the enter,
+    // start, table-state and card requests; the rest keep their built-in answers. Null: scripted.
+    void setDealer(std::shared_ptr<DealerTable> table);
+    std::shared_ptr<DealerTable> dealerTable();
 
 protected:
     void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;
@@ -111,6 +120,7 @@ private:
     std::map<int32_t, FaultRule> faults_;
     std::map<int32_t, Answer> answers_;
     std::map<int32_t, WireRequest> last_;
+    std::shared_ptr<DealerTable> table_;
     size_t nextCatch_ = 0;
 };
 

@@ -1,0 +1,189 @@
+#pragma once
+// The dealer of the game stand-in: one mahjong hand at a four-chair table, from a seeded shuffled
+// wall to its end. Chairs are played by bots (a simple rule) or are remote (a client, or a test,
+// acts through the operations below). Wins are judged by the independent oracle of testing/mahjong,
+// never by the client's rule engine. What a variant changes (tile set, claims allowed, win rule,
+// settlement, bot choices) lives behind DealerRules and DealerBot.
+//
+// Play passes from chair c to chair (c + 3) mod 4. After a throw every other chair may claim it:
+// hu before kong and peng before chi (chi only by the next chair); between two hus the one nearer in
+// play order wins. Bots decide at once; a remote chair is offered only the claims that outrank every
+// bot's, and the table waits for its answer.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/game/GameRecords.h"
+
+namespace testing_support {
+
+// Count-array index of a tile id (suit * 10 + value; honours 31-37), -1 for no tile.
+int dealerTileIndex(int id);
+
+struct DealerHandEnd {
+    bool draw = false;  // the wall ran out
+    int winner = -1;
+    int huKind = 0;  // 1 on a discard, 2 self-drawn, 4 robbing a kong
+    int huTile = -1;
+    int feeder = -1;  // the chair that threw or kongs the won tile (-1 self-drawn)
+};
+
+class DealerRules {
+public:
+    virtual ~DealerRules() = default;
+    // The tiles of the wall before shuffling: the three suits (ids 0-107).
+    virtual std::vector<int> tiles() const;
+    virtual int handSize() const { return 13; }
+    virtual bool chiAllowed() const { return false; }
+    virtual bool kongAllowed() const { return true; }
+    virtual bool winOnDiscard() const { return true; }
+    virtual bool robKongAllowed() const { return true; }
+    virtual bool sevenPairs() const { return true; }
+    // Whether the standing tiles (with the won tile: 3k + 2 of them) make a win of this kind: sets
+    // and a pair, or seven pairs with no meld laid down. Asks the oracle.
+    virtual bool isWin(const std::vector<int>& standing, int meldCount, int huKind) const;
+    // The deposit and score changes of a hand (units in base deposits per chair).
+    virtual std::array<int, 4> units(const DealerHandEnd& end) const;
+    int throwSeconds = 15;
+    int claimSeconds = 10;
+    int baseDeposit = 100;
+    int baseScore = 10;
+};
+
+class DealerBot {
+public:
+    virtual ~DealerBot() = default;
+    // The tile to throw from the standing tiles: the least connected one (fewest copies and
+    // neighbours of its suit), the highest index and id among equals.
+    virtual int chooseThrow(const std::vector<int>& standing) const;
+    // Claims a bot makes on another chair's tile when the rules allow them.
+    virtual bool wantsKong(int /*tile*/) const { return true; }
+    virtual bool wantsPeng(int /*tile*/) const { return true; }
+    virtual bool wantsChi(int /*tile*/) const { return true; }
+};
+
+struct DealerEvent {
+    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, End };
+    Kind kind = Deal;
+    int chair = -1;
+    int tile = -1;     // caught, thrown, claimed or kong tile
+    int wallPos = -1;  // of a caught tile
+    int flags = 0;     // catch: the catcher's own claim flags (hu when it wins)
+    std::array<int32_t, 4> claimFlags{{0, 0, 0, 0}};  // throw and pre-kong: what each chair may claim
+    int fromChair = -1;                               // claims: the chair whose tile was taken
+    std::vector<int> fromHand;                        // claims: the tiles taken from the hand
+    int replacement = -1;                             // kongs: the replacement tile and its wall position
+    int replacementPos = -1;
+    int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung
+};
+
+class Dealer {
+public:
+    enum class Phase { Idle, Catch, Throw, Claims, Rob, Ended };
+    enum class Act { Ok, Refused, Ended };
+
+    struct Seat {
+        bool remote = false;
+        std::vector<int> hand;  // standing tiles, the caught one included
+        std::vector<game::Meld> melds;
+        std::vector<int> discards;
+    };
+
+    Dealer(std::shared_ptr<const DealerRules> rules, uint32_t seed,
+           std::shared_ptr<const DealerBot> bot = std::make_shared<DealerBot>());
+
+    void setRemote(int chair, bool remote) { seats_[chair].remote = remote; }
+    // Every event of the hand, in order, also handed to the listener as it happens.
+    void setListener(std::function<void(const DealerEvent&)> listener) { listener_ = std::move(listener); }
+
+    // Shuffles the wall (seeded) and deals; the banker then has to throw.
+    void deal(int banker);
+    // Deals the given hands (the banker's one tile longer) and then the wall in this order.
+    void dealStacked(int banker, const std::array<std::vector<int>, 4>& hands, const std::vector<int>& wall);
+
+    // What a chair does. Refused when it is not the chair's turn or the move is not possible.
+    Act catchTile(int chair);
+    Act throwTile(int chair, int tile);
+    Act pass(int chair);
+    Act peng(int chair);
+    Act chi(int chair, int a, int b);
+    Act kongDiscard(int chair);
+    Act kongConcealed(int chair, int tile);
+    Act kongAdded(int chair, int tile);
+    Act hu(int chair);
+    // One move of a bot; false when no bot has to move (a remote chair's turn, or the hand is over).
+    bool botStep();
+    // Runs bots until a remote chair has to act or the hand is over.
+    void runBots();
+
+    Phase phase() const { return phase_; }
+    int current() const { return current_; }  // the chair to catch or throw; the thrower in Claims
+    int banker() const { return banker_; }
+    int lastTile() const { return lastTile_; }
+    const Seat& seat(int chair) const { return seats_[chair]; }
+    const std::vector<DealerEvent>& events() const { return events_; }
+    const DealerHandEnd& handEnd() const { return end_; }
+    int wallLeft() const { return static_cast<int>(wall_.size()) - taken_; }
+    int wallSize() const { return static_cast<int>(wall_.size()); }
+    // What a chair is offered on the tile in play (Claims or Rob), 0 otherwise.
+    int32_t offer(int chair) const { return offers_[chair]; }
+    // The start data one chair is sent, the table state it is sent on re-entry, the hand's result.
+    game::StartData startDataFor(int chair) const;
+    game::TableState tableStateFor(int chair) const;
+    game::GameWin gameWin(const std::array<int32_t, 4>& depositsBefore) const;
+    // True when every tile of the set is in exactly one place (wall, hand, meld, discard, won tile).
+    bool accounted(std::string* why = nullptr) const;
+    const DealerRules& rules() const { return *rules_; }
+    int nextChair(int chair) const { return (chair + 3) % 4; }
+
+private:
+    void emit(const DealerEvent& e);
+    void startPlay();
+    int takeHead(int* pos);
+    int takeTail(int* pos);
+    int count(int chair, int index) const;
+    std::vector<int> takeFromHand(int chair, int index, int n);
+    int32_t selfFlags(int chair) const;
+    bool canWin(int chair, int tile, int huKind) const;
+    void afterThrow(int thrower, int tile);
+    void resolveClaims();
+    void toCatch(int chair);
+    void finish(const DealerHandEnd& end);
+    int claimRank(int chair, int32_t flag) const;
+    int32_t possible(int chair) const;  // claims a chair could make on the tile in play
+    int32_t botChoice(int chair) const;
+    bool chiOption(int chair, int tile, int* a, int* b) const;
+    Act doKongReplacement(int chair, DealerEvent& e);
+    void completeAddedKong();
+    bool botAct(int chair);
+
+    std::shared_ptr<const DealerRules> rules_;
+    std::shared_ptr<const DealerBot> bot_;
+    std::mt19937 rng_;
+    std::function<void(const DealerEvent&)> listener_;
+    std::array<Seat, 4> seats_;
+    std::vector<int> wall_;
+    int begin_ = 0;
+    int head_ = 0;  // next wall position to catch from
+    int tailTaken_ = 0;
+    int taken_ = 0;
+    std::array<int, 4> dice_{{1, 1, 0, 0}};
+    int banker_ = 0;
+    int current_ = 0;
+    Phase phase_ = Phase::Idle;
+    int lastTile_ = -1;
+    int lastThrower_ = -1;
+    std::array<int32_t, 4> offers_{{0, 0, 0, 0}};
+    std::array<int32_t, 4> bots_{{0, 0, 0, 0}};  // each bot's claim on the tile in play
+    int robKind_ = 0;                            // in Rob: 2 added kong
+    int wonTile_ = -1;                           // a won tile taken from a discard or kong
+    DealerHandEnd end_;
+    std::vector<DealerEvent> events_;
+};
+
+}  // namespace testing_support

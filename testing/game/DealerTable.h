@@ -1,0 +1,106 @@
+#pragma once
+// A dealer table inside the game stand-in: the clients that enter take their chairs (the room
+// stand-in reserves them through seat()), the other chairs are bots, and hands are dealt by the
+// Dealer when every player has started. The table answers the client's start, table-state, card and
+// claim requests and sends each chair the notices of the hand; the version check, heartbeat and safe
+// box stay the GameStandin's.
+//
+// Answers: enter 10 with the enter info (bots started) and the four players, or 210210 with the
+// chair's table state while its hand runs; start 10, then 211040 with each chair's start data when
+// all have started; throw 10 (the record echoed) and 221170 to every chair; catch 10 with the caught
+// tile, 229160 to every chair (the tile hidden as 200 from the others), 229101 when the wall is
+// empty; pass: 229165 to the passer; peng and chi 10, kongs 10 with the replacement tile (an added
+// kong that a client may rob waits with 210050); hu 10; every refused move 10100 (the client then
+// asks for the table state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190,
+// 229195, 229197 and 229199, an added kong as 229180 first, and the end of the hand as 211080.
+//
+// Bots move at once, or paced: openingMs after the start data, botMoveMs before each move (a
+// thread of the table then makes the moves).
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/game/Dealer.h"
+#include "testing/game/GameRecords.h"
+#include "testing/wire/WireServer.h"
+
+namespace testing_support {
+
+class GameStandin;
+struct DecodedRequest;
+
+struct DealerTableOptions {
+    uint32_t seed = 1;
+    int roomId = 1;
+    int tableNo = 1;
+    int openingMs = 0;
+    int botMoveMs = 0;
+    int32_t deposit = 10000;  // of every chair at the first hand
+    std::shared_ptr<DealerRules> rules = std::make_shared<DealerRules>();
+};
+
+class DealerTable {
+public:
+    explicit DealerTable(DealerTableOptions options);
+    ~DealerTable();
+    DealerTable(const DealerTable&) = delete;
+    DealerTable& operator=(const DealerTable&) = delete;
+
+    // The chair of a user at this table: the one it has, else the first free one (counted from
+    // chair 0); -1 when every chair is taken.
+    int seat(int userId, const std::string& gbName);
+    int tableNo() const { return options_.tableNo; }
+
+    // Answers the request when it is the table's (true).
+    bool handle(GameStandin& server, const WireRequest& r, const DecodedRequest& d);
+
+    // Observation for tests (a copy of the state under the table's lock).
+    int handsPlayed();
+    Dealer::Phase phase();
+    std::vector<DealerEvent> events();
+    bool accounted(std::string* why);
+    std::array<int32_t, 4> deposits();
+
+private:
+    struct Chair {
+        int userId = 0;
+        std::string name;
+        bool remote = false;
+        bool started = false;
+        int conn = 0;
+    };
+
+    std::vector<game::SoloPlayer> players() const;
+    void startHand(GameStandin& server);
+    void forward(GameStandin& server, const DealerEvent& e, int requester);
+    void afterMove(GameStandin& server);
+    void botLoop();
+    void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);
+
+    DealerTableOptions options_;
+    std::mutex mutex_;
+    std::array<Chair, 4> chairs_;
+    std::unique_ptr<Dealer> dealer_;
+    std::array<int32_t, 4> deposits_;
+    int banker_ = 0;
+    int hands_ = 0;
+    std::vector<DealerEvent> pending_;  // events of the move being made
+    WireRequest robWait_;               // an added kong waiting for a client that may rob it
+    bool robWaiting_ = false;
+    int robChair_ = -1;
+
+    // Paced bots.
+    GameStandin* server_ = nullptr;
+    std::thread thread_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    long long dueMs_ = -1;  // steady-clock time of the next bot move, -1 none
+};
+
+}  // namespace testing_support

@@ -1,0 +1,361 @@
+// The dealer on its own: seeded hands of four bots played to their end with every tile accounted
+// for at each step, play in the order of the chairs (c, then c + 3 mod 4), wins that the oracle
+// confirms; and the claims on one thrown tile, with stacked hands, resolved by their priority.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/game/Dealer.h"
+#include "testing/mahjong/MahjongOracle.h"
+#include "testing/mahjong/MjHand.h"
+
+namespace {
+
+using testing_support::Dealer;
+using testing_support::DealerEvent;
+using testing_support::DealerRules;
+namespace g = testing_support::game;
+
+int indexOf(int id) {
+    return testing_support::dealerTileIndex(id);
+}
+
+bool oracleWins(std::vector<int> tiles) {
+    int counts[64] = {0};
+    for (int t : tiles) ++counts[indexOf(t)];
+    return !testing_support::oracleSetReadings(counts).empty() ||
+           (tiles.size() == 14 && testing_support::oracleIsSevenPairs(counts));
+}
+
+struct Played {
+    std::vector<DealerEvent> events;
+    std::string fault;
+    int steps = 0;
+};
+
+Played playBots(uint32_t seed, std::shared_ptr<DealerRules> rules = std::make_shared<DealerRules>()) {
+    Played out;
+    Dealer d(rules, seed);
+    d.deal(static_cast<int>(seed % 4));
+    std::string why;
+    while (d.botStep() && out.steps < 2000) {
+        ++out.steps;
+        if (!d.accounted(&why) && out.fault.empty())
+            out.fault = "step " + std::to_string(out.steps) + ": " + why;
+    }
+    if (d.phase() != Dealer::Phase::Ended) out.fault += " not ended";
+    out.events = d.events();
+    // The winner's hand at the end, as the oracle sees it.
+    const auto& end = d.handEnd();
+    if (!end.draw) {
+        std::vector<int> hand = d.seat(end.winner).hand;
+        if (end.huKind != 2) hand.push_back(end.huTile);
+        if (!oracleWins(hand)) out.fault += " the oracle does not see the win";
+    } else if (d.wallLeft() != 0) {
+        out.fault += " a draw with tiles left";
+    }
+    return out;
+}
+
+TEST(DealerTest, SeededHandsOfFourBotsRunToTheirEndInTurnOrder) {
+    std::map<DealerEvent::Kind, int> seen;
+    int wins = 0, draws = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Played p = playBots(seed);
+        EXPECT_EQ(p.fault, "");
+        ASSERT_FALSE(p.events.empty());
+        (p.events.back().chair >= 0 ? wins : draws) += 1;
+        for (size_t i = 1; i < p.events.size(); ++i) {
+            const DealerEvent& prev = p.events[i - 1];
+            const DealerEvent& e = p.events[i];
+            ++seen[e.kind];
+            if (e.kind == DealerEvent::Catch) {
+                // A catch follows a throw of the chair before it in play.
+                ASSERT_EQ(prev.kind, DealerEvent::Throw);
+                EXPECT_EQ(e.chair, (prev.chair + 3) % 4);
+            }
+            if (e.kind == DealerEvent::Peng || e.kind == DealerEvent::MnGang || e.kind == DealerEvent::Chi) {
+                ASSERT_EQ(prev.kind, DealerEvent::Throw);
+                EXPECT_EQ(e.fromChair, prev.chair);
+                EXPECT_EQ(e.tile, prev.tile);
+                for (int t : e.fromHand) EXPECT_EQ(indexOf(t), indexOf(e.tile));
+            }
+            if (e.kind == DealerEvent::Throw) {
+                // A chair throws after its catch, claim or kong, never out of turn.
+                EXPECT_TRUE(prev.kind != DealerEvent::Throw && prev.kind != DealerEvent::Pass)
+                    << "event " << i;
+                if (prev.kind != DealerEvent::Deal) {
+                    EXPECT_EQ(e.chair, prev.chair);
+                }
+            }
+        }
+        // The same seed deals and plays the same hand.
+        Played again = playBots(seed);
+        ASSERT_EQ(again.events.size(), p.events.size());
+        for (size_t i = 0; i < p.events.size(); ++i) {
+            EXPECT_EQ(again.events[i].kind, p.events[i].kind);
+            EXPECT_EQ(again.events[i].tile, p.events[i].tile);
+        }
+    }
+    // The seeds between them take every road of a hand.
+    EXPECT_GT(seen[DealerEvent::Peng], 0);
+    EXPECT_GT(seen[DealerEvent::MnGang] + seen[DealerEvent::AnGang] + seen[DealerEvent::PnGang], 0);
+    EXPECT_GT(wins, 0);
+    EXPECT_GT(draws, 0);
+}
+
+// Hands for stacked deals: the named tiles of each chair ("55p 123m"), the rest filled from the m and
+// s suits, which cannot claim a thrown p tile.
+class Stack {
+public:
+    explicit Stack(const std::array<std::string, 4>& named, int banker = 0,
+                   const std::vector<int>& front = {}) {
+        std::vector<bool> used(108, false);
+        auto take = [&](int index) {
+            for (int copy = 0; copy < 4; ++copy) {
+                int id = testing_support::mjTileId(index, copy);
+                if (id >= 0 && !used[static_cast<size_t>(id)]) {
+                    used[static_cast<size_t>(id)] = true;
+                    return id;
+                }
+            }
+            ADD_FAILURE() << "no copy of index " << index << " left";
+            return -1;
+        };
+        for (int c = 0; c < 4; ++c) {
+            testing_support::MjHand h = testing_support::mjHand(named[c]);
+            for (int i = 0; i < 64; ++i)
+                for (int n = 0; n < h.counts[i]; ++n) hands[c].push_back(take(i));
+        }
+        // Fillers: single m and s tiles, each chair its own values so that no filler pairs up.
+        const int fill[4][14] = {{1, 4, 7, 21, 24, 27, 2, 5, 8, 22, 25, 28, 9, 29},
+                                 {1, 4, 7, 21, 24, 27, 2, 5, 8, 22, 25, 28, 9, 29},
+                                 {1, 4, 7, 21, 24, 27, 2, 5, 8, 22, 25, 28, 9, 29},
+                                 {1, 4, 7, 21, 24, 27, 2, 5, 8, 22, 25, 28, 9, 29}};
+        for (int c = 0; c < 4; ++c) {
+            const size_t size = c == banker ? 14 : 13;
+            for (int k = 0; hands[c].size() < size && k < 14; ++k) {
+                int i = fill[c][k];
+                bool have = false;
+                for (int t : hands[c]) have = have || indexOf(t) == i;
+                if (!have) hands[c].push_back(take(i));
+            }
+        }
+        for (int i : front) wall.push_back(take(i));
+        for (int p = 11; p <= 19; ++p)  // the p tiles first, so that a catch is predictable
+            for (int id = 0; id < 108; ++id)
+                if (!used[static_cast<size_t>(id)] && indexOf(id) == p) {
+                    used[static_cast<size_t>(id)] = true;
+                    wall.push_back(id);
+                }
+        for (int id = 0; id < 108; ++id)
+            if (!used[static_cast<size_t>(id)]) wall.push_back(id);
+    }
+    std::array<std::vector<int>, 4> hands;
+    std::vector<int> wall;
+};
+
+class ChiRules : public DealerRules {
+public:
+    bool chiAllowed() const override { return true; }
+};
+
+struct ClaimCase {
+    const char* what;
+    std::array<std::string, 4> hands;  // chair 0 throws its 5p
+    bool chi;
+    std::vector<int> remote;  // remote chairs besides the thrower
+    DealerEvent::Kind kind;   // what follows the throw
+    int chair;                // and by whom
+    std::array<int32_t, 4> offers;
+};
+
+TEST(DealerTest, ClaimsOnAThrownTileGoByPriorityAndPlayOrder) {
+    const int32_t huGuo = g::kClaimHu | g::kClaimGuo;
+    const std::vector<ClaimCase> cases = {
+        {"nobody claims: the next chair catches", {{"5p", "", "", ""}}, false, {}, DealerEvent::Catch, 3, {}},
+        {"peng by the opposite chair", {{"5p", "", "55p", ""}}, false, {}, DealerEvent::Peng, 2, {}},
+        {"hu before peng", {{"5p", "123m456m789m123p5p", "55p", ""}}, false, {}, DealerEvent::End, 1, {}},
+        {"the nearer of two hus",
+         {{"5p", "123m456m789m123p5p", "", "111p456m789m67p99s"}},
+         false,
+         {},
+         DealerEvent::End,
+         3,
+         {}},
+        {"kong of three", {{"5p", "", "555p", ""}}, false, {}, DealerEvent::MnGang, 2, {}},
+        {"chi by the next chair", {{"5p", "", "", "46p"}}, true, {}, DealerEvent::Chi, 3, {}},
+        {"no chi without the rule", {{"5p", "", "", "46p"}}, false, {}, DealerEvent::Catch, 3, {}},
+        {"peng before chi", {{"5p", "55p", "", "46p"}}, true, {}, DealerEvent::Peng, 1, {}},
+        {"a remote peng outranked by a bot hu is not offered",
+         {{"5p", "123m456m789m123p5p", "55p", ""}},
+         false,
+         {2},
+         DealerEvent::End,
+         1,
+         {}},
+        {"a remote hu nearer than a bot hu waits for its answer",
+         {{"5p", "123m456m789m123p5p", "", "111p456m789m67p99s"}},
+         false,
+         {3},
+         DealerEvent::Throw,
+         0,
+         {{0, 0, 0, huGuo}}},
+        {"a remote peng before a bot chi",
+         {{"5p", "", "55p", "46p"}},
+         true,
+         {2},
+         DealerEvent::Throw,
+         0,
+         {{0, 0, g::kClaimPeng | g::kClaimGuo, 0}}},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stack s(c.hands);
+        std::shared_ptr<DealerRules> rules =
+            c.chi ? std::make_shared<ChiRules>() : std::make_shared<DealerRules>();
+        Dealer d(rules, 1);
+        d.setRemote(0, true);
+        for (int r : c.remote) d.setRemote(r, true);
+        d.dealStacked(0, s.hands, s.wall);
+        int five = -1;
+        for (int t : s.hands[0])
+            if (indexOf(t) == 15) five = t;
+        ASSERT_EQ(d.throwTile(0, five), Dealer::Act::Ok);
+        const auto& ev = d.events();
+        ASSERT_GE(ev.size(), 2u);
+        DealerEvent after;
+        if (ev.size() > 2) {
+            after = ev[2];
+        } else if (d.phase() == Dealer::Phase::Catch) {
+            after.kind = DealerEvent::Catch;  // the next chair is to catch
+            after.chair = d.current();
+        } else {
+            after = ev.back();  // the table waits for a remote chair's answer
+        }
+        EXPECT_EQ(after.kind, c.kind);
+        EXPECT_EQ(after.chair, c.chair);
+        for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(d.offer(ch), c.offers[ch]) << "chair " << ch;
+        std::string why;
+        EXPECT_TRUE(d.accounted(&why)) << why;
+        if (c.kind == DealerEvent::End) {
+            EXPECT_EQ(d.handEnd().huKind, 1);
+            EXPECT_EQ(d.handEnd().feeder, 0);
+            EXPECT_EQ(d.handEnd().huTile, five);
+        }
+    }
+}
+
+TEST(DealerTest, ARemotesAnswerDecidesTheTile) {
+    // The remote chair 3 may win on the 5p; a bot (chair 1) may win too but is farther in play.
+    Stack s(std::array<std::string, 4>{{"5p", "123m456m789m123p5p", "", "111p456m789m67p99s"}});
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "the remote wins" : "the remote passes");
+        Dealer d(std::make_shared<DealerRules>(), 1);
+        d.setRemote(0, true);
+        d.setRemote(3, true);
+        d.dealStacked(0, s.hands, s.wall);
+        int five = -1;
+        for (int t : s.hands[0])
+            if (indexOf(t) == 15) five = t;
+        ASSERT_EQ(d.throwTile(0, five), Dealer::Act::Ok);
+        EXPECT_EQ(d.peng(3), Dealer::Act::Refused);       // not offered
+        EXPECT_EQ(d.catchTile(3), Dealer::Act::Refused);  // claims first
+        EXPECT_EQ(d.pass(1), Dealer::Act::Refused);       // a bot is not asked
+        if (takes) {
+            EXPECT_EQ(d.hu(3), Dealer::Act::Ended);
+            EXPECT_EQ(d.handEnd().winner, 3);
+        } else {
+            EXPECT_EQ(d.pass(3), Dealer::Act::Ended);
+            EXPECT_EQ(d.handEnd().winner, 1);
+        }
+        g::GameWin w = d.gameWin({{1000, 1000, 1000, 1000}});
+        const int winner = d.handEnd().winner;
+        EXPECT_EQ(w.huChair, winner);
+        EXPECT_EQ(w.huTile, five);
+        EXPECT_EQ(w.winMark[winner], 1);
+        EXPECT_EQ(w.depositChange[winner], 300);
+        EXPECT_EQ(w.depositChange[0], -300);
+        EXPECT_EQ(w.feeder[winner], 0);
+        EXPECT_EQ(w.flags & g::kWinSelfDrawn, 0);
+    }
+}
+
+TEST(DealerTest, KongsTakeTheirReplacementFromTheTailAndAnAddedKongCanBeRobbed) {
+    // Chair 0 (remote, banker) holds 5555p: a concealed kong; its replacement is the wall's last tile.
+    Stack s(std::array<std::string, 4>{{"5555p", "", "", ""}});
+    Dealer d(std::make_shared<DealerRules>(), 1);
+    d.setRemote(0, true);
+    d.dealStacked(0, s.hands, s.wall);
+    const int before = d.wallLeft();
+    ASSERT_EQ(d.kongConcealed(0, s.hands[0][0]), Dealer::Act::Ok);
+    const DealerEvent& k = d.events().back();
+    EXPECT_EQ(k.kind, DealerEvent::AnGang);
+    EXPECT_EQ(k.replacement, s.wall.back());
+    EXPECT_EQ(d.wallLeft(), before - 1);
+    EXPECT_EQ(d.phase(), Dealer::Phase::Throw);
+    EXPECT_EQ(d.current(), 0);
+    std::string why;
+    EXPECT_TRUE(d.accounted(&why)) << why;
+}
+
+TEST(DealerTest, AnAddedKongWaitsForARemoteThatMayRobIt) {
+    // Chair 1 waits on 5p and passes chair 0's; chair 3 pengs it, later catches the fourth 5p and adds
+    // it to the pung. Chair 1 is asked again, now to rob the kong.
+    for (bool robbed : {true, false}) {
+        SCOPED_TRACE(robbed ? "robbed" : "the kong stands");
+        Stack r(std::array<std::string, 4>{{"5p", "123m456m789m46p99s", "", "55p"}}, 0, {19, 19, 19, 15});
+        Dealer d(std::make_shared<DealerRules>(), 1);
+        for (int c : {0, 1, 3}) d.setRemote(c, true);
+        d.dealStacked(0, r.hands, r.wall);
+        auto first = [](const std::vector<int>& hand, bool p) {
+            for (int t : hand)
+                if ((indexOf(t) / 10 == 1) == p) return t;
+            return -1;
+        };
+        ASSERT_EQ(d.throwTile(0, first(r.hands[0], true)), Dealer::Act::Ok);
+        EXPECT_EQ(d.offer(1), g::kClaimHu | g::kClaimGuo);
+        EXPECT_EQ(d.offer(3), g::kClaimPeng | g::kClaimGuo);
+        ASSERT_EQ(d.pass(1), Dealer::Act::Ok);
+        ASSERT_EQ(d.peng(3), Dealer::Act::Ok);
+        ASSERT_EQ(d.throwTile(3, first(d.seat(3).hand, false)), Dealer::Act::Ok);
+        ASSERT_TRUE(d.botStep());  // chair 2 catches a 9p
+        ASSERT_TRUE(d.botStep());  // and throws it
+        EXPECT_FALSE(d.botStep());
+        for (int c : {1, 0}) {
+            ASSERT_EQ(d.catchTile(c), Dealer::Act::Ok);
+            ASSERT_EQ(d.throwTile(c, d.events().back().tile), Dealer::Act::Ok);
+        }
+        ASSERT_EQ(d.catchTile(3), Dealer::Act::Ok);
+        const int fourth = d.events().back().tile;
+        ASSERT_EQ(indexOf(fourth), 15);
+        ASSERT_EQ(d.kongAdded(3, fourth), Dealer::Act::Ok);
+        EXPECT_EQ(d.phase(), Dealer::Phase::Rob);
+        EXPECT_EQ(d.events().back().kind, DealerEvent::PreGang);
+        EXPECT_EQ(d.events().back().claimFlags[1], g::kClaimHu | g::kClaimGuo);
+        if (robbed) {
+            ASSERT_EQ(d.hu(1), Dealer::Act::Ended);
+            EXPECT_EQ(d.handEnd().huKind, 4);
+            EXPECT_EQ(d.handEnd().feeder, 3);
+            EXPECT_EQ(d.gameWin({{0, 0, 0, 0}}).apart, 3);
+        } else {
+            ASSERT_EQ(d.pass(1), Dealer::Act::Ok);
+            const DealerEvent& k = d.events().back();
+            EXPECT_EQ(k.kind, DealerEvent::PnGang);
+            EXPECT_EQ(k.tile, fourth);
+            EXPECT_EQ(k.replacement, r.wall.back());
+            EXPECT_EQ(d.phase(), Dealer::Phase::Throw);
+            EXPECT_EQ(d.current(), 3);
+        }
+        std::string why;
+        EXPECT_TRUE(d.accounted(&why)) << why;
+    }
+}
+
+}  // namespace
