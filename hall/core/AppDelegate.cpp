@@ -6,6 +6,7 @@
 
 #include "game/GameDelegateEx.h"
 #include "hall/core/HallInterface.h"
+#include "hall/ui/JavaWebView.h"
 #include "platform/audio/SoundEngine.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
@@ -21,6 +22,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The kit's application key is a setting; without one the kit stays closed.
     const std::string shareKey = engine::Settings::instance().getString("share_app_key");
     if (!shareKey.empty()) engine::share::ShareKit::getInstance()->open(shareKey, false);
+
+    // Web views are the Java side's where it has them (the device), headless elsewhere.
+    hallui::useJavaWebViews();
 
     engine::Director* director = engine::Director::getInstance();
     const engine::Size frame = director->getOpenGLView()->getFrameSize();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hall/ui/AudioEngine.h"
+#include "hall/ui/JavaWebView.h"
 #include "hall/ui/JniEventInfo.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/services/UserDefault.h"
@@ -569,6 +571,109 @@ TEST_F(WebViewTest, ReportsFromAJavaThreadReachTheViewNextFrame) {
     WebViewBridge::instance().unregisterView(1);
     stepFrame();
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// The device's engine web view: every operation reaches the Java support class under the view's
+// index, the Java side's reports reach the view's hooks, and nothing reaches a view that went.
+class JavaWebViewTest : public JavaSideTest {
+protected:
+    void SetUp() override {
+        JavaSideTest::SetUp();
+        hallui::useJavaWebViews();
+        scene_ = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene_);
+        stepFrame();
+    }
+    void TearDown() override {
+        engine::WebView::setImplFactory(nullptr);
+        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kWebHelper, "setHistory", "(Z)V", false));
+        engine::Director::getInstance()->reset();
+        JavaSideTest::TearDown();
+    }
+    int askFromThread(int index, const std::string& url) {
+        EXPECT_TRUE(JniHelper::callStaticVoidMethod(kWebHelper, "askFromThread", "(ILjava/lang/String;)V",
+                                                    index, url));
+        for (int frame = 0; frame < 100000; ++frame) {
+            int answer = JniHelper::callStaticIntMethod(-2, kWebHelper, "answer", "()I");
+            if (answer >= 0) return answer;
+            stepFrame();
+            std::this_thread::yield();
+        }
+        return -1;
+    }
+
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_F(JavaWebViewTest, TheJavaSideDoesTheViewsWorkUnderItsIndex) {
+    engine::WebView* view = engine::WebView::create();
+    view->retain();
+    ASSERT_NE(dynamic_cast<hallui::JavaWebViewImpl*>(view->getImpl()), nullptr);
+    const int index = view->getIndex();
+    const std::string n = std::to_string(index);
+    std::vector<std::string> seen;
+    view->setShouldStartLoadingHook([&seen](engine::WebView*, const std::string& url) {
+        seen.push_back("ask " + url);
+        return url.rfind("mhall://", 0) != 0;
+    });
+    view->setDidFinishLoadingHook(
+        [&seen](engine::WebView*, const std::string& url) { seen.push_back("finish " + url); });
+    view->setDidFailLoadingHook(
+        [&seen](engine::WebView*, const std::string& url) { seen.push_back("fail " + url); });
+    EXPECT_EQ(takeLog(), "createWebView(" + n + ")");
+
+    struct Step {
+        std::function<void()> act;
+        std::string log;
+    };
+    const Step steps[] = {
+        {[&] { view->setWebViewRect(0, 88, 1280, 632); }, "setWebViewRect(" + n + ",0,88,1280,632)"},
+        {[&] { view->setVisible(false); }, ""},  // not on stage: not shown anyway
+        {[&] { scene_->addChild(view); }, ""},
+        {[&] { view->setVisible(true); }, "setVisible(" + n + ",true)"},
+        {[&] { view->loadURL("mhall://pay"); }, ""},  // refused by the hook
+        {[&] { view->loadURL("https://a.example/?q=\xe4\xb8\xad"); },
+         "loadUrl(" + n + ",https://a.example/?q=\xe4\xb8\xad)"},
+        {[&] { EXPECT_FALSE(view->canGoBack()); }, "canGoBack(" + n + ")"},
+        {[&] {
+             JniHelper::callStaticVoidMethod(kWebHelper, "setHistory", "(Z)V", true);
+             EXPECT_TRUE(view->canGoBack());
+         },
+         "canGoBack(" + n + ")"},
+        {[&] { view->goBack(); }, "goBack(" + n + ")"},
+        {[&] { view->reload(); }, "reload(" + n + ")"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(takeLog(), step.log);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"ask mhall://pay", "ask https://a.example/?q=\xe4\xb8\xad"}));
+    seen.clear();
+
+    // The page's own navigations and its loads, reported from a Java thread.
+    EXPECT_EQ(askFromThread(index, "mhall://x"), 0);
+    EXPECT_EQ(askFromThread(index, "https://b.example/"), 1);
+    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kWebHelper, "reportFromThread",
+                                                "(ILjava/lang/String;Ljava/lang/String;)V", index,
+                                                "https://b.example/", "m"));
+    stepFrame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"ask mhall://x", "ask https://b.example/",
+                                              "finish https://b.example/", "fail https://b.example/"}));
+    seen.clear();
+
+    // Leaving the scene hides the native view; the last release removes it, and later reports
+    // for its index reach nobody.
+    view->removeFromParentAndCleanup(true);
+    EXPECT_EQ(takeLog(), "setVisible(" + n + ",false)");
+    stepFrame();
+    view->release();
+    EXPECT_EQ(takeLog(), "removeWebView(" + n + ")");
+    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kWebHelper, "reportFromThread",
+                                                "(ILjava/lang/String;Ljava/lang/String;)V", index,
+                                                "https://c.example/", "m"));
+    stepFrame();
+    EXPECT_EQ(askFromThread(index, "mhall://x"), 1);  // no view under the index: allowed
+    EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <map>
 #include <string>
 
+#include "hall/ui/JavaWebView.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
 #include "hall/ui/WebViewBridge.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/web/HeadlessWebView.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/java/JavaVmHost.h"
 
@@ -124,6 +127,17 @@ TEST_F(JavaSideFallbackTest, WithoutVmEverythingFallsBack) {
     EXPECT_FALSE(xg_registerPush());
     EXPECT_EQ(createJavaMapObject(nullptr), nullptr);
     engine::JniHelper::setJavaVM(testing_support::JavaVmHost::vm());
+}
+
+// A Java side without the web-view support class (the desktop's): web views stay headless.
+TEST_F(JavaSideFallbackTest, WebViewsStayHeadlessWithoutTheJavaWebViews) {
+    EXPECT_FALSE(hallui::JavaWebViewImpl::javaSideHasWebViews());
+    hallui::useJavaWebViews();
+    engine::WebView* view = engine::WebView::create();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<engine::HeadlessWebView*>(view->getImpl()), nullptr);
+    engine::WebView::setImplFactory(nullptr);
+    engine::AutoreleasePool::instance().clear();
 }
 
 }  // namespace

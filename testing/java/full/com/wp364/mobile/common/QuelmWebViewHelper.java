@@ -1,10 +1,23 @@
 package com.wp364.mobile.common;
 
-// Test stand-in for the web-view support class: records placements, and calls the library's
-// web-view natives from a thread of its own.
+// Test stand-in for the web-view support class: records every call on the views, answers
+// canGoBack as told, and calls the library's web-view natives from a thread of its own.
 public class QuelmWebViewHelper {
     public static void setWebViewRect(int index, int x, int y, int w, int h) {
         CommonActivity.record("setWebViewRect", index, x, y, w, h);
+    }
+    public static void createWebView(int index) { CommonActivity.record("createWebView", index); }
+    public static void removeWebView(int index) { CommonActivity.record("removeWebView", index); }
+    public static void setVisible(int index, boolean visible) { CommonActivity.record("setVisible", index, visible); }
+    public static void loadUrl(int index, String url) { CommonActivity.record("loadUrl", index, url); }
+    public static void reload(int index) { CommonActivity.record("reload", index); }
+    public static void goBack(int index) { CommonActivity.record("goBack", index); }
+
+    private static volatile boolean history = false;
+    public static void setHistory(boolean has) { history = has; }
+    public static boolean canGoBack(int index) {
+        CommonActivity.record("canGoBack", index);
+        return history;
     }
 
     public static native boolean shouldStartLoading(int index, String url);
