@@ -2,6 +2,8 @@
 // The client's send queue: a double-ended queue of frames, filled and cleared through messages to the
 // network thread, which alone touches the contents while any channel refers to it.
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -29,9 +31,12 @@ public:
     int dataPushBackAsync(CBuffer* buffer);
     // Posts clear() for the network thread.
     int clearAsync();
+    // Bytes of the frames posted and not yet sent whole or cleared; any thread.
+    int64_t queuedBytes() const { return queued_.load(std::memory_order_relaxed); }
 
 private:
     MCHandler* handler_;
     std::deque<std::unique_ptr<CBuffer>> frames_;
     uint32_t sent_ = 0;
+    std::atomic<int64_t> queued_{0};
 };

@@ -15,4 +15,11 @@ public:
     virtual void onResume() = 0;
     virtual void onPause() = 0;
     virtual bool isPaused() = 0;
+
+    // Network thread, before a received chunk is reported: false when it must not be queued (the
+    // receive queue is full); the channel then fails as a socket error.
+    virtual bool canQueueReceived(int /*len*/) { return true; }
+    // Main thread, once per frame after the delivery task has emptied its queue: dt seconds of the
+    // engine's clock in which nothing was waiting for delivery.
+    virtual void onDeliveryIdle(float /*dt*/) {}
 };

@@ -10,6 +10,7 @@
 #include "network/client/MCNetworkTask.h"
 #include "network/util/CBuffer.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/director/Scheduler.h"
 
@@ -19,6 +20,14 @@ constexpr float kRetryDelays[] = {0.0f, 2.0f, 5.0f};
 constexpr int kRetryDelayCount = sizeof kRetryDelays / sizeof kRetryDelays[0];
 
 std::atomic<int> gLive{0};
+
+constexpr int64_t kDefaultSendCap = 4 << 20;
+constexpr int64_t kDefaultStallMs = 20000;
+
+int64_t setting(const char* key, int64_t fallback, int64_t low, int64_t high) {
+    int64_t v = engine::Settings::instance().getInt(key, fallback);
+    return v >= low && v <= high ? v : fallback;
+}
 
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
@@ -56,6 +65,8 @@ bool MCClientImpl::init(const char* host, const char* port, mc::MCClientNotify* 
     host_ = host ? host : "";
     port_ = port ? port : "";
     notify_ = notify;
+    sendCap_ = setting("send_queue_max_bytes", kDefaultSendCap, 64 << 10, int64_t(1) << 34);
+    stallMs_ = setting("frame_stall_timeout_ms", kDefaultStallMs, 100, 3600 * 1000);
     network_ = MCAsyncNobTask::getSharedAsyncNobTask();
     if (!network_) return false;
     source_.reset(new (std::nothrow) MCAsyncNobDataSource(network_));
@@ -70,6 +81,7 @@ bool MCClientImpl::init(const char* host, const char* port, mc::MCClientNotify* 
 
 void MCClientImpl::addChannel() {
     codec_.reset();
+    partialAge_ = 0.0f;
     channelDead_ = false;
     channelId_ = network_->addChannelAsync(host_.c_str(), port_.c_str(), task_, source_.get());
     // One reference per channel, given back by its removal report.
@@ -79,31 +91,67 @@ void MCClientImpl::addChannel() {
 int MCClientImpl::sendRequest(int nRequest, char* data, int len, bool needWait) {
     if (destroyed_ || len < 0 || channelId_ == -1 || !connected_) return -1;
     int session = sessions_ + 1;
-    if (!codec_.encode(1, nRequest, data, len, 1, session, needWait)) return -1;
+    sendRefused_ = false;
+    if (!codec_.encode(1, nRequest, data, len, 1, session, needWait) || sendRefused_) return -1;
     sessions_ = session;
     HC_LOGD("sendRequest , nRequest = %d ,session =%d, bNeedWait=%d", nRequest, session, needWait ? 1 : 0);
     return session;
 }
 
 void MCClientImpl::onProtobufEncodeSuccess(CBuffer* frame) {
-    source_->dataPushBackAsync(frame);
+    std::unique_ptr<CBuffer> owned(frame);
+    if (!owned) return;
+    // A peer that does not read must not make the client grow without end.
+    if (source_->queuedBytes() + owned->GetBufferLen() > sendCap_) {
+        HC_LOGW("MCClientImpl::sendRequest , %s:%s: the send queue is full", host_.c_str(), port_.c_str());
+        sendRefused_ = true;
+        return;
+    }
+    if (source_->dataPushBackAsync(owned.release()) != 0) sendRefused_ = true;
+}
+
+int64_t MCClientImpl::queuedSendBytes() const {
+    return source_ ? source_->queuedBytes() : 0;
+}
+
+int64_t MCClientImpl::pendingReceivedBytes() const {
+    return task_ ? task_->pendingReceivedBytes() : 0;
 }
 
 void MCClientImpl::onDataRecived(const char* data, int len, int channelId) {
     if (destroyed_ || channelDead_ || channelId != channelId_ || channelId == -1) return;
     decodingChannel_ = channelId;
+    frameDecoded_ = false;
     int r = codec_.decode(data, len);
     decodingChannel_ = -1;
-    if (r < 0 && !destroyed_ && channelId == channelId_ && !channelDead_) {
-        // The stream cannot be framed any more: close it and report it as a socket error.
-        network_->removeChannelAsync(channelId_);
-        channelDead_ = true;
-        failed(kMCErrorSocket, false);
+    if (frameDecoded_ || codec_.bufferedBytes() == 0) partialAge_ = 0.0f;
+    // The stream cannot be framed any more: close it and report it as a socket error.
+    if (r < 0 && !destroyed_ && channelId == channelId_ && !channelDead_) abandonChannel();
+}
+
+void MCClientImpl::abandonChannel() {
+    network_->removeChannelAsync(channelId_);
+    channelDead_ = true;
+    failed(kMCErrorSocket, false);
+}
+
+void MCClientImpl::onDeliveryIdle(float dt) {
+    if (destroyed_ || channelDead_ || channelId_ == -1 || codec_.bufferedBytes() == 0) {
+        partialAge_ = 0.0f;
+        return;
     }
+    // Counted from the frame's first bytes: a peer that drips a byte now and then is found too.
+    partialAge_ += dt;
+    if (partialAge_ * 1000.0f < static_cast<float>(stallMs_)) return;
+    HC_LOGW("MCClientImpl , %s:%s: a frame stayed incomplete for %lld ms", host_.c_str(), port_.c_str(),
+            static_cast<long long>(stallMs_));
+    partialAge_ = 0.0f;
+    abandonChannel();
 }
 
 void MCClientImpl::onProtobufDecodeSuccess(int msgType, CBuffer* data, int requestId, int session, bool) {
     std::unique_ptr<CBuffer> owned(data);
+    frameDecoded_ = true;
     if (destroyed_ || !notify_ || decodingChannel_ != channelId_) return;
     _tagCONTEXT_HEAD head;
     std::memset(&head, 0, sizeof head);

@@ -2,6 +2,9 @@
 // One connection to one server: numbers the requests, frames them with the codec, queues them to the
 // network thread, turns the channel's reports into calls on the notify, and retries a lost
 // connection on request (0, 2, 5 s after each failure; limits above 3 keep the last delay).
+// The frames queued for sending are capped by the setting "send_queue_max_bytes" (a request above it
+// is refused with -1), and a received frame still incomplete after "frame_stall_timeout_ms" of the
+// engine's clock with nothing left to deliver closes the connection as a socket error.
 // Main thread only.
 
 #include <memory>
@@ -34,6 +37,7 @@ public:
     void onException(int channelId, int code) override;
     void onConnected(int channelId) override;
     void onChannelRemoved(int channelId) override;
+    void onDeliveryIdle(float dt) override;
 
     int sendRequest(int nRequest, char* data, int len, bool needWait) override;
     int reconnection(int maxTimes) override;
@@ -56,6 +60,11 @@ public:
 
     // Clients not yet deleted (they outlive destroy() until the network thread lets them go).
     static int liveInstances();
+    // Bytes of frames waiting to be sent, of received bytes waiting for delivery, and of a received
+    // frame not yet complete.
+    int64_t queuedSendBytes() const;
+    int64_t pendingReceivedBytes() const;
+    uint32_t partialFrameBytes() const { return codec_.bufferedBytes(); }
 
     // Seconds before attempt n + 1 of a reconnection run.
     static float retryDelay(int retryCount);
@@ -89,4 +98,12 @@ private:
     // Channel whose bytes are being decoded; frames of a chunk stop reaching the notify once the
     // client has left that channel.
     int decodingChannel_ = -1;
+    int64_t sendCap_ = 0;
+    int64_t stallMs_ = 0;
+    // Engine seconds the partial frame in the codec has waited for its next bytes.
+    float partialAge_ = 0.0f;
+    bool frameDecoded_ = false;
+    bool sendRefused_ = false;
+    // The stream stopped making progress or broke its framing: drop the channel as a socket error.
+    void abandonChannel();
 };

@@ -1,11 +1,23 @@
 #include "network/client/MCNetworkTask.h"
 
+#include <chrono>
 #include <new>
 
 #include "network/client/MCLooper.h"
 #include "network/client/MCMessage.h"
 #include "network/client/MCMessageTypes.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
+
+namespace {
+constexpr int64_t kDefaultReceiveCap = 8 << 20;
+constexpr int64_t kDefaultBudgetMs = 2;
+
+int64_t setting(const char* key, int64_t fallback, int64_t low, int64_t high) {
+    int64_t v = engine::Settings::instance().getInt(key, fallback);
+    return v >= low && v <= high ? v : fallback;
+}
+}  // namespace
 
 MCNetworkTask* MCNetworkTask::create(MCChannelDelegate* delegate) {
     MCNetworkTask* task = new (std::nothrow) MCNetworkTask();
@@ -19,17 +31,34 @@ bool MCNetworkTask::init(MCChannelDelegate* delegate) {
     if (!looper_) return false;
     setLooper(looper_.get());
     delegate_ = delegate;
+    pendingCap_ = setting("receive_queue_max_bytes", kDefaultReceiveCap, 64 << 10, int64_t(1) << 34);
+    budgetUs_ = 1000 * setting("receive_drain_budget_ms", kDefaultBudgetMs, 0, 1000);
     return true;
 }
 
-void MCNetworkTask::update(float) {
-    looper_->excute(this);
+void MCNetworkTask::update(float dt) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool idle = false;
+    for (int handled = 0;; ++handled) {
+        if (handled > 0 &&
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count() >= budgetUs_)
+            break;
+        std::unique_ptr<MCMessage> m = looper_->popMessage();
+        if (!m) {
+            idle = true;
+            break;
+        }
+        handleMessage(m.get());
+    }
+    if (idle && delegate_) delegate_->onDeliveryIdle(dt);
 }
 
 int MCNetworkTask::handleMessage(MCMessage* m) {
     if (!delegate_) return 0;
     switch (m->type) {
         case kMCOutDataReceived:
+            pending_.fetch_sub(m->arg1, std::memory_order_relaxed);
             delegate_->onDataRecived(m->bytes.get(), m->arg1, m->arg2);
             break;
         case kMCOutDataSent:
@@ -64,7 +93,15 @@ void MCNetworkTask::onDataRecived(const char* data, int len, int channelId) {
         HC_LOGE("MCNetworkTask::onDataRecived , %d bytes lost (no memory)", len);
         return;
     }
-    if (sendMessage(std::move(m)) != 0) HC_LOGE("MCNetworkTask::onDataRecived , %d bytes lost", len);
+    pending_.fetch_add(len, std::memory_order_relaxed);
+    if (sendMessage(std::move(m)) != 0) {
+        pending_.fetch_sub(len, std::memory_order_relaxed);
+        HC_LOGE("MCNetworkTask::onDataRecived , %d bytes lost", len);
+    }
+}
+
+bool MCNetworkTask::canQueueReceived(int len) {
+    return pending_.load(std::memory_order_relaxed) + len <= pendingCap_;
 }
 
 void MCNetworkTask::onDataSent(int channelId) {

@@ -1,6 +1,9 @@
 #pragma once
 // A client's per-frame delivery: the network thread posts the channel's reports to this task's own
-// queue, and the task's update hands at most one of them per engine frame to the client.
+// queue, and the task's update hands them to the client in order, as many as fit the frame's time
+// budget (the setting "receive_drain_budget_ms", at least one message per frame). The received bytes
+// waiting in the queue are capped by the setting "receive_queue_max_bytes": a chunk above it fails
+// its channel as a socket error.
 
 #include <atomic>
 #include <memory>
@@ -18,8 +21,11 @@ public:
     ~MCNetworkTask() override;
 
     virtual bool init(MCChannelDelegate* delegate);
-    // Main thread, once per frame: delivers at most one message.
+    // Main thread, once per frame: delivers messages for up to the time budget, then tells the client
+    // when nothing is left waiting.
     void update(float dt) override;
+    // Received bytes posted and not yet delivered; any thread.
+    int64_t pendingReceivedBytes() const { return pending_.load(std::memory_order_relaxed); }
     int handleMessage(MCMessage* m) override;
 
     // Network thread: each posts one message for the main thread.
@@ -31,6 +37,7 @@ public:
     void onResume() override;
     void onPause() override;
     bool isPaused() override;
+    bool canQueueReceived(int len) override;
 
 private:
     MCNetworkTask() = default;
@@ -39,4 +46,7 @@ private:
     std::unique_ptr<MCLooper> looper_;
     MCChannelDelegate* delegate_ = nullptr;
     std::atomic<bool> paused_{false};
+    std::atomic<int64_t> pending_{0};
+    int64_t pendingCap_ = 0;
+    int64_t budgetUs_ = 0;
 };

@@ -24,6 +24,11 @@ constexpr int kMaxReadsPerEvent = 64;
 bool wouldBlock(int e) {
     return e == EAGAIN || e == EWOULDBLOCK || e == EINPROGRESS;
 }
+
+int setting(const char* key, int fallback, int low, int high) {
+    int64_t v = engine::Settings::instance().getInt(key, fallback);
+    return v >= low && v <= high ? static_cast<int>(v) : fallback;
+}
 }  // namespace
 
 void MCNoBlockTcpChannel::AddrFree::operator()(addrinfo* list) const {
@@ -49,23 +54,32 @@ bool MCNoBlockTcpChannel::initWithHostPort(const char* host, const char* port) {
     timeoutMs_ = ms > 0 && ms <= 3600 * 1000 ? static_cast<int>(ms) : 10000;
     int64_t sndbuf = engine::Settings::instance().getInt("socket_send_buffer", 0);
     sendBuffer_ = sndbuf > 0 && sndbuf <= (64 << 20) ? static_cast<int>(sndbuf) : 0;
+    keepIdle_ = setting("tcp_keepalive_idle_s", 30, 1, 86400);
+    keepInterval_ = setting("tcp_keepalive_interval_s", 10, 1, 3600);
+    keepCount_ = setting("tcp_keepalive_count", 3, 1, 100);
+    userTimeoutMs_ = setting("tcp_user_timeout_ms", 30000, 0, 3600 * 1000);
     state_ = kCreated;
-    if (!newSocket()) {
+    // A socket now, so that a client without one fails at once; the address found may want another.
+    if (!newSocket(AF_INET)) {
         HC_LOGE("MCNoBlockTcpChannel::initWithHostPort , socket failed, errno=%d", MCSocket::getError());
         return false;
     }
     return true;
 }
 
-bool MCNoBlockTcpChannel::newSocket() {
-    socket_.reset(MCSocket::createWithNoBlockTcp());
-    if (socket_ && sendBuffer_ > 0) socket_->setSendBuffer(sendBuffer_);
-    return socket_ != nullptr;
+bool MCNoBlockTcpChannel::newSocket(int family) {
+    socket_.reset(MCSocket::createWithNoBlockTcp(family));
+    if (!socket_) return false;
+    if (sendBuffer_ > 0) socket_->setSendBuffer(sendBuffer_);
+    if (socket_->setKeepAlive(keepIdle_, keepInterval_, keepCount_) != 0 ||
+        socket_->setUserTimeout(userTimeoutMs_) != 0)
+        HC_LOGW("MCNoBlockTcpChannel , keep-alive not set, errno=%d", MCSocket::getError());
+    return true;
 }
 
 int MCNoBlockTcpChannel::connect() {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* list = nullptr;
@@ -90,7 +104,7 @@ int MCNoBlockTcpChannel::reConnect() {
 
 void MCNoBlockTcpChannel::tryAddresses() {
     for (; current_; current_ = current_->ai_next) {
-        if (!socket_ && !newSocket()) {
+        if ((!socket_ || socket_->family() != current_->ai_family) && !newSocket(current_->ai_family)) {
             HC_LOGE("MCNoBlockTcpChannel::connect , socket failed, errno=%d", MCSocket::getError());
             break;
         }
@@ -191,6 +205,11 @@ int MCNoBlockTcpChannel::recvData() {
     for (int i = 0; i < kMaxReadsPerEvent; ++i) {
         ssize_t n = socket_->recv(buffer, kChunkBytes);
         if (n > 0) {
+            if (delegate_ && !delegate_->canQueueReceived(static_cast<int>(n))) {
+                HC_LOGW("MCNoBlockTcpChannel::recvData , %s:%s: the receive queue is full", host_.c_str(),
+                        port_.c_str());
+                return kMCErrorSocket;
+            }
             if (delegate_) delegate_->onDataRecived(buffer, static_cast<int>(n), channelId());
             continue;
         }

@@ -1,7 +1,8 @@
 #pragma once
-// A non-blocking TCP channel: resolves host and port (IPv4), tries each address with a socket of its
-// own and a connect deadline per attempt, then sends the client's queued frames and reads what
-// arrives in chunks of up to 2,047 bytes.
+// A non-blocking TCP channel: resolves host and port (IPv4 and IPv6), tries each address in the
+// resolver's order with a socket of its own and a connect deadline per attempt, then sends the
+// client's queued frames and reads what arrives in chunks of up to 2,047 bytes. Every socket has TCP
+// keep-alive and a user time-out, so that a peer that went away is found.
 
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@ class MCNoBlockTcpChannel : public TTRqvChannel {
 public:
     // A new channel in state 2 with a fresh non-blocking socket; null when the socket cannot be made.
     // The connect deadline of each attempt is the setting "connect_timeout_ms" (default 10 s); the
-    // setting "socket_send_buffer" (bytes, 0: the system's) sizes the sockets' send buffers.
+    // setting "socket_send_buffer" (bytes, 0: the system's) sizes the sockets' send buffers;
+    // "tcp_keepalive_idle_s", "tcp_keepalive_interval_s", "tcp_keepalive_count" and
+    // "tcp_user_timeout_ms" set up each socket.
     static std::unique_ptr<MCNoBlockTcpChannel> createWithHostPort(const char* host, const char* port,
                                                                    int channelId);
     ~MCNoBlockTcpChannel() override;
@@ -40,8 +43,8 @@ private:
     // The current attempt failed: drop its socket and go on with the next address.
     void nextAddress();
     void connected();
-    // A fresh socket for the next attempt, or false.
-    bool newSocket();
+    // A fresh socket of the family for the next attempt, or false.
+    bool newSocket(int family);
 
     struct AddrFree {
         void operator()(addrinfo* list) const;
@@ -55,4 +58,8 @@ private:
     int64_t deadline_ = 0;
     int timeoutMs_ = 10000;
     int sendBuffer_ = 0;
+    int keepIdle_ = 30;
+    int keepInterval_ = 10;
+    int keepCount_ = 3;
+    int userTimeoutMs_ = 30000;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,10 +21,10 @@ void MCSocket::setSocketFunction(SocketFunction fn) {
     gSocketFunction.store(fn);
 }
 
-MCSocket* MCSocket::createTcp(bool nonBlocking) {
+MCSocket* MCSocket::createTcp(bool nonBlocking, int family) {
     SocketFunction make = gSocketFunction.load();
-    int fd = make ? make(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)
-                  : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    int fd = make ? make(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)
+                  : ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) return nullptr;
     if (nonBlocking) {
         int flags = ::fcntl(fd, F_GETFL, 0);
@@ -32,17 +33,17 @@ MCSocket* MCSocket::createTcp(bool nonBlocking) {
             return nullptr;
         }
     }
-    MCSocket* s = new (std::nothrow) MCSocket(fd);
+    MCSocket* s = new (std::nothrow) MCSocket(fd, family);
     if (!s) ::close(fd);
     return s;
 }
 
-MCSocket* MCSocket::createWithNoBlockTcp() {
-    return createTcp(true);
+MCSocket* MCSocket::createWithNoBlockTcp(int family) {
+    return createTcp(true, family);
 }
 
 MCSocket* MCSocket::createWithTcp() {
-    return createTcp(false);
+    return createTcp(false, AF_INET);
 }
 
 MCSocket::~MCSocket() {
@@ -80,6 +81,20 @@ int MCSocket::connect(const struct sockaddr* addr, socklen_t len) {
 
 int MCSocket::setSendBuffer(int bytes) {
     return ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+int MCSocket::setKeepAlive(int idleSeconds, int intervalSeconds, int count) {
+    int on = 1;
+    if (::setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0) return -1;
+    if (::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds) != 0) return -1;
+    if (::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds) != 0)
+        return -1;
+    return ::setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
+int MCSocket::setUserTimeout(int ms) {
+    unsigned int value = static_cast<unsigned int>(ms);
+    return ::setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &value, sizeof value);
 }
 
 int MCSocket::pendingError(int& error) const {

@@ -10,8 +10,9 @@ struct pollfd;
 
 class MCSocket {
 public:
-    // An IPv4 TCP socket in non-blocking mode (close-on-exec); null when it cannot be made.
-    static MCSocket* createWithNoBlockTcp();
+    // A TCP socket of the address family (AF_INET, AF_INET6) in non-blocking mode (close-on-exec);
+    // null when it cannot be made.
+    static MCSocket* createWithNoBlockTcp(int family = AF_INET);
     // A blocking IPv4 TCP socket; null when it cannot be made.
     static MCSocket* createWithTcp();
     ~MCSocket();
@@ -19,12 +20,18 @@ public:
     MCSocket& operator=(const MCSocket&) = delete;
 
     int fd() const { return fd_; }
+    int family() const { return family_; }
 
     ssize_t send(const void* data, size_t n);
     ssize_t recv(void* data, size_t n);
     int connect(const struct sockaddr* addr, socklen_t len);
     // SO_SNDBUF; 0 when set.
     int setSendBuffer(int bytes);
+    // TCP keep-alive probes after idleSeconds without traffic, every intervalSeconds, count of them
+    // unanswered closing the connection; 0 when set.
+    int setKeepAlive(int idleSeconds, int intervalSeconds, int count);
+    // TCP_USER_TIMEOUT: sent data unacknowledged for ms closes the connection; 0 when set.
+    int setUserTimeout(int ms);
     // The socket's pending error (SO_ERROR) into error; -1 when the query fails.
     int pendingError(int& error) const;
     void close();
@@ -46,7 +53,8 @@ public:
     static void cleanUp() {}
 
 private:
-    explicit MCSocket(int fd) : fd_(fd) {}
-    static MCSocket* createTcp(bool nonBlocking);
+    MCSocket(int fd, int family) : fd_(fd), family_(family) {}
+    static MCSocket* createTcp(bool nonBlocking, int family);
     int fd_;
+    int family_;
 };

@@ -181,8 +181,15 @@ void HttpTestServer::serve(int fd) {
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
     out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (req.method != "HEAD") out += reply.body;
-    sendAll(fd, out);
+    if (req.method != "HEAD" && reply.dripMs <= 0) out += reply.body;
+    bool open = sendAll(fd, out);
+    if (req.method != "HEAD" && reply.dripMs > 0) {
+        // Until the client gives up (the send fails) or the server stops.
+        for (size_t i = 0; open && i < reply.body.size() && !stop_; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.dripMs));
+            open = sendAll(fd, reply.body.substr(i, 1));
+        }
+    }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }

@@ -27,6 +27,7 @@ struct HttpTestReply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     bool stall = false;  // never answer; the connection stays open until the server stops
+    int dripMs = 0;      // > 0: the body goes one byte at a time, this many ms apart (a slow peer)
 };
 
 class HttpTestServer {

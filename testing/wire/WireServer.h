@@ -59,6 +59,8 @@ public:
     void setAcceptAndClose(bool on);
     // SO_RCVBUF of the listener (inherited by accepted sockets); 0 keeps the system's. Before start().
     void setReceiveBuffer(int bytes) { receiveBuffer_ = bytes; }
+    // Listens on the IPv6 loopback ::1 instead. Before start().
+    void setIPv6(bool on) { ipv6_ = on; }
     // Reads at most this many bytes per connection in total, then stops reading (-1: no limit).
     void setReadLimit(long long bytes);
 
@@ -112,6 +114,7 @@ private:
     int listenFd_ = -1;
     int wakeFd_ = -1;
     int receiveBuffer_ = 0;
+    bool ipv6_ = false;
     std::thread thread_;
     std::atomic<bool> running_{false};
     bool stopping_ = false;  // server thread only

@@ -12,14 +12,20 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <netinet/tcp.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "network/client/MCAsyncNobTask.h"
 #include "network/client/MCClient.h"
 #include "network/client/MCClientImpl.h"
 #include "network/client/MCClock.h"
+#include "network/client/MCNoBlockTcpChannel.h"
 #include "network/client/MCSocket.h"
 #include "platform/engine/base/Settings.h"
 #include "testing/EngineTest.h"
@@ -40,6 +46,20 @@ using testing_support::WireServer;
 
 const std::string kKey = wire::patternBytes(128, 4242);
 
+const char* const kQueueSettings[] = {
+    "send_queue_max_bytes", "receive_queue_max_bytes",  "receive_drain_budget_ms", "frame_stall_timeout_ms",
+    "tcp_keepalive_idle_s", "tcp_keepalive_interval_s", "tcp_keepalive_count",     "tcp_user_timeout_ms"};
+
+// Waits in real time, without stepping frames, for what the network thread does on its own.
+bool waitWall(const std::function<bool()>& pred, int wallMs = 5000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 std::atomic<int64_t> gFakeNow{0};
 int64_t fakeNow() {
     return gFakeNow.load();
@@ -53,6 +73,7 @@ protected:
         engine::Settings::instance().remove("frame_max_bytes");
         engine::Settings::instance().remove("connect_timeout_ms");
         engine::Settings::instance().remove("socket_send_buffer");
+        for (const char* key : kQueueSettings) engine::Settings::instance().remove(key);
         ASSERT_TRUE(server.start());
     }
 
@@ -65,6 +86,7 @@ protected:
         MCSocket::setSocketFunction(nullptr);
         engine::Settings::instance().remove("connect_timeout_ms");
         engine::Settings::instance().remove("socket_send_buffer");
+        for (const char* key : kQueueSettings) engine::Settings::instance().remove(key);
         EngineTest::TearDown();
     }
 
@@ -164,7 +186,7 @@ TEST_F(ClientTest, ServerRecordsThatLookLikeEventsAreRecords) {
     EXPECT_FALSE(got[1].hasData);
 }
 
-TEST_F(ClientTest, OneMessagePerFrameAndEveryRecordOfAChunkThatFrame) {
+TEST_F(ClientTest, EveryRecordOfAChunkArrivesInOneFrameInStreamOrder) {
     RecordingNotify notify;
     connect(notify);
     int conn = 0;
@@ -656,6 +678,212 @@ TEST_F(ClientTest, PartialFrameOfALostChannelIsDiscarded) {
     server.sendRaw(second, frame);
     ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 1; }));
     EXPECT_EQ(notify.records()[0].data, "whole");
+}
+
+}  // namespace
+
+namespace {
+
+// A burst the server sends ahead of an awaited reply is delivered in frames that each drain what fits
+// the time budget: the reply arrives well within the hall's 15-second wait at 60 frames a second,
+// and every record before it, in order.
+TEST_F(ClientTest, AReplyBehindABurstOfTenThousandRecordsArrivesWithinTheWait) {
+    const int kRecords = 10000;
+    std::string burst;
+    for (int i = 0; i < kRecords; ++i) burst += server.sealFrame(1, 30150, i, wire::patternBytes(200, i));
+    server.onRequest(30001, [&](WireServer& s, const WireRequest& r) {
+        s.sendRaw(r.conn, burst);
+        s.reply(r, 10, "the answer");
+    });
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    char rec[] = "q";
+    ASSERT_EQ(client->sendRequest(30001, rec, 1, true), 1);
+    auto replied = [&] { return !notify.records().empty() && notify.records().back().requestId == 10; };
+    // Only frames that had received bytes waiting count: the test measures delivery, not the wire.
+    int busyFrames = 0;
+    ASSERT_TRUE(waitWall(
+        [&] {
+            if (client->pendingReceivedBytes() > 0) ++busyFrames;
+            stepFrame(client->pendingReceivedBytes() > 0 ? 1.0f / 60 : 0.0f);
+            return replied() || busyFrames > 15 * 60;
+        },
+        60000));
+    ASSERT_TRUE(replied()) << "after " << busyFrames << " frames";
+    EXPECT_LT(busyFrames, 15 * 60);
+    std::vector<ReceivedMessage> got = notify.records();
+    ASSERT_EQ(got.size(), static_cast<size_t>(kRecords + 1));
+    for (int i = 0; i < kRecords; ++i) ASSERT_EQ(got[static_cast<size_t>(i)].session, i) << i;
+    EXPECT_EQ(got.back().session, 1);
+}
+
+// A peer that never reads: requests are refused at the send queue's cap (without using up a session
+// number) instead of growing the client; once the peer reads, sending goes on.
+TEST_F(ClientTest, APeerThatNeverReadsMakesSendRequestRefuseAtTheCap) {
+    const int64_t kCap = 256 * 1024;
+    engine::Settings::instance().set("send_queue_max_bytes", std::to_string(kCap));
+    engine::Settings::instance().set("socket_send_buffer", "16384");
+    WireServer deaf(kKey);
+    deaf.setReceiveBuffer(4096);
+    deaf.setReadLimit(0);
+    ASSERT_TRUE(deaf.start());
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify, deaf.portText());
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string payload = wire::patternBytes(32 * 1024, 77);  // does not deflate
+    int refusedAt = -1;
+    for (int i = 0; i < 200 && refusedAt < 0; ++i) {
+        int session = client->sendRequest(30001, &payload[0], static_cast<int>(payload.size()), false);
+        if (session == -1)
+            refusedAt = i;
+        else
+            EXPECT_EQ(session, i + 1);
+        EXPECT_LE(client->queuedSendBytes(), kCap);
+    }
+    ASSERT_GE(refusedAt, 0) << "the queue grew without a refusal";
+    EXPECT_GE(refusedAt, static_cast<int>(kCap / static_cast<int64_t>(payload.size())) - 1);
+    EXPECT_LE(refusedAt, 20) << "the socket buffers hold a few frames at most";
+    EXPECT_EQ(client->sendRequest(30001, &payload[0], static_cast<int>(payload.size()), false), -1);
+
+    deaf.setReadLimit(-1);
+    ASSERT_TRUE(pumpUntil([&] { return client->queuedSendBytes() == 0; }));
+    char small[] = "s";
+    EXPECT_EQ(client->sendRequest(30002, small, 1, false), refusedAt + 1);
+    EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 0);
+    deaf.stop();
+}
+
+// Received bytes the main thread has not taken yet are capped: above it the channel fails as a
+// socket error, after the records that were queued before.
+TEST_F(ClientTest, AReceiveQueueAboveItsCapClosesTheChannelAsSocketError) {
+    const int64_t kCap = 64 * 1024;
+    engine::Settings::instance().set("receive_queue_max_bytes", std::to_string(kCap));
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    std::string flood;
+    for (int i = 0; i < 400; ++i) flood += server.sealFrame(1, 30150, i, wire::patternBytes(2000, i));
+    server.sendRaw(conn, flood);
+    // No frame runs meanwhile: the network thread fills the queue up to the cap and stops there.
+    ASSERT_TRUE(waitWall(
+        [&] { return client->pendingReceivedBytes() > kCap - 2 * MCNoBlockTcpChannel::kChunkBytes; }));
+    EXPECT_LE(client->pendingReceivedBytes(), kCap);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_ERROR));
+    EXPECT_EQ(notify.events(UR_SOCKET_CLOSED), 0);
+    size_t records = notify.records().size();
+    EXPECT_GT(records, 0u);
+    EXPECT_LT(records, 400u);
+    for (size_t i = 0; i < records; ++i) EXPECT_EQ(notify.records()[i].session, static_cast<int>(i));
+    EXPECT_TRUE(server.waitClosed(conn));
+}
+
+// A peer that sends part of a frame and falls silent, and one that drips a byte a second, are both
+// found when the frame has been incomplete for the limit, counted on the engine's clock from its
+// first bytes.
+TEST_F(ClientTest, AFrameThatStaysIncompleteClosesTheConnectionAtTheLimit) {
+    engine::Settings::instance().set("frame_stall_timeout_ms", "5000");
+    const struct {
+        const char* what;
+        size_t piece;  // sent at the start of every second; 0: nothing more after the first half
+    } cases[] = {{"silent after half a frame", 0}, {"one byte a second", 1}};
+    const std::string frame = server.sealFrame(1, 30150, 0, wire::patternBytes(20, 5, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingNotify notify;
+        MCClientImpl* client = connect(notify);
+        int conn = 0;
+        ASSERT_TRUE(server.waitConnection(conn));
+        ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+        size_t sent = 0;
+        int seconds = 0;
+        while (notify.events(UR_SOCKET_ERROR) == 0 && seconds < 60) {
+            size_t piece = sent == 0 ? (c.piece ? c.piece : frame.size() / 2) : c.piece;
+            if (piece > 0 && sent + piece < frame.size()) {
+                server.sendRaw(conn, frame.substr(sent, piece));
+                sent += piece;
+                ASSERT_TRUE(pumpUntil([&] { return client->partialFrameBytes() == sent; }));
+            }
+            stepFrame(1.0f);
+            ++seconds;
+        }
+        EXPECT_EQ(seconds, 5);
+        EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 1);
+        EXPECT_TRUE(notify.records().empty());
+        EXPECT_TRUE(server.waitClosed(conn));
+    }
+}
+
+// A complete frame resets the count: records that each take a while but finish are not a stall.
+TEST_F(ClientTest, FramesThatCompleteDoNotCountAsAStall) {
+    engine::Settings::instance().set("frame_stall_timeout_ms", "5000");
+    RecordingNotify notify;
+    MCClientImpl* client = connect(notify);
+    int conn = 0;
+    ASSERT_TRUE(server.waitConnection(conn));
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    for (int i = 0; i < 4; ++i) {
+        std::string frame = server.sealFrame(1, 30150, i, "record " + std::to_string(i));
+        server.sendRaw(conn, frame.substr(0, 10));
+        ASSERT_TRUE(pumpUntil([&] { return client->partialFrameBytes() == 10; }));
+        for (int s = 0; s < 4; ++s) stepFrame(1.0f);
+        server.sendRaw(conn, frame.substr(10));
+        ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == static_cast<size_t>(i + 1); }));
+    }
+    EXPECT_EQ(notify.events(UR_SOCKET_ERROR), 0);
+}
+
+// Every socket of a channel gets keep-alive and the user time-out of the settings.
+TEST_F(ClientTest, SocketsCarryKeepAliveAndTheUserTimeout) {
+    static std::vector<int> made;
+    made.clear();
+    MCSocket::setSocketFunction([](int domain, int type, int protocol) {
+        int fd = ::socket(domain, type, protocol);
+        made.push_back(fd);
+        return fd;
+    });
+    engine::Settings& s = engine::Settings::instance();
+    s.set("tcp_keepalive_idle_s", "45");
+    s.set("tcp_keepalive_interval_s", "7");
+    s.set("tcp_keepalive_count", "4");
+    s.set("tcp_user_timeout_ms", "12000");
+    RecordingNotify notify;
+    connect(notify);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    MCSocket::setSocketFunction(nullptr);
+    ASSERT_EQ(made.size(), 1u);
+    auto option = [&](int level, int name) {
+        int v = -1;
+        socklen_t len = sizeof v;
+        EXPECT_EQ(getsockopt(made[0], level, name, &v, &len), 0);
+        return v;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 45);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 7);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 4);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 12000);
+}
+
+// Host names and addresses resolve for IPv6 too: a server on the IPv6 loopback is reached.
+TEST_F(ClientTest, AServerOnTheIPv6LoopbackIsReached) {
+    WireServer six(kKey);
+    six.setIPv6(true);
+    ASSERT_TRUE(six.start()) << "no IPv6 loopback";
+    six.onRequest(30001, [](WireServer& s, const WireRequest& r) { s.reply(r, 10, "over six:" + r.record); });
+    RecordingNotify notify;
+    mc::MCClient* c = mc::MCClientFactory::createClient("::1", six.portText().c_str(), &notify);
+    ASSERT_NE(c, nullptr);
+    clients.push_back(c);
+    ASSERT_TRUE(waitEvent(notify, UR_SOCKET_CONNECT));
+    char rec[] = "hi";
+    ASSERT_EQ(c->sendRequest(30001, rec, 2, true), 1);
+    ASSERT_TRUE(pumpUntil([&] { return notify.records().size() == 1; }));
+    EXPECT_EQ(notify.records()[0].data, "over six:hi");
+    destroy(c);
+    six.stop();
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ int settingMs(const char* key, int fallback) {
     int64_t v = Settings::instance().getInt(key, fallback);
     return v > 0 && v <= 24 * 3600 * 1000 ? static_cast<int>(v) : fallback;
 }
+
+long long settingBytes(const char* key, long long fallback) {
+    int64_t v = Settings::instance().getInt(key, fallback);
+    return v > 0 ? static_cast<long long>(v) : fallback;
+}
 }  // namespace
 
 // Carries one finished transfer to the main thread. Runs the callback when its client still lives;
@@ -81,6 +86,8 @@ void HttpClient::destroyInstance() {
 HttpClient::HttpClient()
     : connectTimeoutMs_(settingMs("http_connect_timeout_ms", 30000)),
       readTimeoutMs_(settingMs("http_read_timeout_ms", 60000)),
+      deadlineMs_(settingMs("http_deadline_ms", 120000)),
+      maxBodyBytes_(settingBytes("http_max_body_bytes", 16 << 20)),
       generation_(++s_generation) {
     Director::getInstance();  // exists before the worker ever reaches it
 }
@@ -103,6 +110,11 @@ void HttpClient::setTimeoutsMs(int connectMs, int readMs) {
     if (readMs > 0) readTimeoutMs_ = readMs;
 }
 
+void HttpClient::setReplyLimits(long long maxBodyBytes, int deadlineMs) {
+    if (maxBodyBytes > 0) maxBodyBytes_ = maxBodyBytes;
+    if (deadlineMs > 0) deadlineMs_ = deadlineMs;
+}
+
 void HttpClient::send(HttpRequest* request) {
     if (!request) {
         HC_LOGW("HttpClient::send: null request");
@@ -116,6 +128,8 @@ void HttpClient::send(HttpRequest* request) {
     job.params.connectTimeoutMs =
         request->getConnectTimeoutMs() > 0 ? request->getConnectTimeoutMs() : connectTimeoutMs_;
     job.params.readTimeoutMs = request->getReadTimeoutMs() > 0 ? request->getReadTimeoutMs() : readTimeoutMs_;
+    job.params.deadlineMs = deadlineMs_;
+    job.params.maxBodyBytes = maxBodyBytes_;
     request->retain();
     pending_++;
     {

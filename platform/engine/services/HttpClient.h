@@ -4,7 +4,9 @@
 // later frame. A sent request (and through it its callback target) is retained until its reply has
 // been delivered.
 //
-// Default time-outs come from the settings "http_connect_timeout_ms" and "http_read_timeout_ms".
+// Default time-outs come from the settings "http_connect_timeout_ms" and "http_read_timeout_ms"; every
+// request also has an overall deadline ("http_deadline_ms") and a largest reply body
+// ("http_max_body_bytes").
 
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +39,8 @@ public:
     void setTimeoutsMs(int connectMs, int readMs);
     int getConnectTimeoutMs() const { return connectTimeoutMs_; }
     int getReadTimeoutMs() const { return readTimeoutMs_; }
+    // For requests sent afterwards; values of 0 or below keep the current ones.
+    void setReplyLimits(long long maxBodyBytes, int deadlineMs);
 
     // Requests sent whose reply has not been delivered yet.
     size_t pendingCount() const { return pending_.load(); }
@@ -54,6 +58,8 @@ private:
 
     int connectTimeoutMs_;
     int readTimeoutMs_;
+    int deadlineMs_;
+    long long maxBodyBytes_;
     uint64_t generation_;
     std::atomic<size_t> pending_{0};
 

@@ -24,10 +24,21 @@ struct Progress {
     bool readTimedOut = false;
 };
 
+struct Body {
+    std::vector<char>* data = nullptr;
+    long long max = 0;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* ptr, size_t size, size_t count, void* userdata) {
-    auto* out = static_cast<std::vector<char>*>(userdata);
-    out->insert(out->end(), ptr, ptr + size * count);
-    return size * count;
+    auto* body = static_cast<Body*>(userdata);
+    const size_t n = size * count;
+    if (body->max > 0 && static_cast<long long>(body->data->size() + n) > body->max) {
+        body->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    body->data->insert(body->data->end(), ptr, ptr + n);
+    return n;
 }
 
 size_t appendHeader(char* ptr, size_t size, size_t count, void* userdata) {
@@ -109,8 +120,16 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferParams& params, const
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     const int connectMs = params.connectTimeoutMs > 0 ? params.connectTimeoutMs : 30000;
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+    Body body;
+    body.data = &result.data;
+    body.max = params.maxBodyBytes;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    // A reply that announces a larger body is refused before it is read.
+    if (body.max > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(body.max));
+    // The read time-out restarts with every byte; this does not, so a peer dripping bytes ends too.
+    if (params.deadlineMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(params.deadlineMs));
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.header);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -138,8 +157,12 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferParams& params, const
         if (!result.succeed) result.error = "HTTP status " + std::to_string(result.responseCode);
     } else if (progress.readTimedOut) {
         result.error = "read time-out after " + std::to_string(progress.readTimeoutMs) + " ms";
+    } else if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.data.clear();
+        result.error = "reply body above " + std::to_string(body.max) + " bytes";
+    } else if (code == CURLE_OPERATION_TIMEDOUT && progress.connected) {
+        result.error = "deadline of " + std::to_string(params.deadlineMs) + " ms passed";
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        // No overall limit is set, so only the connect phase can time out.
         result.error = "connect time-out after " + std::to_string(connectMs) + " ms";
     } else if (progress.cancelled) {
         result.error = "cancelled";

@@ -18,6 +18,10 @@ struct HttpTransferParams {
     int connectTimeoutMs = 30000;
     // Longest silence (no byte sent or received) once connected.
     int readTimeoutMs = 60000;
+    // The whole request, from its start to the last byte of the reply; 0: none.
+    int deadlineMs = 120000;
+    // Largest reply body taken; a longer one fails the request. 0: no limit.
+    long long maxBodyBytes = 16 << 20;
 };
 
 struct HttpTransferResult {

@@ -216,6 +216,55 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailedReplies) {
     rx->release();
 }
 
+// A reply body has a limit, and a request has an overall deadline that bytes trickling in do not
+// push back (the read time-out restarts with every byte).
+TEST_F(HttpClientTest, ReplyBodyLimitAndOverallDeadline) {
+    const long long kLimit = 64 * 1024;
+    HttpTestServer server([&](const HttpTestRequest& req) {
+        HttpTestReply reply;
+        if (req.target == "/at-limit") reply.body.assign(static_cast<size_t>(kLimit), 'a');
+        if (req.target == "/above-limit") reply.body.assign(static_cast<size_t>(kLimit + 1), 'b');
+        if (req.target == "/drip") {
+            reply.body.assign(1000, 'c');
+            reply.dripMs = 20;
+        }
+        return reply;
+    });
+    Receiver* rx = Receiver::make(nullptr);
+    HttpClient::getInstance()->setTimeoutsMs(2000, 300);
+    HttpClient::getInstance()->setReplyLimits(kLimit, 600);
+    const struct {
+        const char* path;
+        bool succeed;
+        std::string error;
+    } cases[] = {
+        {"/at-limit", true, ""},
+        {"/above-limit", false, "reply body above 65536 bytes"},
+        {"/drip", false, "deadline of 600 ms passed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        rx->replies.clear();
+        const auto start = std::chrono::steady_clock::now();
+        HttpClient::getInstance()->send(request(HttpRequest::Type::Get, server.url(c.path), rx, c.path));
+        ASSERT_TRUE(stepUntil([&] { return rx->replies.size() == 1; }));
+        EXPECT_EQ(rx->replies[0].succeed, c.succeed);
+        EXPECT_EQ(rx->replies[0].error, c.error);
+        const std::string path = c.path;
+        if (path == "/at-limit") {
+            EXPECT_EQ(rx->replies[0].body.size(), static_cast<size_t>(kLimit));
+        }
+        if (path == "/above-limit") {
+            EXPECT_EQ(rx->replies[0].body, "");
+        }
+        if (path == "/drip") {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+                << "the drip takes 20 s";
+        }
+    }
+    rx->release();
+}
+
 TEST_F(HttpClientTest, PausedDirectorHoldsRepliesUntilResume) {
     HttpTestServer server(echo);
     Receiver* rx = Receiver::make(nullptr);
