@@ -407,7 +407,8 @@ void ScrollView::ccTouchMoved(Touch* touch, Event*) {
         if (direction_ == ScrollViewDirection::Horizontal) move.y = 0.0f;
         if (direction_ == ScrollViewDirection::None) move = Point::ZERO;
         scrollDistance_ = move;
-        Point target = clampToLimits(container_->getPosition() + move, bounceable_);
+        Point target = container_->getPosition() + move;
+        if (!bounceable_ || clampsOverscrollToInsets()) target = clampToLimits(target, bounceable_);
         setContentOffset(target);
     } else if (touches_.size() == 2 && !dragging_) {
         float length = container_->convertToNodeSpace(touches_[0]->getLocation())
@@ -458,7 +459,7 @@ void ScrollView::deaccelerateScrolling(float) {
     Point lo = bounceable_ ? minInset_ : minContainerOffset();
     Point hi = bounceable_ ? maxInset_ : maxContainerOffset();
     Point moved = container_->getPosition() + scrollDistance_;
-    Point clamped = clampToLimits(moved, bounceable_);
+    Point clamped = bounceable_ && !clampsOverscrollToInsets() ? moved : clampToLimits(moved, bounceable_);
     scrollDistance_ = (scrollDistance_ - (moved - clamped)) * kDecelerationRate;
     setContentOffset(clamped);
     bool slow = std::fabs(scrollDistance_.x) <= kDecelerationStop &&

@@ -128,6 +128,10 @@ protected:
     ScrollView() = default;
     // Called on every offset change before the delegate hears it (the table view lays out here).
     virtual void onScroll() {}
+    // Whether a bounceable drag or glide stops at the insets. A view that answers false lets the
+    // finger carry the container any distance past its limits; its glide then stops once past an
+    // inset, and the container springs back as usual.
+    virtual bool clampsOverscrollToInsets() const { return true; }
     void notifyScroll();
     void updateInset();
     void deaccelerateScrolling(float dt);
