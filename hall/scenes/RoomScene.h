@@ -1,60 +1,279 @@
 #pragma once
-// Interim lobby: a hall scene that signs in once the hall version check has
-// succeeded (quick sign-up, then login with the new account), fetches the areas and rooms and logs
-// "RoomScene: lobby entry reached" when they are in. Panels, menus and room entry are not built yet:
-// it shows the room background, the top logo, a status line that follows the sign-in steps and the
-// names of the rooms fetched.
+// The lobby: the hall scene between the loading scene and the table. It shows the player's head,
+// name, silver and score, the room tiles (one to three laid out around the centre, none or more
+// than three in a horizontal table of 355-point cells), a row of menu buttons along the bottom
+// (with a "more" panel when there are more than four), a row of small buttons along the top and
+// the start button, and it hosts the hall's modal panels under the child tags below.
+//
+// On stage it closes a room connection left from a table, asks for the room user counts (and again
+// every 120 s), and then signs in, asks for the areas or lays out the rooms, by the hall's flags.
+//
+// Sign-in (signInWithoutCredentials) is still the least the lobby needs to reach the rooms: a quick
+// sign-up, then a login with the new account. The credential sources, the login layer, menu
+// actions, web services, the back key and area mode are hooks of the same names that do nothing yet.
 
+#include <map>
 #include <string>
-#include <vector>
 
 #include "hall/ui/BaseScene.h"
+#include "hall/ui/MyScrollView.h"
+#include "platform/engine/controls/Control.h"
+#include "platform/engine/controls/TableView.h"
 
 namespace engine {
+class Array;
+class ControlButton;
 class LabelTTF;
+class MenuItemToggle;
 class Scene;
+class Sprite;
 }  // namespace engine
 
-class RoomScene : public BaseScene {
-public:
-    static constexpr int kTopLogoTag = 121;
-    // Tags of the interim status panel and the room-name list inside it; no lobby child uses them.
-    static constexpr int kStatusPanelTag = 150;
-    static constexpr int kStatusLabelTag = 151;
-    static constexpr int kRoomListTag = 152;
-    // Room names listed; the rest are counted in the status line only.
-    static constexpr int kMaxListedRooms = 8;
+class CUnTouchedLayer;
+class GameData;
 
-    // The bool is not read; null when the lobby cannot be built.
+class RoomScene : public BaseScene,
+                  public engine::TableViewDataSource,
+                  public engine::TableViewDelegate,
+                  public MyScrollViewDelegate {
+public:
+    // Children by tag (other hall screens find their panels on the lobby by these).
+    static constexpr int kMessageDialogTag = 2;
+    static constexpr int kSalaryTag = 4;
+    static constexpr int kSafeBoxTag = 5;
+    static constexpr int kNameLabelTag = 6;
+    static constexpr int kOldDialogTag = 7;
+    static constexpr int kSettingsTag = 8;
+    static constexpr int kShareDialogTag = 9;
+    static constexpr int kCheckInTag = 10;
+    static constexpr int kCheckInSuccessTag = 13;
+    static constexpr int kWelfareTag = 14;
+    static constexpr int kLoginLayerTag = 103;
+    static constexpr int kTileLayerTag = 104;
+    static constexpr int kShopTag = 107;
+    static constexpr int kAreaListTag = 108;
+    static constexpr int kTileInCellTag = 111;
+    static constexpr int kSilenceMenuTag = 114;
+    static constexpr int kSilenceToggleTag = 115;
+    static constexpr int kHelpButtonTag = 116;
+    static constexpr int kFeedbackMarkTag = 117;
+    static constexpr int kShareButtonTag = 118;
+    static constexpr int kShareGlitterTag = 119;
+    static constexpr int kFullBackgroundTag = 120;
+    static constexpr int kTopLogoTag = 121;
+    static constexpr int kOfficialQQFrameTag = 122;
+    static constexpr int kOfficialQQTextTag = 123;
+    static constexpr int kPromotionAwardTag = 124;
+    static constexpr int kUpdateDialogTag = 125;
+    static constexpr int kExitDialogTag = 126;
+    static constexpr int kErrorDialogTag = 127;
+    static constexpr int kQuickSignUpResultTag = 128;
+    static constexpr int kBackToLauncherTag = 129;
+
+    static constexpr int kOfflineId = -2000;
+    static constexpr int kTouchPriority = -129;
+    static constexpr int kMoreButtonPriority = -130;
+    static constexpr float kDesignWidth = 1280.0f;
+    static constexpr float kDesignHeight = 720.0f;
+    static constexpr float kCellWidth = 355.0f;
+    static constexpr float kRoomUsersInterval = 120.0f;
+    static constexpr float kFeedbackStateInterval = 2400.0f;
+    static constexpr int kHttpConnectTimeout = 10;
+    static constexpr int kHttpReadTimeout = 15;
+    // The hall's update-user-info request, which shows no waiting overlay on the lobby.
+    static constexpr int kUpdateUserInfoRequest = 36;
+    static constexpr int kMaxRoomUserIds = 256;
+
+    // The buttons of the two rows, the head and the start button, for the layout's readers.
+    enum class Button {
+        Head,
+        Salary,
+        SafeBox,
+        Activity,
+        Task,
+        RankList,
+        Shop,
+        GameCenter,
+        Help,
+        More,
+        Start,
+        Pay,
+        BackToLauncher,
+        Share,
+        Welfare,
+        CheckIn,
+        Present,
+        SwitchUser,
+        Settings,
+    };
+
+    // The bool is not read. Null when the lobby cannot be built.
     static engine::Scene* scene(bool unused);
-    CREATE_FUNC(RoomScene)
+    static RoomScene* create(bool unused);
     ~RoomScene() override;
 
-    bool init() override;
+    using BaseScene::init;
+    virtual bool init(bool unused);
     void onEnter() override;
+    void onExit() override;
 
+    // ---- dialogs and the waiting overlay
+    // Nothing while the update or the exit dialog is open; else replaces the message dialog.
+    void showDialog(const char* text, OnPositiveClickListener* positive,
+                    OnNegativeClickListener* negative) override;
+    void showDepositNotEnoughDialog(const char* text, OnPositiveClickListener* positive,
+                                    OnNegativeClickListener* negative) override;
+    void showWaitingProcess(float delay, float timeout, int request) override;
+
+    // ---- the room list as a table
+    engine::Size tableCellSizeForIndex(engine::TableView* table, unsigned int idx) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned int idx) override;
+    unsigned int numberOfCellsInTableView(engine::TableView* table) override;
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+    void scrollViewDidScroll(engine::ScrollView* view) override;
+    void scrollViewDidZoom(engine::ScrollView* view) override;
+    void myScrollViewDidScroll(MyScrollView* view, bool notAnimationStep) override;
+    void myScrollViewDidZoom(MyScrollView* view) override;
+
+    // ---- rooms
+    // The fixed mode's tiles: the offline room first when configured, then every room of the hall.
+    void createRoomPanels();
+    void createNewRoomPanels();
+    void setNewRoomPanels();
+    // Adds the offline area and its one room to the hall when they are missing.
+    void insertOfflineRoom();
+    // The tile callback: the offline room at once, any other room once signed in.
+    void onRoomPanelClicked(engine::Ref* sender, unsigned int event);
+    void enterRoom(int roomId);
+    void enterOfflineRoom(int roomId);
+    void startGameScene();
+    // Asks for the online counts of every room (not in offline play).
+    void updateRoomUserNumbers(float dt);
+
+    // ---- hall events
     void onCheckVersionSucceed() override;
+    void onGetRoomsFinished() override;
     void onRegUserOk() override;
-    // A quick sign-up whose account the server already holds: log in with it.
     void onSignUpObjectExist() override;
     void onLogonSucceed() override;
-    void onGetRoomsFinished() override;
+    void onQueryUserGameInfoSucceed() override;
+    void onEnterRoomOk() override;
+    void onGetNewTableSucceed() override;
+    void onEnterCloakingRoomOk() override;
     void processConnectError() override;
 
-    bool reachedEntry() const { return reachedEntry_; }
-    // The status line as shown (UTF-8).
-    std::string statusText() const;
-    // The room names as listed, top to bottom (UTF-8).
-    std::vector<std::string> listedRooms() const;
+    // ---- sign-in
+    void startLogin(bool signupDone);
+    // Refreshes the silver and score labels, and the member mark, from the user's game information.
+    void onQueryUserGameInfo();
+
+    // ---- hooks of the later lobby features (menus, web services, back key, area mode); empty
+    void onHeaderClicked(engine::Ref* sender, unsigned int event);
+    void onMoreButtonClicked(engine::Ref* sender, unsigned int event);
+    void onSalaryClicked(engine::Ref* sender, unsigned int event);
+    void onSafeboxClicked(engine::Ref* sender, unsigned int event);
+    void onActivityClicked(engine::Ref* sender, unsigned int event);
+    void onTaskClicked(engine::Ref* sender, unsigned int event);
+    void onRanklistClicked(engine::Ref* sender, unsigned int event);
+    void onPayClicked(engine::Ref* sender, unsigned int event);
+    void onGameCenterClicked(engine::Ref* sender, unsigned int event);
+    void onHelpClicked(engine::Ref* sender, unsigned int event);
+    void onStartGameClicked(engine::Ref* sender, unsigned int event);
+    void BackQMRCallback(engine::Ref* sender, unsigned int event);
+    void onQuite(engine::Ref* sender);
+    void onShareClicked(engine::Ref* sender, unsigned int event);
+    void onWelfareClicked(engine::Ref* sender, unsigned int event);
+    void onCheckIn(engine::Ref* sender, unsigned int event);
+    void onPresent(engine::Ref* sender, unsigned int event);
+    void onSwitchUserClicked(engine::Ref* sender, unsigned int event);
+    void onSettingClicked(engine::Ref* sender, unsigned int event);
+    void getAnnouncement();
+    void getPayActivity();
+    void createAreaPanels();
+    void obtainFeedbackState(float dt);
+    void obtainFeedbackStatePeriodically(float interval);
+    // Notification observers while on stage.
+    void onSafeBoxClick(engine::Ref* sender);
+    void onQuiteClick(engine::Ref* sender);
+
+    // ---- for the layout's readers
+    engine::ControlButton* getButton(Button which) const;
+    engine::Node* getBottomRow() const { return bottomRow_; }
+    CUnTouchedLayer* getMorePanel() const { return morePanel_; }
+    engine::LabelTTF* getSilverLabel() const { return silverLabel_; }
+    engine::LabelTTF* getScoreLabel() const { return scoreLabel_; }
+    engine::LabelTTF* getNameLabel() const { return nameLabel_; }
+    engine::Sprite* getMemberDiamond() const { return memberDiamond_; }
+    engine::Sprite* getActivityBadge() const { return activityBadge_; }
+    engine::Array* getRoomPanels() const { return roomPanels_; }
+    bool isEntryStarted() const { return entryStarted_; }
+    bool isRoomEntered() const { return roomEntered_; }
+    bool areAreasRequested() const { return areasRequested_; }
+    // Where bottom-row slot k lies in the row for n buttons (without the more button's rule).
+    static float bottomSlotX(int k, int n, float rw);
+
+protected:
+    RoomScene() = default;
 
 private:
-    void signIn();
+    void loadSheets();
+    void buildBottomArt(engine::Node* batch, const engine::Point& origin, const engine::Size& visible);
+    void buildHead(const engine::Point& origin, const engine::Size& visible);
+    void buildPlayerInfo(const engine::Point& origin);
+    void bottomMenuTactics();
+    void buildTopRow();
+    engine::ControlButton* addButton(Button which, const char* normal, const char* pressed,
+                                     engine::SEL_ControlHandler action, int priority);
+    void EnterRoomScene();
+    void signInWithoutCredentials();
     void loginWithLastAccount();
-    // The text under key, its first "%s" or "%d" replaced by value (the table's text is not a format).
-    void setStatus(const char* key, const std::string& value = std::string());
-    void showRooms();
+    void updateLoginedScene(float dt);
+    void removeChildByTagIfAny(int tag);
 
-    engine::LabelTTF* status_ = nullptr;
+    engine::Array* roomPanels_ = nullptr;  // retained
+    engine::Array* areaPanels_ = nullptr;  // retained
+    engine::Array* areaChoiceItems_ = nullptr;
+    GameData* gameData_ = nullptr;
+    engine::LabelTTF* silverLabel_ = nullptr;
+    engine::LabelTTF* scoreLabel_ = nullptr;
+    engine::Sprite* activityBadge_ = nullptr;
+    engine::Sprite* memberDiamond_ = nullptr;
+    int waitingButton_ = 0;
+    int waitingRoomId_ = 0;
+    engine::ControlButton* headButton_ = nullptr;
+    engine::ControlButton* helpButton_ = nullptr;
+    engine::LabelTTF* nameLabel_ = nullptr;
+    int prefillTakeOut_ = 0;
+    int prefillSave_ = 0;
+    int payActivityPolls_ = 0;
+    std::string announcementText_;
+    engine::LabelTTF* announcementLabel_ = nullptr;
+    bool roomEntered_ = false;
+    bool entryStarted_ = false;
+    bool enterAfterMove_ = false;
+    bool signupPending_ = false;
+    bool areasRequested_ = false;
+    bool welfareAllowed_ = false;
+    int launcherHandOvers_ = 0;
+    int welfareState_ = 3;
+    int welfareLowerLimit_ = 0;
+    int welfareUpperLimit_ = 0;
+    int presentCount_ = -1;
+    int dailyLimit_ = 0;
+    int floorRewardCount_ = 0;
+    int floorRewardUserCount_ = 0;
+    engine::ControlButton* welfareButton_ = nullptr;
+    engine::Sprite* welfareNotice_ = nullptr;
+    CUnTouchedLayer* morePanel_ = nullptr;
+    engine::ControlButton* checkInButton_ = nullptr;
+    engine::ControlButton* presentButton_ = nullptr;
+    bool quitArmed_ = false;
+    bool typedLoginPending_ = false;
+    std::string typedName_;
+    std::string typedPassword_;
+
+    engine::Node* bottomRow_ = nullptr;
+    engine::MenuItemToggle* silenceToggle_ = nullptr;
+    std::map<Button, engine::ControlButton*> buttons_;
     bool signingIn_ = false;
-    bool reachedEntry_ = false;
 };

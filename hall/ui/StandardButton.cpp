@@ -8,6 +8,14 @@ engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const ch
                                                const char* title, engine::Ref* target,
                                                engine::SEL_ControlHandler action, unsigned int controlEvents,
                                                int touchPriority) {
+    return standardButtonWithTitle(normalFrame, pressedFrame, title, target, action, nullptr, controlEvents,
+                                   touchPriority);
+}
+
+engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const char* pressedFrame,
+                                               const char* title, engine::Ref* target,
+                                               engine::SEL_ControlHandler action, void* data,
+                                               unsigned int controlEvents, int touchPriority) {
     engine::Scale9Sprite* normal =
         engine::Scale9Sprite::createWithSpriteFrameName(normalFrame ? normalFrame : "");
     engine::Scale9Sprite* pressed =
@@ -16,6 +24,7 @@ engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const ch
     engine::ControlButton* button = engine::ControlButton::create(normal);
     if (button == nullptr) return nullptr;
     button->setTouchPriority(touchPriority);
+    button->setUserData(data);
     if (pressed) button->setBackgroundSpriteForState(pressed, engine::kControlStateHighlighted);
     button->setAdjustBackgroundImage(false);
     if (target && action) button->addTargetWithActionForControlEvents(target, action, controlEvents);

@@ -13,3 +13,8 @@ engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const ch
                                                const char* title, engine::Ref* target,
                                                engine::SEL_ControlHandler action, unsigned int controlEvents,
                                                int touchPriority);
+// The same, with `data` as the button's user data (read back by the action from its sender).
+engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const char* pressedFrame,
+                                               const char* title, engine::Ref* target,
+                                               engine::SEL_ControlHandler action, void* data,
+                                               unsigned int controlEvents, int touchPriority);

@@ -81,6 +81,7 @@ public:
         add(std::string("onNotifyAdminMsgToRoom(") + text + ")");
     }
     void onPause() override { add("onPause()"); }
+    void onStart() override { add("onStart()"); }
     void onResume() override { add("onResume()"); }
     void onCreate() override;
     void onNotifyQuerySalary(int amount) override {

@@ -8,6 +8,7 @@
 #include "hall/ui/InfoDialog.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/Scene.h"
+#include "testing/art/ArtFixtures.h"
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         HallPackageFixture::SetUp();
         loadEchoStrings();
+        // The one picture without which the lobby cannot be built: the texture of its bottom art.
+        ASSERT_TRUE(dir.write("room_new.pvr.ccz", testing_support::makePng(8, 8)));
         hall = HallCore::sharedHallCore();
         hall->init(&game, GameData::sharedGameData());
         hall->setOfflineChosen(false);
