@@ -36,11 +36,11 @@ FORMAT_CALL = re.compile(
 HELPERS = {
     "lengthText": "ii",          # lower and upper bound
     "timeNotice": "iiiiii",      # year, month, day, hour, minute, second
-    "setStatus": "v",            # the lobby's status line: one value in place of %s or %d
 }
 HELPER_CALL = re.compile(r"\b(" + "|".join(HELPERS) + r")\(\s*\"([A-Z0-9_]+)\"")
 TEXT_HINTS = re.compile(
-    r'"|\.c_str\(\)|std::string|\bto_string\(|\blevelName\(|\butf8Of\(|\btext\(|getStringById\(')
+    r'"|\.c_str\(\)|std::string|\bto_string\(|\blevelName\(|\butf8Of\(|\btext\(|getStringById\('
+    r'|\bFormatPoint\(|\bFormatDeposit\(')
 
 
 def split_args(src, start):

@@ -103,14 +103,19 @@ void RoomPanel::ShowGifIcon(int id) {
     if (id == kActivityGifId) activityFlag->setVisible(true);
 }
 
-std::string RoomPanel::scoreLimitText(int min, int max, const char* noneKey, const char* highKey,
-                                      const char* lowKey, const char* rangeKey) {
+std::string RoomPanel::scoreLimitText(int min, int max, bool compact) {
     const bool noMin = min <= kNoMinScore;
     const bool noMax = max >= kNoMaxScore;
-    if (noMin && noMax) return text(noneKey);
-    if (noMin) return SafeFormat::format(text(highKey), FormatPoint(max));
-    if (noMax) return SafeFormat::format(text(lowKey), FormatPoint(min));
-    return SafeFormat::format(text(rangeKey), FormatPoint(min), FormatPoint(max));
+    if (noMin && noMax) return text("HLS_LIMIT_NONE");
+    if (noMin)
+        return compact ? SafeFormat::format(text("HLS_ROOM_SCORE_HIGH_LIMIT2"), FormatPoint(max))
+                       : SafeFormat::format(text("HLS_ROOM_SCORE_HIGH_LIMIT"), FormatPoint(max));
+    if (noMax)
+        return compact ? SafeFormat::format(text("HLS_ROOM_SCORE_LOW_LIMIT2"), FormatPoint(min))
+                       : SafeFormat::format(text("HLS_ROOM_SCORE_LOW_LIMIT"), FormatPoint(min));
+    return compact
+               ? SafeFormat::format(text("HLS_ROOM_SCORE_RANGE_LIMIT2"), FormatPoint(min), FormatPoint(max))
+               : SafeFormat::format(text("HLS_ROOM_SCORE_RANGE_LIMIT"), FormatPoint(min), FormatPoint(max));
 }
 
 // ---- NewRoomPanel
@@ -161,9 +166,7 @@ void NewRoomPanel::setButtonPicture(const char* frameName) {
 }
 
 void NewRoomPanel::setScoreLimit(int min, int max) {
-    if (limitLabel)
-        limitLabel->setString(scoreLimitText(min, max, "HLS_LIMIT_NONE", "HLS_ROOM_SCORE_HIGH_LIMIT",
-                                             "HLS_ROOM_SCORE_LOW_LIMIT", "HLS_ROOM_SCORE_RANGE_LIMIT"));
+    if (limitLabel) limitLabel->setString(scoreLimitText(min, max, false));
 }
 
 void NewRoomPanel::setRoom(IRoom* room) {
@@ -240,9 +243,7 @@ void NewRoomPanel_Simple::setRoom(IRoom* room) {
     } else {
         const bool offline = roomId == kOfflineRoomId;
         limitLabel->setString(scoreLimitText(offline ? kNoMinScore : room->getMinScore(),
-                                             offline ? kNoMaxScore : room->getMaxScore(), "HLS_LIMIT_NONE",
-                                             "HLS_ROOM_SCORE_HIGH_LIMIT2", "HLS_ROOM_SCORE_LOW_LIMIT2",
-                                             "HLS_ROOM_SCORE_RANGE_LIMIT2"));
+                                             offline ? kNoMaxScore : room->getMaxScore(), true));
     }
     onlineCountLabel->setString(std::to_string(room->getUsersOnline()));
     ShowGifIcon(room->getGifID());

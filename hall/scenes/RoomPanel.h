@@ -43,9 +43,9 @@ public:
     int getRoomId() const { return roomId; }
     engine::Sprite* getActivityFlag() const { return activityFlag; }
 
-    // The limit text of a score room: none, only an upper, only a lower limit, or a range.
-    static std::string scoreLimitText(int min, int max, const char* noneKey, const char* highKey,
-                                      const char* lowKey, const char* rangeKey);
+    // The limit text of a score room: none, only an upper, only a lower limit, or a range; the
+    // compact tile's texts when compact.
+    static std::string scoreLimitText(int min, int max, bool compact);
 
 protected:
     RoomPanel() = default;

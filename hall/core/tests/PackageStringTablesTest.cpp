@@ -156,13 +156,13 @@ TEST_F(PackageStringTables, EveryKeyTheCodeLooksUpHasATextThatTakesItsArguments)
     const Scan scan = scanSources(HC_SOURCE_DIR, dir.file("scan_errors.txt"));
     ASSERT_EQ(scan.status, 0) << scan.errors;
     // The scan must see the code's keys at all: a few that the hall, the lobby and the game use.
-    bool sawNotice = false, sawEvent = false, sawStatus = false;
+    bool sawNotice = false, sawEvent = false, sawLobby = false;
     for (const KeyUse& use : scan.uses) {
         sawNotice = sawNotice || (use.key == "HLS_ENTERROOM_FORBIDDEN" && use.args == "iiiiii");
         sawEvent = sawEvent || use.key == "HALL_RECORD_EVENT_4";
-        sawStatus = sawStatus || (use.key == "HLS_LOBBY_ROOMS" && use.args == "v");
+        sawLobby = sawLobby || (use.key == "HLS_ROOM_SCORE_RANGE_LIMIT" && use.args == "ss");
     }
-    EXPECT_TRUE(sawNotice && sawEvent && sawStatus) << scan.uses.size() << " uses found";
+    EXPECT_TRUE(sawNotice && sawEvent && sawLobby) << scan.uses.size() << " uses found";
     EXPECT_EQ(joined(problemsOf(scan.uses)), "");
 }
 

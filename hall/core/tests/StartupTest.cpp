@@ -11,15 +11,18 @@
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CVersionChecker.h"
+#include "hall/ui/InfoDialog.h"
 #include "platform/audio/RecordingAudioBackend.h"
 #include "platform/audio/SoundEngine.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/plugin/PluginManager.h"
 #include "platform/plugin/StandInPlugins.h"
 #include "platform/share/ShareKit.h"
+#include "testing/art/ArtFixtures.h"
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/hallctl/HallRecorders.h"
 
@@ -137,6 +140,8 @@ TEST_F(StartUp, ConnectionErrorDuringStartUpIsShownByTheLobby) {
     package(R"({"mconfig": {}})");
     ASSERT_TRUE(dir.write("mhall/hall_strings.xml",
                           "<resources><string name=\"HLS_DISCONNECTION\">lost</string></resources>"));
+    // The lobby's one indispensable picture: the texture of its bottom art.
+    ASSERT_TRUE(dir.write("mhall/room_new.pvr.ccz", testing_support::makePng(8, 8)));
     engine::Settings::instance().set("share_app_key", "");
     {
         AppDelegate app;
@@ -150,8 +155,10 @@ TEST_F(StartUp, ConnectionErrorDuringStartUpIsShownByTheLobby) {
         ASSERT_EQ(running->getChildrenCount(), 1u);
         RoomScene* lobby = dynamic_cast<RoomScene*>(running->getChildren()[0]);
         ASSERT_NE(lobby, nullptr);
-        EXPECT_NE(lobby->getChildByTag(BaseScene::kDialogTag), nullptr);
-        EXPECT_EQ(lobby->statusText(), "lost");
+        auto* dialog = dynamic_cast<InfoDialog*>(lobby->getChildByTag(BaseScene::kDialogTag));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->getTextLabel(), nullptr);
+        EXPECT_EQ(dialog->getTextLabel()->getString(), "lost");
 
         // A second hall scene does not show it again.
         lobby->removeChildByTag(BaseScene::kDialogTag);
