@@ -230,6 +230,8 @@ private:
     void updateLoginedScene(float dt);
     void removeChildByTagIfAny(int tag);
 
+    // The lobby's state; the fields of the welfare, announcement, pay-activity, safebox pre-fill,
+    // typed-login, launcher and exit features come with those features.
     engine::Array* roomPanels_ = nullptr;  // retained
     engine::Array* areaPanels_ = nullptr;  // retained
     engine::Array* areaChoiceItems_ = nullptr;
@@ -243,34 +245,16 @@ private:
     engine::ControlButton* headButton_ = nullptr;
     engine::ControlButton* helpButton_ = nullptr;
     engine::LabelTTF* nameLabel_ = nullptr;
-    int prefillTakeOut_ = 0;
-    int prefillSave_ = 0;
-    int payActivityPolls_ = 0;
-    std::string announcementText_;
-    engine::LabelTTF* announcementLabel_ = nullptr;
     bool roomEntered_ = false;
     bool entryStarted_ = false;
     bool enterAfterMove_ = false;
     bool signupPending_ = false;
     bool areasRequested_ = false;
-    bool welfareAllowed_ = false;
-    int launcherHandOvers_ = 0;
-    int welfareState_ = 3;
-    int welfareLowerLimit_ = 0;
-    int welfareUpperLimit_ = 0;
-    int presentCount_ = -1;
-    int dailyLimit_ = 0;
-    int floorRewardCount_ = 0;
-    int floorRewardUserCount_ = 0;
     engine::ControlButton* welfareButton_ = nullptr;
-    engine::Sprite* welfareNotice_ = nullptr;
     CUnTouchedLayer* morePanel_ = nullptr;
     engine::ControlButton* checkInButton_ = nullptr;
     engine::ControlButton* presentButton_ = nullptr;
-    bool quitArmed_ = false;
     bool typedLoginPending_ = false;
-    std::string typedName_;
-    std::string typedPassword_;
 
     engine::Node* bottomRow_ = nullptr;
     engine::MenuItemToggle* silenceToggle_ = nullptr;
