@@ -10,7 +10,7 @@ PACKAGES="cmake ninja-build ccache g++ pkg-config python3 \
   zlib1g-dev libprotobuf-dev protobuf-compiler libjsoncpp-dev libtinyxml2-dev libcurl4-openssl-dev \
   libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openjdk-17-jdk-headless python3-cryptography \
   clang clang-format libclang-rt-14-dev \
-  libfreetype-dev fonts-wqy-microhei libsdl2-dev xvfb xauth python3-pil"
+  libfreetype-dev fonts-wqy-microhei fonts-dejavu-core libsdl2-dev xvfb xauth python3-pil"
 
 ensure_packages() {
   missing=""

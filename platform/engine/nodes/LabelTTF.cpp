@@ -38,12 +38,21 @@ uint32_t nextCodePoint(const std::string& text, size_t& i) {
 
 LabelTTF::AdvanceFunction g_advance = nullptr;
 
-float emOf(uint32_t cp) {
-    if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
-    if (g_advance) return g_advance(cp);
-    if (cp < 0x7F) return LabelTTF::kNarrowEm;
-    return LabelTTF::kWideEm;
-}
+// Where the widths come from: a font file of the label's own (named by its font name), else the
+// installed advance function, else the rule.
+struct Widths {
+    explicit Widths(const std::string* fontName)
+        : own(fontName && !FontRasterizer::instance().ownFontFile(*fontName).empty() ? fontName : nullptr) {}
+    float em(uint32_t cp) const {
+        if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
+        float value = 0.0f;
+        if (own && FontRasterizer::instance().advanceEmOfOwnFont(*own, cp, value)) return value;
+        if (g_advance) return g_advance(cp);
+        if (cp < 0x7F) return LabelTTF::kNarrowEm;
+        return LabelTTF::kWideEm;
+    }
+    const std::string* own;
+};
 
 float usableSize(float fontSize) {
     return (std::isfinite(fontSize) && fontSize > 0.0f) ? fontSize : 0.0f;
@@ -134,14 +143,16 @@ void LabelTTF::setVerticalAlignment(TextVAlignment alignment) {
     relayout();
 }
 
-float LabelTTF::measureLineWidth(const std::string& text, float fontSize) {
+namespace {
+
+float lineWidth(const std::string& text, float fontSize, const Widths& widths) {
     const float em = usableSize(fontSize);
     float width = 0.0f;
-    for (size_t i = 0; i < text.size();) width += emOf(nextCodePoint(text, i)) * em;
+    for (size_t i = 0; i < text.size();) width += widths.em(nextCodePoint(text, i)) * em;
     return width;
 }
 
-std::vector<std::string> LabelTTF::wrapLines(const std::string& text, float fontSize, float boxWidth) {
+std::vector<std::string> wrap(const std::string& text, float fontSize, float boxWidth, const Widths& widths) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;
     const float em = usableSize(fontSize);
@@ -156,7 +167,7 @@ std::vector<std::string> LabelTTF::wrapLines(const std::string& text, float font
             width = 0.0f;
             continue;
         }
-        float w = emOf(cp) * em;
+        float w = widths.em(cp) * em;
         if (boxWidth > 0.0f && !line.empty() && width + w > boxWidth) {
             lines.push_back(line);
             line.clear();
@@ -169,30 +180,59 @@ std::vector<std::string> LabelTTF::wrapLines(const std::string& text, float font
     return lines;
 }
 
-Size LabelTTF::measureText(const std::string& text, float fontSize, float boxWidth) {
+Size measure(const std::string& text, float fontSize, float boxWidth, const Widths& widths) {
     if (text.empty()) return Size::ZERO;
-    std::vector<std::string> lines = wrapLines(text, fontSize, boxWidth);
+    std::vector<std::string> lines = wrap(text, fontSize, boxWidth, widths);
     float widest = 0.0f;
-    for (const std::string& l : lines) widest = std::fmax(widest, measureLineWidth(l, fontSize));
-    float height = static_cast<float>(lines.size()) * kLineHeightEm * usableSize(fontSize);
+    for (const std::string& l : lines) widest = std::fmax(widest, lineWidth(l, fontSize, widths));
+    float height = static_cast<float>(lines.size()) * LabelTTF::kLineHeightEm * usableSize(fontSize);
     return Size(std::ceil(widest), std::ceil(height));
 }
 
+}  // namespace
+
+float LabelTTF::measureLineWidth(const std::string& text, float fontSize) {
+    return lineWidth(text, fontSize, Widths(nullptr));
+}
+
+std::vector<std::string> LabelTTF::wrapLines(const std::string& text, float fontSize, float boxWidth) {
+    return wrap(text, fontSize, boxWidth, Widths(nullptr));
+}
+
+Size LabelTTF::measureText(const std::string& text, float fontSize, float boxWidth) {
+    return measure(text, fontSize, boxWidth, Widths(nullptr));
+}
+
+float LabelTTF::measureLineWidth(const std::string& text, const std::string& fontName, float fontSize) {
+    return lineWidth(text, fontSize, Widths(&fontName));
+}
+
+std::vector<std::string> LabelTTF::wrapLines(const std::string& text, const std::string& fontName,
+                                             float fontSize, float boxWidth) {
+    return wrap(text, fontSize, boxWidth, Widths(&fontName));
+}
+
+Size LabelTTF::measureText(const std::string& text, const std::string& fontName, float fontSize,
+                           float boxWidth) {
+    return measure(text, fontSize, boxWidth, Widths(&fontName));
+}
+
 void LabelTTF::relayout() {
-    const Size measured = measureText(text_, fontSize_, dimensions_.width);
+    const Widths widths(&fontName_);
+    const Size measured = measure(text_, fontSize_, dimensions_.width, widths);
     const Size box(dimensions_.width > 0.0f ? dimensions_.width : measured.width,
                    dimensions_.height > 0.0f ? dimensions_.height : measured.height);
     setTextureRect(Rect(0, 0, box.width, box.height));
 
     lines_.clear();
     const float lineHeight = kLineHeightEm * usableSize(fontSize_);
-    std::vector<std::string> texts = wrapLines(text_, fontSize_, dimensions_.width);
+    std::vector<std::string> texts = wrap(text_, fontSize_, dimensions_.width, widths);
     const float block = lineHeight * static_cast<float>(texts.size());
     float top = box.height;
     if (vAlignment_ == TextVAlignment::Center) top = (box.height + block) / 2.0f;
     if (vAlignment_ == TextVAlignment::Bottom) top = block;
     for (size_t i = 0; i < texts.size(); ++i) {
-        const float w = measureLineWidth(texts[i], fontSize_);
+        const float w = lineWidth(texts[i], fontSize_, widths);
         float x = 0.0f;
         if (hAlignment_ == TextHAlignment::Center) x = (box.width - w) / 2.0f;
         if (hAlignment_ == TextHAlignment::Right) x = box.width - w;

@@ -2,7 +2,8 @@
 // A text label: UTF-8 text in a named font at a size (points), optionally inside a box (dimensions)
 // with horizontal and vertical alignment, drawn in the node's colour and opacity.
 //
-// Text measurement (headless, deterministic; the font name does not change it):
+// Text measurement (headless, deterministic; a font name changes it only where it names a font file
+// of its own, see below):
 //   - per character: ASCII printable characters (U+0020 to U+007E) are 0.5 em wide; every other
 //     character (CJK, full-width forms, accented letters, emoji, and each invalid UTF-8 byte) is
 //     1.0 em; control characters other than '\n' are 0 wide; one em is the font size;
@@ -11,6 +12,9 @@
 //     new line (a line holds at least one character);
 //   - the measured size is (widest line, lines x line height), each rounded up to a whole point; an
 //     empty text measures (0, 0).
+// A font name that is itself a font file other than the configured one (FontRasterizer) measures
+// with that file's advances instead of the per-character widths, headless too; line height,
+// wrapping and rounding stay as above.
 // Content size: the box where it is given (a zero box side takes the measured side); otherwise the
 // measured size. Lines are laid out in the content box by the alignments (getLines), whatever
 // overflows a fixed box height is kept (a renderer clips it).
@@ -75,6 +79,12 @@ public:
     static float measureLineWidth(const std::string& text, float fontSize);
     // Wraps text into lines by the rule above.
     static std::vector<std::string> wrapLines(const std::string& text, float fontSize, float boxWidth);
+    // The same in a named font: differs only for a font name with a font file of its own.
+    static Size measureText(const std::string& text, const std::string& fontName, float fontSize,
+                            float boxWidth = 0.0f);
+    static float measureLineWidth(const std::string& text, const std::string& fontName, float fontSize);
+    static std::vector<std::string> wrapLines(const std::string& text, const std::string& fontName,
+                                              float fontSize, float boxWidth);
 
     // With a rasterised font the widths come from its advances (em per character) instead of the
     // rule above; line height, wrapping and rounding stay as described. Null restores the rule.

@@ -4,12 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -25,11 +27,20 @@ float advanceThroughInstance(uint32_t cp) {
 
 struct FontRasterizer::Library {
     FT_Library library = nullptr;
+    ~Library() {
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+struct FontRasterizer::Face {
     FT_Face face = nullptr;
     int pixelSize = 0;
-    ~Library() {
+    float ascender = 0.8f;
+    float descender = -0.2f;
+    std::map<uint32_t, float> advances;
+    std::map<uint64_t, Glyph> glyphs;
+    ~Face() {
         if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
     }
 };
 
@@ -39,87 +50,133 @@ FontRasterizer& FontRasterizer::instance() {
 }
 
 FontRasterizer::FontRasterizer() = default;
-FontRasterizer::~FontRasterizer() = default;
+FontRasterizer::~FontRasterizer() {
+    ownFaces_.clear();
+    face_.reset();
+}
 
-bool FontRasterizer::load(const std::string& path) {
-    unload();
+bool FontRasterizer::startLibrary() {
+    if (ft_) return true;
     auto lib = std::make_unique<Library>();
     if (FT_Init_FreeType(&lib->library) != 0) {
-        HC_LOGE("FontRasterizer::load , FreeType did not start");
+        HC_LOGE("FontRasterizer , FreeType did not start");
         return false;
     }
-    if (FT_New_Face(lib->library, path.c_str(), 0, &lib->face) != 0 || !lib->face->units_per_EM) {
-        HC_LOGW("FontRasterizer::load , cannot open font %s", path.c_str());
-        return false;
-    }
-    const float em = static_cast<float>(lib->face->units_per_EM);
-    ascender_ = lib->face->ascender / em;
-    descender_ = lib->face->descender / em;
     ft_ = std::move(lib);
     return true;
 }
 
+std::unique_ptr<FontRasterizer::Face> FontRasterizer::openFace(const std::string& path) {
+    if (!startLibrary()) return nullptr;
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(ft_->library, path.c_str(), 0, &face->face) != 0 || !face->face->units_per_EM) {
+        HC_LOGW("FontRasterizer , cannot open font %s", path.c_str());
+        return nullptr;
+    }
+    const float em = static_cast<float>(face->face->units_per_EM);
+    face->ascender = face->face->ascender / em;
+    face->descender = face->face->descender / em;
+    return face;
+}
+
+bool FontRasterizer::load(const std::string& path) {
+    unload();
+    face_ = openFace(path);
+    if (!face_) return false;
+    ascender_ = face_->ascender;
+    descender_ = face_->descender;
+    return true;
+}
+
 bool FontRasterizer::ensureLoaded() {
-    if (ft_) return true;
+    if (face_) return true;
     if (triedDefault_) return false;
     triedDefault_ = true;
     return load(Settings::instance().getString("font_file", kDefaultFontFile));
 }
 
 bool FontRasterizer::isLoaded() const {
-    return ft_ != nullptr;
+    return face_ != nullptr;
 }
 
 void FontRasterizer::unload() {
     if (LabelTTF::getAdvanceFunction() == &advanceThroughInstance) LabelTTF::setAdvanceFunction(nullptr);
-    ft_.reset();
-    advances_.clear();
-    glyphs_.clear();
+    ownFaces_.clear();
+    face_.reset();
     ascender_ = 0.8f;
     descender_ = -0.2f;
 }
 
-float FontRasterizer::advanceEm(uint32_t cp) {
+float FontRasterizer::advanceOf(Face& face, uint32_t cp) {
     if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
-    auto it = advances_.find(cp);
-    if (it != advances_.end()) return it->second;
+    auto it = face.advances.find(cp);
+    if (it != face.advances.end()) return it->second;
     float em = 0.0f;
-    if (ft_) {
-        FT_Face face = ft_->face;
-        if (FT_Load_Char(face, cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-            em = static_cast<float>(face->glyph->advance.x) / static_cast<float>(face->units_per_EM);
-        }
-    }
-    advances_[cp] = em;
+    if (FT_Load_Char(face.face, cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+        em = static_cast<float>(face.face->glyph->advance.x) / static_cast<float>(face.face->units_per_EM);
+    face.advances[cp] = em;
     return em;
 }
 
-const FontRasterizer::Glyph* FontRasterizer::glyph(uint32_t cp, int pixelSize) {
-    if (!ft_) return nullptr;
+float FontRasterizer::advanceEm(uint32_t cp) {
+    if (cp == '\n' || cp < 0x20 || cp == 0x7F) return 0.0f;
+    return face_ ? advanceOf(*face_, cp) : 0.0f;
+}
+
+const FontRasterizer::Glyph* FontRasterizer::glyphOf(Face& face, uint32_t cp, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     const uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(pixelSize);
-    auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return &it->second;
-    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
-    Glyph& g = glyphs_[key];
-    FT_Face face = ft_->face;
-    if (ft_->pixelSize != pixelSize) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-        ft_->pixelSize = pixelSize;
+    auto it = face.glyphs.find(key);
+    if (it != face.glyphs.end()) return &it->second;
+    if (face.glyphs.size() >= kMaxCachedGlyphs) face.glyphs.clear();
+    Glyph& g = face.glyphs[key];
+    if (face.pixelSize != pixelSize) {
+        FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize));
+        face.pixelSize = pixelSize;
     }
-    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return &g;
-    const FT_Bitmap& bm = face->glyph->bitmap;
+    if (FT_Load_Char(face.face, cp, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return &g;
+    const FT_Bitmap& bm = face.face->glyph->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return &g;
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
-    g.left = face->glyph->bitmap_left;
-    g.top = face->glyph->bitmap_top;
+    g.left = face.face->glyph->bitmap_left;
+    g.top = face.face->glyph->bitmap_top;
     g.coverage.resize(static_cast<size_t>(g.width) * g.height);
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
         std::copy(src, src + g.width, &g.coverage[static_cast<size_t>(row) * g.width]);
     }
     return &g;
+}
+
+const FontRasterizer::Glyph* FontRasterizer::glyph(uint32_t cp, int pixelSize) {
+    return face_ ? glyphOf(*face_, cp, pixelSize) : nullptr;
+}
+
+std::string FontRasterizer::ownFontFile(const std::string& fontName) const {
+    if (fontName.size() < 5) return std::string();
+    std::string tail = fontName.substr(fontName.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail != ".ttf" && tail != ".otf" && tail != ".ttc") return std::string();
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
+    if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) return std::string();
+    if (path == Settings::instance().getString("font_file", kDefaultFontFile)) return std::string();
+    return path;
+}
+
+FontRasterizer::Face* FontRasterizer::ownFace(const std::string& fontName) {
+    const std::string path = ownFontFile(fontName);
+    if (path.empty()) return nullptr;
+    auto it = ownFaces_.find(path);
+    if (it == ownFaces_.end()) it = ownFaces_.emplace(path, openFace(path)).first;
+    return it->second.get();
+}
+
+bool FontRasterizer::advanceEmOfOwnFont(const std::string& fontName, uint32_t cp, float& em) {
+    Face* face = ownFace(fontName);
+    if (!face) return false;
+    em = advanceOf(*face, cp);
+    return true;
 }
 
 bool FontRasterizer::useForMeasurement(bool use) {
@@ -134,7 +191,12 @@ bool FontRasterizer::useForMeasurement(bool use) {
 
 void FontRasterizer::drawLabel(const LabelTTF* label) {
     Renderer& renderer = Renderer::instance();
-    if (!renderer.hasTarget() || !label || label->getLines().empty() || !ensureLoaded()) return;
+    if (!renderer.hasTarget() || !label || label->getLines().empty()) return;
+    Face* face = ownFace(label->getFontName());
+    if (!face && ensureLoaded()) face = face_.get();
+    if (!face) return;
+    const float ascender = face->ascender;
+    const float descender = face->descender;
     const float fontSize = label->getFontSize();
     if (!(fontSize > 0.0f)) return;
     const AffineTransform toPx = renderer.nodeToPixels(label);
@@ -145,15 +207,15 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
     const float unit = 1.0f / scale;  // points per glyph pixel
     const Color4B color(label->getColor().r, label->getColor().g, label->getColor().b, label->getOpacity());
     const Rect box(Point::ZERO, label->getContentSize());
-    const float textHeight = (ascender_ - descender_) * fontSize;
+    const float textHeight = (ascender - descender) * fontSize;
     std::vector<uint8_t> part;
     for (const LabelTTF::Line& line : label->getLines()) {
         const float baseline =
-            line.rect.origin.y + (line.rect.size.height - textHeight) / 2.0f - descender_ * fontSize;
+            line.rect.origin.y + (line.rect.size.height - textHeight) / 2.0f - descender * fontSize;
         float pen = line.rect.origin.x;
         for (size_t i = 0; i < line.text.size();) {
             const uint32_t cp = LabelTTF::decodeCodePoint(line.text, i);
-            const Glyph* g = glyph(cp, pixelSize);
+            const Glyph* g = glyphOf(*face, cp, pixelSize);
             if (g && g->width > 0) {
                 const Rect quad(pen + g->left * unit, baseline + (g->top - g->height) * unit, g->width * unit,
                                 g->height * unit);
@@ -183,7 +245,7 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
                     }
                 }
             }
-            pen += advanceEm(cp) * fontSize;
+            pen += advanceOf(*face, cp) * fontSize;
         }
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Text through FreeType: one font file (face 0 of a collection) for every font name, glyphs rendered
-// as 8-bit coverage at the pixel size a label is drawn at and cached by character and size.
-// Advances are unhinted, so measuring (em) and drawing agree at every scale.
+// Text through FreeType: glyphs rendered as 8-bit coverage at the pixel size a label is drawn at and
+// cached by character and size. Advances are unhinted, so measuring (em) and drawing agree at every
+// scale.
 //
 // The font is the setting "font_file" (default: the WenQuanYi Micro Hei collection that the set-up
-// script installs). Without a loadable font labels draw nothing and measure by the headless rule.
-// Main thread only.
+// script installs) for every font name ("Arial" and the like), except a font name that is itself
+// a font file (".ttf", ".otf" or ".ttc": a package file or an absolute path) other than that one:
+// such a label is drawn, and measured even headless, with its own file (face 0). Without a
+// loadable font labels draw nothing and measure by the headless rule. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -47,6 +49,13 @@ public:
     // The coverage of a character at a pixel size (1 to 512); null without a font.
     const Glyph* glyph(uint32_t codePoint, int pixelSize);
 
+    // The font file of its own that a font name names (resolved, existing, other than the
+    // "font_file" setting's), or empty.
+    std::string ownFontFile(const std::string& fontName) const;
+    // In em, through the font name's own file; false when it has none or it does not load (then
+    // the label measures like any other).
+    bool advanceEmOfOwnFont(const std::string& fontName, uint32_t codePoint, float& em);
+
     // Label measurement from this font's advances (true, when a font loads) or the headless rule.
     bool useForMeasurement(bool use);
 
@@ -57,13 +66,21 @@ public:
 private:
     FontRasterizer();
     struct Library;
+    struct Face;
 
-    std::unique_ptr<Library> ft_;
+    bool startLibrary();
+    std::unique_ptr<Face> openFace(const std::string& path);
+    // The own file's face of a font name, loaded once; null when it has none or it does not load.
+    Face* ownFace(const std::string& fontName);
+    static float advanceOf(Face& face, uint32_t codePoint);
+    static const Glyph* glyphOf(Face& face, uint32_t codePoint, int pixelSize);
+
+    std::unique_ptr<Library> ft_;                            // first, so that it goes after the faces
+    std::unique_ptr<Face> face_;                             // the "font_file" font
+    std::map<std::string, std::unique_ptr<Face>> ownFaces_;  // by path; null: did not load
     bool triedDefault_ = false;
     float ascender_ = 0.8f;
     float descender_ = -0.2f;
-    std::map<uint32_t, float> advances_;
-    std::map<uint64_t, Glyph> glyphs_;
 };
 
 }  // namespace engine

@@ -263,6 +263,68 @@ TEST_F(FontTest, LabelDrawsInkInItsColourInsideItsBox) {
     }
 }
 
+// A label whose font name is a font file of its own (not the configured one) measures with that
+// file's advances even headless, wraps by them and draws with its glyphs; every other name keeps
+// the headless rule.
+TEST_F(FontTest, AFontNameThatIsAFontFileOfItsOwnMeasuresWithThatFile) {
+    const std::string own = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
+    std::string bytes;
+    ASSERT_TRUE(engine::FileUtils::getInstance()->getFileData(own, bytes)) << own;
+    testing_support::TempDir package;
+    ASSERT_TRUE(package.write("fonts/Own.TTF", bytes));
+    const std::string savedRoot = engine::FileUtils::getInstance()->getPackageRoot();
+    engine::FileUtils::getInstance()->setPackageRoot(package.path());
+    const std::string configured =
+        engine::Settings::instance().getString("font_file", engine::FontRasterizer::kDefaultFontFile);
+
+    const std::string text = "iii WWW, \xe4\xb8\xad";
+    const float ruleWidth = engine::LabelTTF::measureLineWidth(text, 40);
+    double ownAdvance = 0;
+    ASSERT_TRUE(pythonAdvance(own, text, ownAdvance));
+    struct Case {
+        std::string fontName;
+        bool ownFile;
+    };
+    const Case cases[] = {
+        {"Arial", false},
+        {own, true},
+        {"fonts/Own.TTF", true},  // a package file
+        {configured, false},      // the configured font itself: the rule, as for any name
+        {"fonts/missing.ttf", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontName);
+        const float width = engine::LabelTTF::measureLineWidth(text, c.fontName, 40);
+        if (c.ownFile)
+            EXPECT_NEAR(width, ownAdvance / 1000.0 * 40, 0.5);
+        else
+            EXPECT_FLOAT_EQ(width, ruleWidth);
+        engine::LabelTTF* label = engine::LabelTTF::create(text, c.fontName, 40);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize().width, std::ceil(width));
+        EXPECT_EQ(label->getContentSize().height, 48);  // 1.2 em whatever the font
+    }
+
+    // Wrapping follows the own widths: "i" is narrower than the rule's half em.
+    engine::LabelTTF* wrapped =
+        engine::LabelTTF::create("iiiiiiii", own, 40, Size(50, 0), engine::TextHAlignment::Left);
+    engine::LabelTTF* ruled =
+        engine::LabelTTF::create("iiiiiiii", "Arial", 40, Size(50, 0), engine::TextHAlignment::Left);
+    EXPECT_EQ(ruled->getLines().size(), 4u);  // two 20-point characters a line
+    EXPECT_LT(wrapped->getLines().size(), ruled->getLines().size());
+
+    // Drawn with its own glyphs: the same text looks different in the two fonts.
+    Image inOwn, inConfigured;
+    for (auto [name, out] : {std::pair<std::string, Image*>{own, &inOwn}, {"Arial", &inConfigured}}) {
+        engine::LabelTTF* label = engine::LabelTTF::create("WWW", name, 30);
+        label->setAnchorPoint(Point(0, 0));
+        ASSERT_TRUE(testing_support::renderToImage(label, 80, 40, *out));
+    }
+    EXPECT_NE(inOwn.pixels(), inConfigured.pixels());
+    engine::FileUtils::getInstance()->setPackageRoot(savedRoot);
+}
+
 }  // namespace
 
 namespace {
