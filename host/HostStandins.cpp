@@ -8,6 +8,7 @@
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
 #include "platform/engine/base/Settings.h"
+#include "testing/game/DealerSeating.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {
@@ -63,6 +64,12 @@ bool HostStandins::start() {
         room.name = "Room " + std::to_string(i);
         area.rooms.push_back(room);
     }
+    std::string why;
+    game_ = testing_support::startDealerGame(key, *room_, area.rooms, 0, testing_support::pacedTable(), &why);
+    if (!game_) {
+        std::fprintf(stderr, "mjhall-host: %s\n", why.c_str());
+        return false;
+    }
     hall_->areas = {area};
     if (!hall_->start()) {
         std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
@@ -78,11 +85,13 @@ bool HostStandins::start() {
         std::fprintf(stderr, "mjhall-host: cannot write the hall server list (serverlist_key set?)\n");
         return false;
     }
-    std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u\n", hall_->port(), room_->port());
+    std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u, game %u\n", hall_->port(),
+                room_->port(), game_->port());
     return true;
 }
 
 void HostStandins::stop() {
     if (hall_) hall_->stop();
     if (room_) room_->stop();
+    if (game_) game_->stop();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The hall and room stand-ins on 127.0.0.1 inside the host, for running the client locally: one
 // area with two rooms on the room stand-in, the game id of the package's configuration, and a hall
-// server list in the writable folder that points the client at the hall stand-in.
+// server list in the writable folder that points the client at the hall stand-in. The rooms seat the
+// client at a dealer table of the game stand-in, which their records advertise.
 
 #include <memory>
 
 namespace testing_support {
+class GameStandin;
 class HallStandin;
 class RoomStandin;
 }  // namespace testing_support
@@ -23,4 +25,5 @@ public:
 private:
     std::unique_ptr<testing_support::HallStandin> hall_;
     std::unique_ptr<testing_support::RoomStandin> room_;
+    std::unique_ptr<testing_support::GameStandin> game_;
 };

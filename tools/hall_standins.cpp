@@ -1,10 +1,12 @@
-// Runs the hall and room stand-ins on 127.0.0.1 for trying the client locally:
+// Runs the hall, room and game stand-ins on 127.0.0.1 for trying the client locally:
 //
 //   hall_standins [--settings res/client_settings.json] [--hall-port 31626] [--room-port 31629]
-//                 [--game-id ID] [--seconds N]
+//                 [--game-port 0] [--game-id ID] [--seconds N]
 //
 // The transport key comes from the settings file ("transport_key"). The hall knows the account
-// guest / guest123 (and signs up new ones), one area (1) with one room (1) on the room stand-in. A
+// guest / guest123 (and signs up new ones), one area (1) with one room (1) on the room stand-in, which
+// seats the client at a dealer table of the game stand-in (on --game-port, 0: any free port from
+// 20000 up, as the room record advertises it: game port + 20000). A
 // hall list for the client lists the hall port minus 1000 (tools/make_server_list.py). With
 // --seconds 0 the servers start and stop at once (a check that they can bind).
 
@@ -13,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/engine/base/Settings.h"
+#include "testing/game/DealerSeating.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {
@@ -31,7 +35,7 @@ void onSignal(int) {
 
 int main(int argc, char** argv) {
     std::string settings = "res/client_settings.json";
-    int hallPort = 31626, roomPort = 31629, gameId = 0;
+    int hallPort = 31626, roomPort = 31629, gamePort = 0, gameId = 0;
     long seconds = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
             hallPort = atoi(argv[i + 1]);
         else if (a == "--room-port")
             roomPort = atoi(argv[i + 1]);
+        else if (a == "--game-port")
+            gamePort = atoi(argv[i + 1]);
         else if (a == "--seconds")
             seconds = atol(argv[i + 1]);
         else if (a == "--game-id")
@@ -83,9 +89,16 @@ int main(int argc, char** argv) {
     area.areaId = 1;
     area.name = "area1";
     area.rooms.push_back(r);
+    std::string why;
+    std::unique_ptr<testing_support::GameStandin> game = testing_support::startDealerGame(
+        key, room, area.rooms, static_cast<uint16_t>(gamePort), testing_support::pacedTable(), &why);
+    if (!game) {
+        fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     hall.configure([&] { hall.areas.push_back(area); });
-    printf("hall 127.0.0.1:%u (list port %d), room 127.0.0.1:%u\n", hall.port(), hall.port() - 1000,
-           room.port());
+    printf("hall 127.0.0.1:%u (list port %d), room 127.0.0.1:%u, game 127.0.0.1:%u\n", hall.port(),
+           hall.port() - 1000, room.port(), game->port());
     fflush(stdout);
 
     std::signal(SIGINT, onSignal);
@@ -94,5 +107,6 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (const std::string& p : hall.problems()) printf("hall: %s\n", p.c_str());
     for (const std::string& p : room.problems()) printf("room: %s\n", p.c_str());
+    for (const std::string& p : game->problems()) printf("game: %s\n", p.c_str());
     return 0;
 }

@@ -166,13 +166,19 @@ void RoomStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             break;
         }
         case 30520:
-            expect(d.integer("value") == -1, d, "new-table value");
-            expect(d.integer("minDeposit") == -200000, d, "new-table constant");
-            s.reply(r, 10, RecordBuilder(12).word(4, newTable).word(8, newChair).bytes());
+        case 30521: {
+            if (d.id == 30520) {
+                expect(d.integer("value") == -1, d, "new-table value");
+                expect(d.integer("minDeposit") == -200000, d, "new-table constant");
+            }
+            int table = newTable, chair = newChair;
+            if (seat && !seat(static_cast<int>(d.integer("userId")), table, chair)) {
+                table = newTable;
+                chair = newChair;
+            }
+            s.reply(r, 10, RecordBuilder(12).word(4, table).word(8, chair).bytes());
             break;
-        case 30521:
-            s.reply(r, 10, RecordBuilder(12).word(4, newTable).word(8, newChair).bytes());
-            break;
+        }
         default:
             break;
     }

@@ -5,6 +5,7 @@
 // decoded with the stand-ins' own tables and checked against the configured game and device.
 // Configure before start(), or through configure() while running.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,9 @@ public:
     int newChair = 2;
     int roomToken = 777;
     int status = 0;
+    // When set, the new-table and enter-game answers seat the asking user where it says (a dealer
+    // table of the game stand-in, testing/game/DealerSeating.h); false keeps newTable and newChair.
+    std::function<bool(int userId, int& table, int& chair)> seat;
 
 protected:
     void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;

@@ -205,6 +205,10 @@ int RecordingCoreDelegate::onGetAreasSucceed(engine::Array* areas) {
 
 int RecordingCoreDelegate::onGetRoomsSucceed(engine::Array* rooms) {
     keep(rooms, lastRooms);
+    lastRoomGames.clear();
+    for (size_t i = 0; rooms && i < rooms->count(); ++i)
+        if (IRoom* room = dynamic_cast<IRoom*>(rooms->objectAtIndex(i)))
+            lastRoomGames.push_back(room->getGameIp() + ":" + std::to_string(room->getGamePort()));
     return record("onGetRoomsSucceed", std::to_string(rooms ? rooms->count() : 0));
 }
 

@@ -44,6 +44,7 @@ public:
 
     // What the list results carried: the records' first words (area or room ids) in order.
     std::vector<int> lastAreas, lastRooms;
+    std::vector<std::string> lastRoomGames;  // each room's game address and listed port, "ip:port"
     std::vector<UserItem> lastRoomUsers;
     _tagPAY_RESULT lastPay = {};
     int assistCount = -1;

@@ -287,7 +287,7 @@ TEST(DealerTest, ARemotesAnswerDecidesTheTile) {
     }
 }
 
-TEST(DealerTest, KongsTakeTheirReplacementFromTheTailAndAnAddedKongCanBeRobbed) {
+TEST(DealerTest, AConcealedKongTakesItsReplacementFromTheTail) {
     // Chair 0 (remote, banker) holds 5555p: a concealed kong; its replacement is the wall's last tile.
     Stack s(std::array<std::string, 4>{{"5555p", "", "", ""}});
     Dealer d(std::make_shared<DealerRules>(), 1);
