@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hall/core/HallProtocol.h"
 #include "hall/core/HallRecords.h"
@@ -152,7 +154,27 @@ public:
     const char* getBackupCommonUslPath() const;
     int getHallUniqueID(char* out) const;
 
+    // ---- The reply table (CoreImplReceive.cpp) ----
+    // What follows a row's step: nothing, the code's general text, or the text when the step gave 1.
+    enum class Then { Nothing, Text, TextIf1 };
+    // What a row needs besides its code and operation: nothing, the pending session in the head, or
+    // a reply (message type 2) carrying the pending session.
+    enum class Needs { Nothing, Session, AwaitedReply };
+    static const int kAnyOp = -1;
+    struct Reply;
+    struct ReplyRule {
+        int code;
+        int op;  // kAnyOp: whatever is pending
+        Needs needs;
+        int minLength;  // a shorter record is refused and shows nothing
+        Then then;
+        int (*call)(CoreImpl& core, ICoreDelegate& d, const Reply& reply);  // null: no step
+    };
+    // (code, operation) of every row, in table order.
+    static std::vector<std::pair<int, int>> replyRows();
+
 private:
+    static const ReplyRule kReplyRules[];
     CoreImpl();
     void reset();
     int gameId() const;
@@ -169,9 +191,10 @@ private:
     int sendDirectRoom(int id, char* data, int size, bool wait);
     void sendFailed(mc::MCClient* client, int op);
 
-    // Receive steps; each returns true when the general text is to follow.
+    // Receive steps.
     void dispatch(int code, int op, bool matched, const char* data, int length, bool sessionMatch);
-    bool onSucceed(int op, const char* data, int length);
+    static const ReplyRule* findReplyRule(int code, int op);
+    int roomEntered(ICoreDelegate& d, const Reply& r, bool cloaking);
     void onLogonSucceed(const char* data, int length);
     bool onEnterRoomOk(const char* data, int length);
     void onGetRooms(const char* data, int length);
