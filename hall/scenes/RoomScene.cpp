@@ -214,6 +214,7 @@ void RoomScene::EnterRoomScene() {
     } else if (hallCore_->isRoomsLoaded()) {
         onGetRoomsFinished();
     } else if ((flags & HallCore::kFlagVersionChecked) && !areasRequested_ && !hallCore_->isOfflineChosen()) {
+        HC_LOGI("RoomScene: hall version checked, asking for the areas");
         areasRequested_ = true;
         core_->getAreas();
     } else if (!(flags & HallCore::kFlagLoggedOn)) {
@@ -245,8 +246,8 @@ void RoomScene::onQuiteClick(engine::Ref*) {
 // ---- hall events and the interim sign-in
 
 void RoomScene::onCheckVersionSucceed() {
-    HC_LOGI("RoomScene: hall version checked");
     if (areasRequested_) return;
+    HC_LOGI("RoomScene: hall version checked, asking for the areas");
     areasRequested_ = true;
     core_->getAreas();
 }
