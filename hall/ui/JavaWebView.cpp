@@ -59,8 +59,6 @@ void JavaWebViewImpl::setOnStage(bool onStage) {
 }
 
 void JavaWebViewImpl::loadURL(const std::string& url) {
-    // The Java side asks about the page's own navigations; a load from here is asked here.
-    if (!view()->shouldStartLoading(url)) return;
     JniHelper::callStaticVoidMethod(kWebViewHelperClass, "loadUrl", "(ILjava/lang/String;)V", index_,
                                     url.c_str());
 }

@@ -50,7 +50,7 @@ HttpTestReply site(const HttpTestRequest& request) {
             "<a href=\"/rules.html\">Rules</a> <a class='q' href='faq.html?x=1&amp;y=2'>FAQ</a>"
             "<A HREF=mhall://pay>Pay</A> <a href=\"/missing\">Gone</a> <a href=\"/stall\">Slow</a>"
             "<a name=\"nohref\">anchor</a></body></html>");
-    if (path == "/rules.html")
+    if (path.rfind("/rules.html", 0) == 0)
         return page(
             "<title>Game rules</title><a href=\"index.html\">home</a><a href=\"/faq.html?x=1&y=2\">q</a>");
     if (path == "/faq.html?x=1&y=2") return page("<title>Q &amp; A</title><p>questions</p>");
@@ -140,14 +140,14 @@ protected:
 
 using Events = std::vector<std::string>;
 
-TEST_F(WebViewTest, LoadAsksFirstAndReportsTheFinishedPageOnce) {
+TEST_F(WebViewTest, LoadReportsTheFinishedPageOnce) {
     makeView();
     ASSERT_NE(headless(), nullptr);
     EXPECT_FALSE(view_->canGoBack());
     EXPECT_EQ(headless()->currentURL(), "");
     ASSERT_TRUE(loadAndSettle("/"));
     for (int i = 0; i < 10; ++i) step(1.0f / 60);
-    EXPECT_EQ(take(), (Events{"ask /", "finish /"}));
+    EXPECT_EQ(take(), (Events{"finish /"}));  // the owner's own load is not asked about
     EXPECT_EQ(headless()->currentURL(), url("/"));
     EXPECT_EQ(headless()->currentTitle(), "Home page");
     EXPECT_EQ(headless()->links(), (std::vector<std::string>{url("/rules.html"), url("/faq.html?x=1&y=2"),
@@ -158,16 +158,8 @@ TEST_F(WebViewTest, LoadAsksFirstAndReportsTheFinishedPageOnce) {
 
 TEST_F(WebViewTest, RefusedNavigationsSendNothingAndLeaveThePageShown) {
     makeView();
-    // The first load refused: nothing is fetched, nothing is shown.
-    refuse_ = [](const std::string&) { return true; };
     ASSERT_TRUE(loadAndSettle("/"));
-    EXPECT_EQ(take(), (Events{"ask /"}));
-    EXPECT_EQ(server_.requests().size(), 0u);
-    EXPECT_EQ(headless()->currentURL(), "");
-
-    // Allowed: the page loads. Then a link refused, then the same link allowed.
-    refuse_ = nullptr;
-    ASSERT_TRUE(loadAndSettle("/"));
+    // A link refused, then the same link allowed.
     refuse_ = [](const std::string& u) { return u.find("rules") != std::string::npos; };
     EXPECT_TRUE(headless()->followLink("/rules.html"));
     ASSERT_TRUE(settle());
@@ -176,10 +168,23 @@ TEST_F(WebViewTest, RefusedNavigationsSendNothingAndLeaveThePageShown) {
     refuse_ = nullptr;
     EXPECT_TRUE(headless()->followLink("/rules.html"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(take(),
-              (Events{"ask /", "finish /", "ask /rules.html", "ask /rules.html", "finish /rules.html"}));
+    EXPECT_EQ(take(), (Events{"finish /", "ask /rules.html", "ask /rules.html", "finish /rules.html"}));
     EXPECT_EQ(headless()->currentTitle(), "Game rules");
     EXPECT_TRUE(view_->canGoBack());
+
+    // An owner that refuses a link and loads a changed address instead (a signed one) is not
+    // asked about its own load.
+    refuse_ = [](const std::string& u) { return u.find("sign=") == std::string::npos; };
+    EXPECT_TRUE(headless()->followLink("index.html"));
+    ASSERT_TRUE(settle());
+    view_->loadURL(url("/rules.html?sign=abc"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(take(), (Events{"ask /index.html", "finish /rules.html?sign=abc"}));
+    EXPECT_EQ(requestsFor("/index.html"), 0u);
+    EXPECT_TRUE(headless()->followLink("index.html"));  // the signed page's own link is asked again
+    EXPECT_EQ(take(), (Events{"ask /index.html"}));
+    refuse_ = nullptr;
+    ASSERT_TRUE(settle());
 
     // The page's own scheme is asked like any link, and a link the page does not have is not followed.
     refuse_ = [](const std::string& u) { return u.rfind("mhall://", 0) == 0; };
@@ -244,7 +249,7 @@ TEST_F(WebViewTest, FailuresAndTheTimeLimitReportDidFail) {
         SCOPED_TRACE(target);
         view_->loadURL(target);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(take(), (Events{"ask " + path(target), "fail " + path(target)}));
+        EXPECT_EQ(take(), (Events{"fail " + path(target)}));
         EXPECT_EQ(headless()->currentURL(), url("/"));
         EXPECT_FALSE(headless()->isLoading());
     }
@@ -257,7 +262,7 @@ TEST_F(WebViewTest, ALaterLoadReplacesOneUnderWay) {
     view_->loadURL(url("/rules.html"));
     view_->loadURL(url("/"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(take(), (Events{"ask /rules.html", "ask /", "finish /"}));
+    EXPECT_EQ(take(), (Events{"finish /"}));
     EXPECT_EQ(headless()->historySize(), 1u);
     EXPECT_EQ(headless()->currentURL(), url("/"));
 }
@@ -270,7 +275,6 @@ TEST_F(WebViewTest, HooksAreNeverCalledOnAReleasedView) {
         SCOPED_TRACE(target);
         makeView();
         view_->loadURL(url(target));
-        EXPECT_EQ(take(), (Events{std::string("ask ") + target}));
         view_->removeFromParentAndCleanup(true);
         view_ = nullptr;
         step(1.0f / 60);  // the pool lets the view go
@@ -289,7 +293,7 @@ TEST_F(WebViewTest, AHookMayRemoveItsView) {
     });
     ASSERT_TRUE(loadAndSettle("/"));
     step(1.0f / 60);
-    EXPECT_EQ(take(), (Events{"ask /", "removed"}));
+    EXPECT_EQ(take(), (Events{"removed"}));
 }
 
 TEST_F(WebViewTest, TitlesAndLinksAreReadFromThePage) {

@@ -133,7 +133,6 @@ std::vector<std::string> HeadlessWebView::links() const {
 }
 
 void HeadlessWebView::loadURL(const std::string& url) {
-    if (!view()->shouldStartLoading(url)) return;
     startLoad(url, Kind::New);
 }
 

@@ -5,7 +5,7 @@
 // title (its address while it has none) as a screen overlay while the view is visible and on stage.
 //
 // What a user does inside a page, the desktop host and tests do through followLink: it asks
-// should-start-loading like any new page.
+// should-start-loading, as the page's own navigation.
 
 #include <cstdint>
 #include <memory>

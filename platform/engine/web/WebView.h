@@ -9,9 +9,10 @@
 // client and which the renderer draws as its rectangle with the page's title.
 //
 // Hooks run on the main thread and never after the view is destroyed:
-// - should-start-loading (view, url) -> bool: before every new page, one loaded by loadURL or a link
-//   the page follows (going back and reloading are not asked); false leaves the view where it was.
-//   Without the hook every page loads.
+// - should-start-loading (view, url) -> bool: before the view follows a page's own navigation (a
+//   link, a script's move); a page its owner loads (loadURL), going back and reloading are not
+//   asked, so an owner that answers a refused link by loading a changed address is not asked
+//   again. False leaves the view where it was. Without the hook every link is followed.
 // - did-finish-loading (view, url): once for every page that arrived.
 // - did-fail-loading (view, url): once for every page that did not (no connection, a status other
 //   than 2xx, the time limit).

@@ -631,7 +631,6 @@ TEST_F(JavaWebViewTest, TheJavaSideDoesTheViewsWorkUnderItsIndex) {
         {[&] { view->setVisible(false); }, ""},  // not on stage: not shown anyway
         {[&] { scene_->addChild(view); }, ""},
         {[&] { view->setVisible(true); }, "setVisible(" + n + ",true)"},
-        {[&] { view->loadURL("mhall://pay"); }, ""},  // refused by the hook
         {[&] { view->loadURL("https://a.example/?q=\xe4\xb8\xad"); },
          "loadUrl(" + n + ",https://a.example/?q=\xe4\xb8\xad)"},
         {[&] { EXPECT_FALSE(view->canGoBack()); }, "canGoBack(" + n + ")"},
@@ -647,8 +646,7 @@ TEST_F(JavaWebViewTest, TheJavaSideDoesTheViewsWorkUnderItsIndex) {
         step.act();
         EXPECT_EQ(takeLog(), step.log);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"ask mhall://pay", "ask https://a.example/?q=\xe4\xb8\xad"}));
-    seen.clear();
+    EXPECT_TRUE(seen.empty());  // the owner's own load is not asked about
 
     // The page's own navigations and its loads, reported from a Java thread.
     EXPECT_EQ(askFromThread(index, "mhall://x"), 0);
