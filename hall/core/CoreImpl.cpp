@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "hall/core/BaseGameConfig.h"
@@ -23,22 +24,15 @@ constexpr float kHeartbeatSeconds = 60.0f;
 constexpr int kDefaultHallPort = 30626;
 constexpr int kHallPortOffset = 1000;
 
-struct TimeStamp {
-    long long sec = 0;
-    long long usec = 0;
-};
-// Process-wide: the latency of the last version check is shared by every client.
-TimeStamp g_versionSent;
-TimeStamp g_versionReplied;
+// Process-wide: the latency of the last version check is shared by every client. Microseconds of
+// the monotonic clock: the wall clock may jump.
+int64_t g_versionSentUs = 0;
+int64_t g_versionRepliedUs = 0;
 
-TimeStamp now() {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                  std::chrono::system_clock::now().time_since_epoch())
-                  .count();
-    TimeStamp t;
-    t.sec = us / 1000000;
-    t.usec = us % 1000000;
-    return t;
+int64_t now() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Copies the text's bytes without terminator, cut to the field's width.
@@ -273,7 +267,7 @@ void CoreImpl::checkVersion() {
     r.gameId = gameId();
     putText(r.platform, sizeof(r.platform), "AND");
     awaitHall(OP_HALL_VERSION, GR_CHECK_VERSION, r);
-    g_versionSent = now();
+    g_versionSentUs = now();
 }
 
 void CoreImpl::getServerLists() {
@@ -740,10 +734,14 @@ std::string CoreImpl::getLastLoginUtf8Name() const {
 }
 
 int CoreImpl::latencyMs() {
-    float ms = static_cast<float>(g_versionReplied.sec - g_versionSent.sec) * 1000.0f +
-               static_cast<float>(g_versionReplied.usec - g_versionSent.usec) / 1000.0f;
-    int v = static_cast<int>(ms);
-    return v < 0 ? 0 : v;
+    return latencyBetween(g_versionSentUs, g_versionRepliedUs);
+}
+
+int CoreImpl::latencyBetween(int64_t sentUs, int64_t repliedUs) {
+    // A reply older than the check (one is pending) measures nothing.
+    if (repliedUs <= sentUs) return 0;
+    const int64_t ms = (repliedUs - sentUs) / 1000;
+    return ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(ms);
 }
 
 const char* CoreImpl::getCommonFilePath() const {
@@ -763,5 +761,5 @@ int CoreImpl::getHallUniqueID(char* out) const {
 }
 
 void CoreImpl::storeVersionReplyTime() {
-    g_versionReplied = now();
+    g_versionRepliedUs = now();
 }

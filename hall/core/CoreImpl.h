@@ -146,6 +146,9 @@ public:
     void getHallVersion(int& major, int& minor, int& build) const;
     // Milliseconds between the last version check and its reply (0 before one).
     static int latencyMs();
+    // The same from two monotonic microsecond stamps: 0 while the reply is older than the check,
+    // at most the int range.
+    static int latencyBetween(int64_t sentUs, int64_t repliedUs);
 
     // Saved-account paths and ids, from the delegate (empty without one).
     const char* getCommonFilePath() const;

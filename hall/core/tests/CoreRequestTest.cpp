@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -360,3 +361,22 @@ TEST_F(CoreRequests, UpdateListWaitsWhileAHallRequestIsOutstanding) {
 }
 
 }  // namespace
+
+// The latency sent with the login and the room entry: monotonic stamps, clamped to the field.
+TEST(CoreLatency, FromTheVersionCheckToItsReply) {
+    const int64_t sec = 1000000;
+    const struct {
+        const char* what;
+        int64_t sent, replied;
+        int ms;
+    } cases[] = {
+        {"no check yet", 0, 0, 0},
+        {"a reply 250 ms after its check", 5 * sec, 5 * sec + 250000, 250},
+        {"the reply of an earlier check, this one pending", 90 * sec, 30 * sec, 0},
+        {"a wall-clock stamp against a monotonic one", 0, int64_t(1) << 62, std::numeric_limits<int>::max()},
+        {"the largest difference", std::numeric_limits<int64_t>::min() / 2,
+         std::numeric_limits<int64_t>::max() / 2, std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CoreImpl::latencyBetween(c.sent, c.replied), c.ms) << c.what;
+    EXPECT_GE(CoreImpl::latencyMs(), 0);
+}

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "platform/engine/base/Log.h"
+#include "platform/engine/base/Settings.h"
 
 namespace engine {
 
@@ -126,6 +127,12 @@ bool Image::initWithRawData(std::vector<uint8_t> rgba, int width, int height) {
     return true;
 }
 
+bool Image::withinPixelCap(unsigned width, unsigned height) {
+    int64_t cap = Settings::instance().getInt("image_max_pixels", kDefaultMaxPixels);
+    if (cap <= 0) cap = kDefaultMaxPixels;
+    return static_cast<int64_t>(width) * static_cast<int64_t>(height) <= cap;
+}
+
 bool Image::decodePng(const uint8_t* data, size_t length) {
     png_image img;
     std::memset(&img, 0, sizeof(img));
@@ -134,7 +141,8 @@ bool Image::decodePng(const uint8_t* data, size_t length) {
         HC_LOGW("Image::decodePng: %s", img.message);
         return false;
     }
-    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
+    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
+        !withinPixelCap(img.width, img.height)) {
         HC_LOGW("Image::decodePng: refused size %ux%u", img.width, img.height);
         png_image_free(&img);
         return false;
@@ -172,7 +180,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     jpeg_read_header(&info, TRUE);
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
-        info.image_height > kMaxSide) {
+        info.image_height > kMaxSide || !withinPixelCap(info.image_width, info.image_height)) {
         HC_LOGW("Image::decodeJpeg: refused size %ux%u", info.image_width, info.image_height);
         jpeg_destroy_decompress(&info);
         return false;

@@ -19,6 +19,9 @@ public:
 
     // Largest accepted width or height; bigger headers are refused before any pixel is allocated.
     static constexpr int kMaxSide = 16384;
+    // Decoded pictures hold at most the setting "image_max_pixels" pixels (width times height), this
+    // by default: a small compressed file can announce a huge picture.
+    static constexpr int64_t kDefaultMaxPixels = 16 << 20;
 
     static Format detectFormat(const uint8_t* data, size_t length);
 
@@ -48,6 +51,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
 private:
+    static bool withinPixelCap(unsigned width, unsigned height);
     bool decodePng(const uint8_t* data, size_t length);
     bool decodeJpeg(const uint8_t* data, size_t length);
     void reset();

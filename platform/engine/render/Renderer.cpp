@@ -87,6 +87,16 @@ PixelOp pixelOpFor(const Levels& levels) {
 }
 
 // The integer range [xs, xe) of x with lo <= l0 + k * x < hi.
+// Pixel and texel coordinates as int. Outside input (a sprite sheet's offsets, a scale) can make a
+// coordinate huge or not a number, which no int holds: those are clamped far outside every picture.
+inline int clampedInt(double v) {
+    constexpr double kFar = 1e9;
+    if (std::isnan(v)) return 0;
+    if (v < -kFar) return -static_cast<int>(kFar);
+    if (v > kFar) return static_cast<int>(kFar);
+    return static_cast<int>(v);
+}
+
 void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
     if (k == 0.0f) {
         if (l0 >= lo && l0 < hi) return;
@@ -98,11 +108,11 @@ void spanOf(float l0, float k, float lo, float hi, int& xs, int& xe) {
     float b = (hi - l0) / k;
     int s, e;
     if (k > 0.0f) {
-        s = static_cast<int>(std::ceil(a));
-        e = static_cast<int>(std::ceil(b));
+        s = clampedInt(std::ceil(a));
+        e = clampedInt(std::ceil(b));
     } else {
-        s = static_cast<int>(std::floor(b)) + 1;
-        e = static_cast<int>(std::floor(a)) + 1;
+        s = clampedInt(std::floor(b)) + 1;
+        e = clampedInt(std::floor(a)) + 1;
     }
     xs = std::max(xs, s);
     xe = std::min(xe, e);
@@ -171,7 +181,7 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
     uint32_t lastTexel = 0, lastSource = 0;
     int rowY = 0;
     if (kKind != kSolid && kAxis) {
-        const int iy = static_cast<int>(std::floor(fy));
+        const int iy = clampedInt(std::floor(fy));
         rowY = repeat ? wrap(iy, height) : clampi(iy, minY, maxY);
     }
     for (int x = xs; x < xe; ++x, fx += dfx, fy += dfy) {
@@ -182,8 +192,8 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
                 ix = columns[x];
                 iy = rowY;
             } else {
-                ix = static_cast<int>(std::floor(fx));
-                iy = static_cast<int>(std::floor(fy));
+                ix = clampedInt(std::floor(fx));
+                iy = clampedInt(std::floor(fy));
                 if (repeat) {
                     ix = wrap(ix, width);
                     iy = wrap(iy, height);
@@ -302,8 +312,8 @@ void Renderer::visitScene(Node* scene) {
         return;
     }
     const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
-    const int w = static_cast<int>(std::lround(frame.width));
-    const int h = static_cast<int>(std::lround(frame.height));
+    const int w = clampedInt(std::round(frame.width));
+    const int h = clampedInt(std::round(frame.height));
     if (w != screen_.width() || h != screen_.height()) screen_.resize(w, h);
     screen_.clear(0, 0, 0, 1);
     pushTarget(&screen_, screenTransform());
@@ -365,10 +375,10 @@ bool Renderer::clipBounds(int& x0, int& y0, int& x1, int& y1) const {
     if (ScissorClip::isEnabled()) {
         // The scissor is in world points: through the target's (axis-aligned) world-to-pixel mapping.
         Rect r = RectApplyAffineTransform(ScissorClip::getRect(), t.worldToPixels);
-        x0 = std::max(x0, static_cast<int>(std::ceil(r.getMinX() - 0.5f)));
-        y0 = std::max(y0, static_cast<int>(std::ceil(r.getMinY() - 0.5f)));
-        x1 = std::min(x1, static_cast<int>(std::ceil(r.getMaxX() - 0.5f)));
-        y1 = std::min(y1, static_cast<int>(std::ceil(r.getMaxY() - 0.5f)));
+        x0 = std::max(x0, clampedInt(std::ceil(r.getMinX() - 0.5f)));
+        y0 = std::max(y0, clampedInt(std::ceil(r.getMinY() - 0.5f)));
+        x1 = std::min(x1, clampedInt(std::ceil(r.getMaxX() - 0.5f)));
+        y1 = std::min(y1, clampedInt(std::ceil(r.getMaxY() - 0.5f)));
     }
     return x0 < x1 && y0 < y1;
 }
@@ -388,10 +398,10 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     int cx0, cy0, cx1, cy1;
     if (!clipBounds(cx0, cy0, cx1, cy1)) return;
     const Rect bounds = RectApplyAffineTransform(quad, toPixels);
-    const int bx0 = std::max(cx0, static_cast<int>(std::floor(bounds.getMinX())));
-    const int bx1 = std::min(cx1, static_cast<int>(std::ceil(bounds.getMaxX())));
-    const int by0 = std::max(cy0, static_cast<int>(std::floor(bounds.getMinY())));
-    const int by1 = std::min(cy1, static_cast<int>(std::ceil(bounds.getMaxY())));
+    const int bx0 = std::max(cx0, clampedInt(std::floor(bounds.getMinX())));
+    const int bx1 = std::min(cx1, clampedInt(std::ceil(bounds.getMaxX())));
+    const int by0 = std::max(cy0, clampedInt(std::floor(bounds.getMinY())));
+    const int by1 = std::min(cy1, clampedInt(std::ceil(bounds.getMaxY())));
     if (bx0 >= bx1 || by0 >= by1) return;
 
     const AffineTransform inv = AffineTransformInvert(toPixels);
@@ -402,7 +412,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     if (axisAligned) {
         columns.resize(static_cast<size_t>(bx1 - bx0));
         for (int x = bx0; x < bx1; ++x) {
-            int ix = static_cast<int>(std::floor(texel.a * (x + 0.5f) + texel.tx));
+            int ix = clampedInt(std::floor(texel.a * (x + 0.5f) + texel.tx));
             columns[x - bx0] =
                 source->repeat ? wrap(ix, source->width) : clampi(ix, source->minX, source->maxX);
         }
@@ -473,10 +483,10 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
     const float lx = std::min({o.x, ex.x, ey.x, far.x}), hx = std::max({o.x, ex.x, ey.x, far.x});
     const float ly = std::min({o.y, ex.y, ey.y, far.y}), hy = std::max({o.y, ex.y, ey.y, far.y});
     src.repeat = lx < -0.5f || ly < -0.5f || hx > src.width + 0.5f || hy > src.height + 0.5f;
-    src.minX = clampi(static_cast<int>(std::floor(lx + 0.5f)), 0, src.width - 1);
-    src.minY = clampi(static_cast<int>(std::floor(ly + 0.5f)), 0, src.height - 1);
-    src.maxX = clampi(static_cast<int>(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
-    src.maxY = clampi(static_cast<int>(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    src.minX = clampi(clampedInt(std::floor(lx + 0.5f)), 0, src.width - 1);
+    src.minY = clampi(clampedInt(std::floor(ly + 0.5f)), 0, src.height - 1);
+    src.maxX = clampi(clampedInt(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
+    src.maxY = clampi(clampedInt(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
     rasterQuad(nodeToPixels(node), quad, &src, m, tint);
 }
 
@@ -527,8 +537,8 @@ void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>
     }
     int cx0, cy0, cx1, cy1;
     if (!clipBounds(cx0, cy0, cx1, cy1)) return;
-    const int y0 = std::max(cy0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(cy1, static_cast<int>(std::ceil(maxY)));
+    const int y0 = std::max(cy0, clampedInt(std::floor(minY)));
+    const int y1 = std::min(cy1, clampedInt(std::ceil(maxY)));
     const unsigned a = alphaByte(color.a);
     const unsigned r = mul255(alphaByte(color.r), a), g = mul255(alphaByte(color.g), a),
                    b = mul255(alphaByte(color.b), a);
@@ -544,8 +554,8 @@ void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>
         std::sort(xs.begin(), xs.end());
         const int row = fb->height() - 1 - y;
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            const int xa = std::max(cx0, static_cast<int>(std::ceil(xs[k] - 0.5f)));
-            const int xb = std::min(cx1, static_cast<int>(std::ceil(xs[k + 1] - 0.5f)));
+            const int xa = std::max(cx0, clampedInt(std::ceil(xs[k] - 0.5f)));
+            const int xb = std::min(cx1, clampedInt(std::ceil(xs[k + 1] - 0.5f)));
             uint8_t* px = fb->rowTop(row) + xa * 4;
             uint8_t* mask = fb->maskRowTop(row) + xa;
             for (int x = xa; x < xb; ++x, px += 4, ++mask) op.apply(px, mask, r, g, b, a);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/base/Settings.h"
 #include "testing/TempDir.h"
 #include "testing/art/ArtFixtures.h"
 
@@ -69,6 +70,39 @@ TEST(ImageDecode, JpegRoundTripKeepsSizeAndRoughColour) {
     ASSERT_TRUE(png.initWithImageFile(dir.file("shot.PNG")));
     EXPECT_EQ(png.format(), Image::Format::Png);
     EXPECT_EQ(png.pixels(), rgba);
+}
+
+// A small file can announce a huge picture: the pixel cap refuses it before any pixel is allocated.
+TEST(ImageDecode, PicturesAboveThePixelCapAreRefused) {
+    engine::Settings::instance().set("image_max_pixels", "100");
+    Image jpegSource;
+    ASSERT_TRUE(jpegSource.initWithRawData(std::vector<uint8_t>(11 * 10 * 4, 200), 11, 10));
+    testing_support::TempDir dir;
+    ASSERT_TRUE(jpegSource.saveToFile(dir.file("over.jpg")));
+    ASSERT_TRUE(jpegSource.initWithRawData(std::vector<uint8_t>(10 * 10 * 4, 200), 10, 10));
+    ASSERT_TRUE(jpegSource.saveToFile(dir.file("at.jpg")));
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"PNG at the cap", testing_support::makePng(10, 10), true},
+        {"PNG one column over", testing_support::makePng(11, 10), false},
+        {"PNG one pixel high, wide", testing_support::makePng(101, 1), false},
+        {"JPEG at the cap", dir.read("at.jpg"), true},
+        {"JPEG over", dir.read("over.jpg"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        Image img;
+        EXPECT_EQ(img.initWithImageData(bytes(c.bytes), c.bytes.size()), c.ok);
+        EXPECT_EQ(img.empty(), !c.ok);
+    }
+    engine::Settings::instance().remove("image_max_pixels");
+    Image img;
+    std::string over = testing_support::makePng(11, 10);
+    EXPECT_TRUE(img.initWithImageData(bytes(over), over.size())) << "the default cap is far above";
 }
 
 TEST(ImageDecode, BadInputGivesEmptyImage) {

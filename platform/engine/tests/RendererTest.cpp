@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/engine/art/Image.h"
@@ -108,6 +109,43 @@ TEST_F(RendererTest, SpriteFollowsItsAffineTransformAtEveryPixel) {
         }
         EXPECT_EQ(mismatches, 0);
         EXPECT_GT(covered, 20);
+    }
+}
+
+// Coordinates from outside input that no int holds (a sprite sheet's offset of 6.7e29, a scale that is
+// not a number) draw nothing instead of converting out of range.
+TEST_F(RendererTest, CoordinatesBeyondTheIntRangeDrawNothing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        Point position;
+        float scaleX, scaleY;
+    } cases[] = {
+        {"huge offset", Point(6.7e29f, 3), 1, 1},
+        {"huge negative offset", Point(-6.7e29f, -6.7e29f), 1, 1},
+        {"huge scale", Point(3, 3), 1e30f, 1e30f},
+        {"infinite position", Point(inf, -inf), 1, 1},
+        {"scale not a number", Point(3, 3), nan, 1},
+        {"position not a number", Point(nan, nan), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(quadrants());
+        ASSERT_NE(sprite, nullptr);
+        sprite->setAnchorPoint(Point(0, 0));
+        sprite->setPosition(c.position);
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        Image out;
+        ASSERT_TRUE(testing_support::renderToImage(sprite, 16, 16, out));
+        // Nothing on the small target but, for a huge scale over it, the sprite's own colours.
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                Color4B got = pixelUp(out, x, y);
+                ASSERT_TRUE(got == kClear || got == kRed || got == kGreen || got == kBlue || got == kYellow)
+                    << x << "," << y << " " << str(got);
+            }
     }
 }
 
