@@ -151,10 +151,11 @@ void CGameNotify::onDataReceived(mc::MCClient* client, _tagCONTEXT_HEAD* head, R
         }
     }
 
-    // A final reply to the awaited request (a wait reply is not final).
+    // A final reply to the awaited request (a wait reply is not final; a dropped one is not seen).
     CGameWinApp* app = GetGameWinApp();
     const bool finalReply = app && request->nMsgType == kMCMsgTypeReply &&
-                            request->nRequestID != GS_OPERATE_WAIT && app->GetResponse()->awaits(session);
+                            request->nRequestID != GS_OPERATE_WAIT && app->GetResponse()->awaits(session) &&
+                            !discardOutdateNotify(static_cast<unsigned int>(request->nRequestID));
     OnNotifyReceived(head, request);
     if (finalReply && GetGameWinApp()->GetResponse()->awaits(session)) {
         HC_LOGI("GameNotify , reply %d ends the wait of code %d", request->nRequestID,

@@ -186,10 +186,18 @@ bool CMJGameNotify::handleResponse(unsigned int code, REQUEST* request) {
         case WAITING_RERANDOM_TABLE:
             if (m_pMJGame) m_pMJGame->AskRandomTableOk();
             break;
-        case WAITING_GET_TABLE_INFO:
+        case WAITING_GET_TABLE_INFO: {
             HC_LOGI(" CMJGameNotify : WAITING_GET_TABLE_INFO , get table info succeed");
+            // The fetched state goes where a re-entry's goes, so the scene rebuilds from it.
+            void* data = request->nDataLen > 0 ? request->pData : nullptr;
+            const int len = request->nDataLen > 0 ? request->nDataLen : 0;
+            app->SetDXXW(app->IsLookOn() ? 0 : 1);
+            if (m_pBaseGame && m_pBaseGame->getGameConnect())
+                m_pBaseGame->getGameConnect()->PR_EnterGameDXXW(data, len);
+            app->OnEnterGameDXXW(data, static_cast<unsigned int>(len));
             if (m_pBaseGame) m_pBaseGame->OnEnterGameDXXW();
             break;
+        }
         case WAITING_THROW_CARDS:
             HC_LOGI(" receive  THROW_CARDS response");
             if (m_pMJGame)
