@@ -137,7 +137,7 @@ bool NewRoomPanel::init(const char* normalFrame, const char* pressedFrame, engin
     button = makeButton(ScrollableButton::create(), normalFrame, pressedFrame, -129, target, action,
                         controlEvents);
     if (!button) return false;
-    button->setUserData(this);
+    button->setUserData(static_cast<RoomPanel*>(this));  // read back as a RoomPanel
     button->setAnchorPoint(engine::Point(0.5f, 0.0f));
     button->setPosition(engine::Point(size.width / 2, 0));
     addChild(button);
@@ -206,7 +206,7 @@ bool NewRoomPanel_Simple::init(const char* normalFrame, const char* pressedFrame
     button = makeButton(ScrollableButtonEx::create(), normalFrame, pressedFrame, -127, target, action,
                         controlEvents);
     if (!button) return false;
-    button->setUserData(this);
+    button->setUserData(static_cast<RoomPanel*>(this));  // read back as a RoomPanel
     button->setAnchorPoint(engine::Point(0, 0));
     button->setPosition(engine::Point(7, 14));
     addChild(button);

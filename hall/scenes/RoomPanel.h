@@ -2,7 +2,8 @@
 // The lobby's tiles: a room tile of the room list (NewRoomPanel), the compact room tile of an area's
 // room grid (NewRoomPanel_Simple) and an area tile (RoomAreaPanel). Each is a sprite carrying one
 // big button and labels with the name, the online count and the entry limit. The button carries its
-// tile as user data, so a tap handler finds the tile (and its room or area id) from the sender.
+// tile as user data (a RoomPanel* for both room tiles, a RoomAreaPanel* for the area tile), so a tap
+// handler finds the tile, and its room or area id, from the sender.
 //
 // FormatPoint and FormatDeposit write room limits with the hundred-million and ten-thousand units of
 // the string table; FormatDeposit keeps negative amounts in plain digits unless they are whole

@@ -166,4 +166,25 @@ TEST_F(WaitingOverlay, StandardButtonTitleSitsAboveTheCentre) {
     EXPECT_EQ(titled->getContentSize(), engine::Size(200, 80)) << "the background keeps its own size";
 }
 
+TEST_F(WaitingOverlay, StandardButtonHandsItsDataToItsActionThroughTheSender) {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("base_all.plist");
+    struct Reader : engine::Ref {
+        void* seen = nullptr;
+        void onTap(engine::Ref* sender, unsigned int) {
+            seen = static_cast<engine::Node*>(sender)->getUserData();
+        }
+    } reader;
+    int tile = 0;
+    engine::ControlButton* button = standardButtonWithTitle("all_button_normal.png", "all_button_press.png",
+                                                            nullptr, &reader, control_selector(Reader::onTap),
+                                                            &tile, engine::kControlEventTouchUpInside, -7);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTouchPriority(), -7);
+    button->setPosition(Point(640, 360));
+    stage_->addChild(button);
+    step(0);
+    TouchDriver::tap(Point(640, 360));
+    EXPECT_EQ(reader.seen, &tile);
+}
+
 }  // namespace
