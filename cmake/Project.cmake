@@ -3,6 +3,10 @@
 if(HC_SANITIZE)
   string(REPLACE "," ";" _hc_san_list "${HC_SANITIZE}")
   set(_hc_san_flags "-fsanitize=${HC_SANITIZE}" -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # GCC leaves out-of-range float to int conversions out of "undefined"; clang's includes them.
+  if("undefined" IN_LIST _hc_san_list)
+    list(APPEND _hc_san_flags -fsanitize=float-cast-overflow)
+  endif()
   add_compile_options(${_hc_san_flags})
   add_link_options(${_hc_san_flags})
 endif()
