@@ -356,12 +356,19 @@ void RoomScene::onQueryUserGameInfoSucceed() {
     onQueryUserGameInfo();
     engine::Array* rooms = hallCore_->getRooms();
     HC_LOGI("RoomScene: lobby entry reached (%zu rooms)", rooms ? rooms->count() : static_cast<size_t>(0));
+    onSignupResult();
     // The room press held back until sign-in was complete.
     if (waitingButton_ == 6) {
         waitingButton_ = 0;
         enterRoom(waitingRoomId_);
     }
     waitingButton_ = 0;
+}
+
+void RoomScene::onSignupResult() {
+    // The result dialogs of a sign-up come with the login layer; the state ends here either way.
+    signupPending_ = false;
+    hallCore_->clearFlags(HallCore::kFlagQuickSignUp);
 }
 
 void RoomScene::processConnectError() {

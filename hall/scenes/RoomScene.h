@@ -164,6 +164,8 @@ public:
 
     // ---- sign-in
     void startLogin(bool signupDone);
+    // After the user's game information: the sign-up is over (pending and quick sign-up cleared).
+    void onSignupResult();
     // Refreshes the silver and score labels, and the member mark, from the user's game information.
     void onQueryUserGameInfo();
 

@@ -382,8 +382,10 @@ TEST_F(Lobby, TheHeadNameAndSilverFollowSignIn) {
     EXPECT_EQ(name->getString(), "未登录");  // the next frame
     step(0);
     EXPECT_EQ(name->getString(), "张三");
+    hall->addFlags(HallCore::kFlagQuickSignUp);
     hall->onQueryUserGameInfoSucceed();
     EXPECT_EQ(lobby->getSilverLabel()->getString(), "12345");
+    EXPECT_FALSE(hall->getFlags() & HallCore::kFlagQuickSignUp);  // the sign-up is over
     EXPECT_TRUE(lobby->getMemberDiamond()->isVisible());
 
     // A name wider than 192 points is boxed to 192 x 30.
