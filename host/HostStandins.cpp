@@ -7,6 +7,7 @@
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "testing/game/DealerSeating.h"
 #include "testing/standins/HallStandin.h"
@@ -43,8 +44,13 @@ bool HostStandins::start() {
         std::fprintf(stderr, "mjhall-host: stand-ins need the transport_key setting\n");
         return false;
     }
+    // The client reads the same configuration in this process and logs what it finds; the stand-ins
+    // read it quietly, so each of those lines appears once.
     GameConfig config;
+    const engine::LogLevel level = engine::logLevel();
+    engine::setLogLevel(engine::LogLevel::Warn);
     config.loadConfigure();
+    engine::setLogLevel(level);
     hall_.reset(new testing_support::HallStandin(key));
     room_.reset(new testing_support::RoomStandin(key));
     hall_->gameId = room_->gameId = config.getGameId();

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/engine/director/Director.h"
 #include "platform/engine/render/Framebuffer.h"
@@ -27,6 +29,15 @@ HostWindow::~HostWindow() = default;
 bool HostWindow::open(int width, int height) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "mjhall-host: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    // A driver that draws nowhere is only wanted when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        std::fprintf(stderr, "mjhall-host: no display for the window (only the %s video driver)\n", driver);
+        SDL_Quit();
         return false;
     }
     auto sdl = std::make_unique<Sdl>();

@@ -1,19 +1,34 @@
 #!/usr/bin/python3
 """Runs mjhall-host headless and drives it as the activity would: background and foreground by
-SIGUSR1, the back key by SIGUSR2, then a stop by SIGTERM. Fails unless the host reports each switch
-and stops cleanly within the time limits."""
+SIGUSR1, the back key by SIGURG, then a stop by SIGTERM.
+
+The run has no usable transport key, so the client does not connect and the lobby shows the
+connection-error dialog; the back key must close it (the host logs that), so the check sees the key
+act, not only the process survive it. Fails unless the host reports each step and stops cleanly.
+
+usage: check_lifecycle.py MJHALL_HOST WRITABLE_DIR
+"""
 
 import os
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 
 def main():
     host, writable = sys.argv[1], sys.argv[2]
-    proc = subprocess.Popen([host, "--seconds", "30", "--writable", writable],
+    with tempfile.TemporaryDirectory() as tmp:
+        settings = os.path.join(tmp, "no_key.json")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write('{"transport_key": ""}\n')
+        return run(host, writable, settings)
+
+
+def run(host, writable, settings):
+    proc = subprocess.Popen([host, "--seconds", "30", "--writable", writable, "--settings", settings],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     lines = []
     seen = threading.Condition()
@@ -26,29 +41,38 @@ def main():
 
     threading.Thread(target=reader, daemon=True).start()
 
-    def wait_for(text, count=1, limit=10.0):
+    def count(text):
+        with seen:
+            return sum(text in l for l in lines)
+
+    def wait_for(text, n=1, limit=10.0):
         deadline = time.monotonic() + limit
         with seen:
-            while sum(text in l for l in lines) < count:
+            while sum(text in l for l in lines) < n:
                 left = deadline - time.monotonic()
                 if left <= 0 or proc.poll() is not None:
                     return False
                 seen.wait(left)
         return True
 
+    steps = [
+        (None, "BaseScene: dialog shown", 1),
+        (signal.SIGUSR1, "mjhall-host: background", 1),
+        (signal.SIGUSR1, "mjhall-host: foreground", 1),
+        (signal.SIGURG, "BaseScene: the back key closed the dialog", 1),
+        (signal.SIGUSR1, "mjhall-host: background", 2),
+        (signal.SIGUSR1, "mjhall-host: foreground", 2),
+    ]
     ok = wait_for("mjhall-host: start")
-    for sig, text, count in ((signal.SIGUSR1, "mjhall-host: background", 1),
-                             (signal.SIGUSR2, None, 0),
-                             (signal.SIGUSR1, "mjhall-host: foreground", 1),
-                             (signal.SIGUSR1, "mjhall-host: background", 2),
-                             (signal.SIGUSR1, "mjhall-host: foreground", 2)):
+    failed = None
+    for sig, text, n in steps:
         if not ok:
             break
-        proc.send_signal(sig)
-        if text:
-            ok = wait_for(text, count)
-        else:
-            time.sleep(0.1)
+        if sig is not None:
+            proc.send_signal(sig)
+        ok = wait_for(text, n)
+        if not ok:
+            failed = text
     proc.send_signal(signal.SIGTERM)
     try:
         code = proc.wait(timeout=10)
@@ -56,11 +80,14 @@ def main():
         proc.kill()
         code = -1
     ok = ok and code == 0 and wait_for("mjhall-host: stop after", 1, 2.0)
+    # The missing key is said once, in one line naming the setting, and the dialog came once.
+    key_lines = count("transport_key")
+    ok = ok and key_lines == 1 and count("BaseScene: dialog shown") == 1
     if not ok:
         print("\n".join(lines))
-        print("check_lifecycle: failed (exit %s)" % code)
+        print("check_lifecycle: failed (exit %s, waiting for %r, %d transport_key lines)" % (code, failed, key_lines))
         return 1
-    print("check_lifecycle: background, foreground and back handled; clean stop")
+    print("check_lifecycle: background, foreground and the back key handled; clean stop")
     return 0
 
 

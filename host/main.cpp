@@ -4,16 +4,19 @@
 // SDL2). --snapshot FILE draws the frames and writes the last one as PNG (".png") or JPEG.
 // The client runs in it as on the device: the application delegate starts the hall; --standins
 // first starts the hall and room stand-ins on 127.0.0.1 and points the client's server list at them.
-// Headless, SIGUSR1 switches background/foreground and SIGUSR2 presses the back key; with a
-// terminal, the keys b (back), p (background/foreground) and q (quit) do the same.
+// Headless, SIGUSR1 switches background/foreground and SIGURG presses the back key (the Java VM in
+// the process takes SIGUSR2 for itself); with a terminal, the keys b (back), p
+// (background/foreground) and q (quit) do the same.
 // --terminate-after N makes, after frame N, the call the loading scene's leave answer makes: the
 // Java side's terminate request, which ends the frame loop.
 
+#include <ftw.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hall/core/AppDelegate.h"
 #include "hall/ui/JniUtils.h"
@@ -69,17 +73,64 @@ struct Options {
     bool standins = false;
 };
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: mjhall-host [--package DIR] [--writable DIR] [--settings FILE] [--frames N] "
-                 "[--seconds S] [--window] [--snapshot FILE] [--standins] [--terminate-after N]\n"
-                 "  window keys: Escape = back, F2 = background/foreground\n");
+// The options: name, value (null for a flag), meaning.
+struct OptionText {
+    const char* name;
+    const char* value;
+    const char* meaning;
+};
+
+const OptionText kOptions[] = {
+    {"--package", "DIR", "the package root (default: the repository's res/)"},
+    {"--writable", "DIR",
+     "the writable folder (default $HOME/.local/share/mjhall; with --standins a "
+     "temporary folder, removed at exit)"},
+    {"--settings", "FILE", "a settings file loaded over the package's client_settings.json"},
+    {"--frames", "N", "stop after N frames"},
+    {"--seconds", "S", "stop after S seconds"},
+    {"--window", nullptr,
+     "show the client in a window (needs a display; Escape = back, F2 = "
+     "background/foreground, closing the window stops)"},
+    {"--snapshot", "FILE", "write the last frame to FILE (.png, .jpg or .jpeg)"},
+    {"--standins", nullptr, "start the hall and room stand-ins on 127.0.0.1 and point the client at them"},
+    {"--terminate-after", "N",
+     "after frame N send the Java side's terminate request (the process then stops)"},
+    {"--help", nullptr, "this text"},
+};
+
+void usage(FILE* to) {
+    std::fprintf(to, "usage: mjhall-host [options]\n");
+    for (const OptionText& o : kOptions) {
+        const std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : std::string());
+        std::fprintf(to, "  %-22s %s\n", left.c_str(), o.meaning);
+    }
+    std::fprintf(to,
+                 "headless: SIGUSR1 = background/foreground, SIGURG = back key, SIGINT/SIGTERM = stop;\n"
+                 "from a terminal, a line with b (back), p (background/foreground) or q (quit)\n");
 }
 
-bool parseArgs(int argc, char** argv, Options& opt) {
+const OptionText* findOption(const std::string& name) {
+    for (const OptionText& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+bool endsWith(std::string text, const char* suffix) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t n = std::strlen(suffix);
+    return text.size() > n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// 0: run; 1: --help shown; 2: refused (the reason is on standard error).
+int parseArgs(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") return false;
+        if (arg == "--help" || arg == "-h") return 1;
+        const OptionText* known = findOption(arg);
+        if (!known) {
+            std::fprintf(stderr, "mjhall-host: unknown option %s\n", arg.c_str());
+            return 2;
+        }
         if (arg == "--window") {
             opt.window = true;
             continue;
@@ -89,8 +140,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             continue;
         }
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "mjhall-host: %s needs a value\n", arg.c_str());
-            return false;
+            std::fprintf(stderr, "mjhall-host: %s needs a value (%s)\n", arg.c_str(), known->value);
+            return 2;
         }
         const char* value = argv[++i];
         char* end = nullptr;
@@ -100,26 +151,56 @@ bool parseArgs(int argc, char** argv, Options& opt) {
             opt.writable = value;
         } else if (arg == "--snapshot") {
             opt.snapshot = value;
+            if (!endsWith(opt.snapshot, ".png") && !endsWith(opt.snapshot, ".jpg") &&
+                !endsWith(opt.snapshot, ".jpeg")) {
+                std::fprintf(stderr, "mjhall-host: --snapshot writes .png, .jpg or .jpeg files, not %s\n",
+                             value);
+                return 2;
+            }
         } else if (arg == "--settings") {
             opt.settings = value;
         } else if (arg == "--frames" || arg == "--terminate-after") {
             (arg == "--frames" ? opt.frames : opt.terminateAfter) = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
                 std::fprintf(stderr, "mjhall-host: bad frame count %s\n", value);
-                return false;
+                return 2;
             }
         } else if (arg == "--seconds") {
             opt.seconds = std::strtod(value, &end);
             if (*value == '\0' || *end != '\0' || opt.seconds < 0.0) {
                 std::fprintf(stderr, "mjhall-host: bad seconds %s\n", value);
-                return false;
+                return 2;
             }
-        } else {
-            std::fprintf(stderr, "mjhall-host: unknown option %s\n", arg.c_str());
-            return false;
         }
     }
-    return true;
+    return 0;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path) == 0 ? 0 : -1;
+}
+
+// A temporary folder of this run, removed with its contents when the host ends.
+struct RunFolder {
+    std::string path;
+    ~RunFolder() {
+        if (!path.empty() && ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
+            std::fprintf(stderr, "mjhall-host: cannot remove %s\n", path.c_str());
+    }
+};
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A window needs a display to show it on; without one SDL would draw off-screen.
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
 }
 
 std::string freshFolder() {
@@ -254,15 +335,32 @@ unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!parseArgs(argc, argv, opt)) {
-        usage();
+    const int parsed = parseArgs(argc, argv, opt);
+    if (parsed == 1) {
+        usage(stdout);
+        return 0;
+    }
+    if (parsed == 2) {
+        usage(stderr);
         return 2;
+    }
+    if (!isFolder(opt.package)) {
+        std::fprintf(stderr, "mjhall-host: no package folder %s\n", opt.package.c_str());
+        return 1;
+    }
+    if (opt.window && !haveDisplay()) {
+        std::fprintf(stderr,
+                     "mjhall-host: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set "
+                     "(run without --window, or under xvfb-run)\n");
+        return 1;
     }
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->setPackageRoot(absolute(opt.package));
     // The stand-ins' server list goes to a fresh folder unless one is named, so it never outlives the run.
+    RunFolder runFolder;
+    if (opt.standins && opt.writable.empty()) runFolder.path = freshFolder();
     std::string writable =
-        opt.standins && opt.writable.empty() ? freshFolder() : chooseWritable(absolute(opt.writable));
+        opt.standins && opt.writable.empty() ? runFolder.path : chooseWritable(absolute(opt.writable));
     if (writable.empty()) {
         std::fprintf(stderr, "mjhall-host: no writable folder\n");
         return 1;
@@ -285,7 +383,7 @@ int main(int argc, char** argv) {
     action.sa_handler = onBackgroundSignal;
     ::sigaction(SIGUSR1, &action, nullptr);
     action.sa_handler = onBackSignal;
-    ::sigaction(SIGUSR2, &action, nullptr);
+    ::sigaction(SIGURG, &action, nullptr);
 
     HostStandins standins;
     if (opt.standins && !standins.start()) return 1;

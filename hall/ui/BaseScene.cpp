@@ -7,6 +7,7 @@
 #include "hall/ui/DepositNotDlg.h"
 #include "hall/ui/HallDialogListeners.h"
 #include "hall/ui/InfoDialog.h"
+#include "platform/engine/base/Log.h"
 
 BaseScene::BaseScene() : core_(ICore::sharedCore()), hallCore_(HallCore::sharedHallCore()) {}
 
@@ -33,6 +34,7 @@ void BaseScene::keyBackClicked() {
     if (isUnexpectionLayerVisible()) return;
     if (engine::Node* dialog = getChildByTag(kDialogTag)) {
         removeChild(dialog, true);
+        HC_LOGI("BaseScene: the back key closed the dialog");
         return;
     }
     onKeyBackClicked();
@@ -45,6 +47,7 @@ void BaseScene::showDialog(const char* text, OnPositiveClickListener* positive,
     if (dialog == nullptr) return;
     dialog->setPosition(engine::Point(0, 0));
     addChild(dialog, kDialogZOrder, kDialogTag);
+    HC_LOGI("BaseScene: dialog shown");
 }
 
 namespace {
