@@ -3,14 +3,20 @@
 #   scripts/dev.sh run [host options]   build and run the desktop host
 #   scripts/dev.sh test                 build and run every test, then again under sanitizers
 set -eu
+CALLER=$(pwd)
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-PACKAGES="cmake ninja-build ccache g++ pkg-config python3 \
+# Names without a release number, so they resolve on Debian 12 and 13 alike.
+# Building and running the host:
+RUN_PACKAGES="cmake ninja-build ccache g++ pkg-config \
   zlib1g-dev libprotobuf-dev protobuf-compiler libjsoncpp-dev libtinyxml2-dev libcurl4-openssl-dev \
-  libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev openjdk-17-jdk-headless python3-cryptography \
-  clang clang-format libclang-rt-14-dev \
-  libfreetype-dev fonts-wqy-microhei fonts-dejavu-core libsdl2-dev xvfb xauth python3-pil"
+  libpng-dev libjpeg-dev libssl-dev default-jdk-headless \
+  libfreetype-dev fonts-wqy-microhei fonts-dejavu-core libsdl2-dev"
+# And for the tests, the clang pass, the sanitizers and the fuzzer:
+TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev python3-cryptography \
+  clang clang-format libclang-rt-dev xvfb xauth python3-pil"
+PACKAGES=$RUN_PACKAGES
 
 ensure_packages() {
   missing=""
@@ -54,9 +60,12 @@ case "$cmd" in
   run)
     ensure_packages
     build build/release -DCMAKE_BUILD_TYPE=Release -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF
-    exec build/release/host/mjhall-host --standins "$@"
+    # Relative paths among the options (--snapshot shot.png) are the caller's.
+    cd "$CALLER"
+    exec "$ROOT/build/release/host/mjhall-host" --standins "$@"
     ;;
   test)
+    PACKAGES="$RUN_PACKAGES $TEST_PACKAGES"
     ensure_packages
     check_format
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo

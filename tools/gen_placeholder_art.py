@@ -8,9 +8,15 @@ PNG bytes, which the engine recognises from the bytes, not from the name). Every
 in "base_all.plist" and every table frame in "game_widgets.plist", the sheets that the screens load
 first, so a frame is found whichever of its sheets a screen loaded.
 
+The pictures are drawn by this file's own code (fills, borders and a 5 x 7 bitmap font), so their
+pixels do not depend on the imaging library; Pillow only encodes them. The check therefore compares
+what matters rather than encoder bytes: the property lists byte for byte (frame rectangles, sizes,
+names), and every picture decoded: the same size, PNG pixels equal, JPEG pixels within the noise of
+another encoder.
+
 usage: gen_placeholder_art.py [--out DIR] [--check]
   --out DIR  the package root to write into (default: res/ of this repository)
-  --check    regenerate into a temporary folder and compare byte for byte with the package
+  --check    regenerate and compare with the package (see above)
 """
 
 import io
@@ -18,10 +24,9 @@ import json
 import os
 import re
 import sys
-import tempfile
 import zlib
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -29,7 +34,11 @@ SHEET_WIDTH = 1024
 # The client sets the content scale to 480 / 720 and reads its art as pixels of the 854 x 480
 # screen: pictures are drawn at that scale, so that their sizes in points are the ones listed here.
 PIXELS_PER_POINT = 2.0 / 3.0
-FONT = ImageFont.load_default()  # the built-in bitmap font: identical output on every run
+# A JPEG picture matches when its pixels differ on average by at most this much per channel and
+# almost none (this share) by more than JPEG_LOUD.
+JPEG_MEAN = 2.0
+JPEG_LOUD = 40
+JPEG_LOUD_SHARE = 0.002
 
 TILE_FACES = ("hand_normal_", "hand_select_", "hand_pgc_", "middle0_", "middle1_", "middle2_", "middle3_")
 FIXED_SIZES = {
@@ -96,48 +105,139 @@ def tile_label(name):
     return None
 
 
-def text_block(text, width, height, colour):
-    """The text in the bitmap font, enlarged by a whole factor to fill up to the box."""
-    left, top, right, bottom = FONT.getbbox(text)
-    tw, th = max(1, right - left), max(1, bottom - top)
-    scale = max(1, min((width - 4) // tw, (height - 4) // th))
+GLYPHS = {
+    "0": ".###.|#...#|#..##|#.#.#|##..#|#...#|.###.",
+    "1": "..#..|.##..|..#..|..#..|..#..|..#..|.###.",
+    "2": ".###.|#...#|....#|...#.|..#..|.#...|#####",
+    "3": "#####|...#.|..#..|...#.|....#|#...#|.###.",
+    "4": "...#.|..##.|.#.#.|#..#.|#####|...#.|...#.",
+    "5": "#####|#....|####.|....#|....#|#...#|.###.",
+    "6": "..##.|.#...|#....|####.|#...#|#...#|.###.",
+    "7": "#####|....#|...#.|..#..|.#...|.#...|.#...",
+    "8": ".###.|#...#|#...#|.###.|#...#|#...#|.###.",
+    "9": ".###.|#...#|#...#|.####|....#|...#.|.##..",
+    "A": ".###.|#...#|#...#|#####|#...#|#...#|#...#",
+    "B": "####.|#...#|#...#|####.|#...#|#...#|####.",
+    "C": ".###.|#...#|#....|#....|#....|#...#|.###.",
+    "D": "###..|#..#.|#...#|#...#|#...#|#..#.|###..",
+    "E": "#####|#....|#....|####.|#....|#....|#####",
+    "F": "#####|#....|#....|####.|#....|#....|#....",
+    "G": ".###.|#...#|#....|#.###|#...#|#...#|.####",
+    "H": "#...#|#...#|#...#|#####|#...#|#...#|#...#",
+    "I": ".###.|..#..|..#..|..#..|..#..|..#..|.###.",
+    "J": "..###|...#.|...#.|...#.|...#.|#..#.|.##..",
+    "K": "#...#|#..#.|#.#..|##...|#.#..|#..#.|#...#",
+    "L": "#....|#....|#....|#....|#....|#....|#####",
+    "M": "#...#|##.##|#.#.#|#.#.#|#...#|#...#|#...#",
+    "N": "#...#|#...#|##..#|#.#.#|#..##|#...#|#...#",
+    "O": ".###.|#...#|#...#|#...#|#...#|#...#|.###.",
+    "P": "####.|#...#|#...#|####.|#....|#....|#....",
+    "Q": ".###.|#...#|#...#|#...#|#.#.#|#..#.|.##.#",
+    "R": "####.|#...#|#...#|####.|#.#..|#..#.|#...#",
+    "S": ".####|#....|#....|.###.|....#|....#|####.",
+    "T": "#####|..#..|..#..|..#..|..#..|..#..|..#..",
+    "U": "#...#|#...#|#...#|#...#|#...#|#...#|.###.",
+    "V": "#...#|#...#|#...#|#...#|#...#|.#.#.|..#..",
+    "W": "#...#|#...#|#...#|#.#.#|#.#.#|#.#.#|.#.#.",
+    "X": "#...#|#...#|.#.#.|..#..|.#.#.|#...#|#...#",
+    "Y": "#...#|#...#|.#.#.|..#..|..#..|..#..|..#..",
+    "Z": "#####|....#|...#.|..#..|.#...|#....|#####",
+    "_": ".....|.....|.....|.....|.....|.....|#####",
+    "-": ".....|.....|.....|#####|.....|.....|.....",
+    ".": ".....|.....|.....|.....|.....|.##..|.##..",
+    "?": ".###.|#...#|....#|...#.|..#..|.....|..#..",
+    " ": ".....|.....|.....|.....|.....|.....|.....",
+}
+GLYPH_W, GLYPH_H = 5, 7
+
+
+class Canvas:
+    """RGBA pixels, row by row."""
+
+    def __init__(self, w, h, colour):
+        self.width, self.height = w, h
+        self.px = bytearray(bytes(colour) * (w * h))
+
+    def rect(self, x0, y0, x1, y1, colour):
+        """Fills the pixels x0 <= x < x1, y0 <= y < y1 (clipped)."""
+        x0, y0, x1, y1 = max(0, x0), max(0, y0), min(self.width, x1), min(self.height, y1)
+        if x0 >= x1:
+            return
+        row = bytes(colour) * (x1 - x0)
+        for y in range(y0, y1):
+            at = (y * self.width + x0) * 4
+            self.px[at:at + len(row)] = row
+
+    def border(self, colour, width=2):
+        w, h = self.width, self.height
+        self.rect(0, 0, w, width, colour)
+        self.rect(0, h - width, w, h, colour)
+        self.rect(0, 0, width, h, colour)
+        self.rect(w - width, 0, w, h, colour)
+
+    def paste(self, other, x, y):
+        for row in range(other.height):
+            src = row * other.width * 4
+            dst = ((y + row) * self.width + x) * 4
+            self.px[dst:dst + other.width * 4] = other.px[src:src + other.width * 4]
+
+    def image(self):
+        return Image.frombytes("RGBA", (self.width, self.height), bytes(self.px))
+
+
+def text_size(text):
+    return len(text) * (GLYPH_W + 1) - 1, GLYPH_H
+
+
+def draw_text(canvas, text, width, height, colour):
+    """The text in the bitmap font, enlarged by a whole factor to fill up to the box, centred in it;
+    False when it does not fit."""
+    tw, th = text_size(text)
     if tw > width - 4 or th > height - 4:
-        return None
-    small = Image.new("RGBA", (tw, th), (0, 0, 0, 0))
-    ImageDraw.Draw(small).text((-left, -top), text, font=FONT, fill=colour)
-    return small.resize((tw * scale, th * scale), Image.NEAREST)
+        return False
+    scale = max(1, min((width - 4) // tw, (height - 4) // th))
+    x0 = (width - tw * scale) // 2
+    y0 = (height - th * scale) // 2
+    for i, ch in enumerate(text):
+        rows = GLYPHS.get(ch.upper(), GLYPHS["?"]).split("|")
+        for gy, row in enumerate(rows):
+            for gx, cell in enumerate(row):
+                if cell == "#":
+                    x = x0 + (i * (GLYPH_W + 1) + gx) * scale
+                    y = y0 + gy * scale
+                    canvas.rect(x, y, x + scale, y + scale, colour)
+    return True
 
 
 def draw_frame(name, size):
     w, h = size
     label = tile_label(name)
     if label is not None:
-        img = Image.new("RGBA", (w, h), (250, 244, 226, 255))
-        ImageDraw.Draw(img).rectangle([0, 0, w - 1, h - 1], outline=(120, 110, 90, 255), width=2)
+        img = Canvas(w, h, (250, 244, 226, 255))
+        img.border((120, 110, 90, 255))
         ink = {"W": (200, 30, 30, 255), "T": (20, 130, 40, 255), "B": (30, 60, 190, 255)}.get(label[-1], (40, 40, 40, 255))
-        block = text_block(label, w, h, ink)
+        draw_text(img, label, w, h, ink)
     else:
         fill = colour_of(name)
-        img = Image.new("RGBA", (w, h), fill)
+        img = Canvas(w, h, fill)
         border = tuple(max(0, c - 60) for c in fill[:3]) + (255,)
         if w > 4 and h > 4:
-            ImageDraw.Draw(img).rectangle([0, 0, w - 1, h - 1], outline=border, width=2)
+            img.border(border)
         base = name.rsplit(".", 1)[0]
-        block = text_block(base, w, h, (255, 255, 255, 255)) or text_block(base[-8:], w, h, (255, 255, 255, 255))
-    if block is not None:
-        img.alpha_composite(block, ((w - block.width) // 2, (h - block.height) // 2))
+        if not draw_text(img, base, w, h, (255, 255, 255, 255)):
+            draw_text(img, base[-8:], w, h, (255, 255, 255, 255))
     return img
 
 
-def png_bytes(img):
+def png_bytes(canvas):
     out = io.BytesIO()
-    img.save(out, "PNG", optimize=True)
+    canvas.image().save(out, "PNG", optimize=True)
     return out.getvalue()
 
 
-def jpeg_bytes(img):
+def jpeg_bytes(canvas):
     out = io.BytesIO()
-    img.convert("RGB").save(out, "JPEG", quality=80)
+    canvas.image().convert("RGB").save(out, "JPEG", quality=80)
     return out.getvalue()
 
 
@@ -188,9 +288,9 @@ def build(manifest):
         # A sheet whose frames no screen names still exists, so that loading it succeeds.
         base = sheet[: -len(".plist")]
         placed, height = pack(v["frames"])
-        texture = Image.new("RGBA", (SHEET_WIDTH, height), (0, 0, 0, 0))
+        texture = Canvas(SHEET_WIDTH, height, (0, 0, 0, 0))
         for name, (x, y, w, h) in placed.items():
-            texture.paste(draw_frame(name, (w, h)), (x, y))
+            texture.paste(draw_frame(name, (w, h)), x, y)
         data = png_bytes(texture)
         files["%s/%s.png" % (v["folder"], base)] = data
         files["%s/%s" % (v["folder"], sheet)] = plist_text(placed, base + ".png", SHEET_WIDTH, height)
@@ -234,24 +334,57 @@ def main(argv):
         write(files, out)
         print("placeholder art: %d files, %d bytes" % (len(files), sum(map(len, files.values()))))
         return 0
-    with tempfile.TemporaryDirectory() as tmp:
-        write(files, tmp)
-        bad = []
-        for rel in sorted(files):
-            with open(os.path.join(tmp, rel), "rb") as a:
-                fresh = a.read()
-            try:
-                with open(os.path.join(out, rel), "rb") as b:
-                    kept = b.read()
-            except OSError:
-                kept = None
-            if fresh != kept:
-                bad.append(rel)
-        if bad:
-            print("placeholder art differs from the generator: %s" % ", ".join(bad[:10]))
-            return 1
-    print("placeholder art: %d files identical" % len(files))
+    bad = []
+    for rel in sorted(files):
+        try:
+            with open(os.path.join(out, rel), "rb") as f:
+                kept = f.read()
+        except OSError:
+            bad.append(rel + " (missing)")
+            continue
+        why = difference(rel, files[rel], kept)
+        if why:
+            bad.append("%s (%s)" % (rel, why))
+    if bad:
+        print("placeholder art differs from the generator: %s" % ", ".join(bad[:10]))
+        return 1
+    print("placeholder art: %d files match" % len(files))
     return 0
+
+
+def decoded(data):
+    img = Image.open(io.BytesIO(data))
+    img.load()
+    return img
+
+
+def difference(rel, fresh, kept):
+    """Why the kept file is not the generator's, or None."""
+    if not (rel.endswith(".png") or rel.endswith(".jpg") or rel.endswith(".pvr.ccz")):
+        return None if fresh == kept else "other bytes"
+    if fresh == kept:
+        return None
+    try:
+        a, b = decoded(fresh), decoded(kept)
+    except Exception as e:  # a file that no longer decodes
+        return "does not decode: %s" % e
+    if a.size != b.size:
+        return "size %dx%d, expected %dx%d" % (b.size + a.size)
+    if a.format != b.format:
+        return "format %s, expected %s" % (b.format, a.format)
+    if a.format == "PNG":
+        return None if a.convert("RGBA").tobytes() == b.convert("RGBA").tobytes() else "other pixels"
+    pa, pb = a.convert("RGB").tobytes(), b.convert("RGB").tobytes()
+    total, loud = 0, 0
+    for i in range(0, len(pa), 3):
+        d = max(abs(pa[i] - pb[i]), abs(pa[i + 1] - pb[i + 1]), abs(pa[i + 2] - pb[i + 2]))
+        total += abs(pa[i] - pb[i]) + abs(pa[i + 1] - pb[i + 1]) + abs(pa[i + 2] - pb[i + 2])
+        loud += d > JPEG_LOUD
+    pixels = len(pa) // 3
+    mean = total / float(len(pa))
+    if mean > JPEG_MEAN or loud > JPEG_LOUD_SHARE * pixels:
+        return "other pixels (mean difference %.2f, %d pixels off by more than %d)" % (mean, loud, JPEG_LOUD)
+    return None
 
 
 if __name__ == "__main__":

@@ -155,12 +155,14 @@ TEST(Flate, CorruptStreamsFail) {
     badTrailer[badTrailer.size() - 1] = static_cast<char>(badTrailer.back() ^ 0x55);  // Adler-32 mismatch
     // Valid blocks with output, then a block of the reserved type: the output so far must go too.
     const std::string badTail = good + std::string("\xff\xff", 2);
-    std::string("\x78\x9c", 2) + std::string("\x63\x00\x03\x00", 4);  // distance too far back
+    // A fixed-code block whose first code is a copy of length 3 from distance 1, before any output.
+    const std::string tooFarBack("\x78\x9c\x03\x02\x00\x00\x00\x00\x01", 9);
 
     const std::pair<const char*, std::string> cases[] = {
-        {"header check", badHeader},         {"reserved block type", badBlockType},
-        {"Adler-32 trailer", badTrailer},    {"preset dictionary", dict},
-        {"bad block after output", badTail}, {"not zlib at all", "plain text here"},
+        {"header check", badHeader},           {"reserved block type", badBlockType},
+        {"Adler-32 trailer", badTrailer},      {"preset dictionary", dict},
+        {"bad block after output", badTail},   {"not zlib at all", "plain text here"},
+        {"distance too far back", tooFarBack},
     };
     for (const auto& c : cases) {
         std::string got;
