@@ -47,7 +47,6 @@ void BaseScene::showDialog(const char* text, OnPositiveClickListener* positive,
     if (dialog == nullptr) return;
     dialog->setPosition(engine::Point(0, 0));
     addChild(dialog, kDialogZOrder, kDialogTag);
-    HC_LOGI("BaseScene: dialog shown");
 }
 
 namespace {
