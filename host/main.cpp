@@ -92,7 +92,8 @@ const OptionText kOptions[] = {
      "show the client in a window (needs a display; Escape = back, F2 = "
      "background/foreground, closing the window stops)"},
     {"--snapshot", "FILE", "write the last frame to FILE (.png, .jpg or .jpeg)"},
-    {"--standins", nullptr, "start the hall and room stand-ins on 127.0.0.1 and point the client at them"},
+    {"--standins", nullptr,
+     "start the hall, room and game stand-ins on 127.0.0.1 and point the client at them"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},

@@ -13,7 +13,7 @@ import shlex
 import subprocess
 import sys
 
-OPTIONS = ("--settings", "--hall-port", "--room-port", "--game-id", "--seconds")
+OPTIONS = ("--settings", "--hall-port", "--room-port", "--game-port", "--game-id", "--seconds")
 REFUSED = (
     ["--hall-port"],                 # no value
     ["--hall-port", "abc"],          # not a number
@@ -21,6 +21,7 @@ REFUSED = (
     ["--hall-port", "-1"],
     ["--room-port", "31629x"],
     ["--room-port", ""],
+    ["--game-port", "65536"],
     ["--game-id", "x"],
     ["--seconds"],
     ["--seconds", "-3"],
@@ -71,11 +72,11 @@ def main():
             problems.append("documented game id %s, the package's is %d" % (given.get("--game-id"), game_id))
         # As written, on ports of its own, for no time at all.
         args = words[1:]
-        for option in ("--hall-port", "--room-port"):
+        for option in ("--hall-port", "--room-port", "--game-port"):
             if option in args:
                 args[args.index(option) + 1] = "0"
         r = run(tool, args + ["--seconds", "0"], cwd=root)
-        if r.returncode != 0 or not re.search(r"^hall 127\.0\.0\.1:\d+ \(list port -?\d+\), room 127\.0\.0\.1:\d+$",
+        if r.returncode != 0 or not re.search(r"^hall 127\.0\.0\.1:\d+ \(list port -?\d+\), room 127\.0\.0\.1:\d+\b",
                                               r.stdout, re.M):
             problems.append("documented command: exit %d, stdout %r, stderr %r" % (r.returncode, r.stdout, r.stderr))
 
