@@ -125,6 +125,10 @@ public:
     int current() const { return current_; }  // the chair to catch or throw; the thrower in Claims
     int banker() const { return banker_; }
     int lastTile() const { return lastTile_; }
+    // The tile the chairs are asked about: the thrown one (Claims) or the one added to a pung (Rob).
+    int tileInPlay() const {
+        return phase_ == Phase::Rob ? wonTile_ : phase_ == Phase::Claims ? lastTile_ : -1;
+    }
     const Seat& seat(int chair) const { return seats_[chair]; }
     const std::vector<DealerEvent>& events() const { return events_; }
     const DealerHandEnd& handEnd() const { return end_; }

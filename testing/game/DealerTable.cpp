@@ -120,6 +120,18 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         const std::vector<SoloPlayer> p = players();
         if (playing) {
             server.answer(r, kEnterDxxw, tableInfo(dealer_->tableStateFor(chair), &p));
+            // A question the chair had not answered when it left is asked again.
+            const Dealer::Phase ph = dealer_->phase();
+            if (dealer_->offer(chair) && (ph == Dealer::Phase::Claims || ph == Dealer::Phase::Rob)) {
+                std::array<int32_t, 4> flags{{0, 0, 0, 0}};
+                for (int c = 0; c < 4; ++c) flags[c] = dealer_->offer(c);
+                const int from = dealer_->current(), tile = dealer_->tileInPlay();
+                if (ph == Dealer::Phase::Claims)
+                    server.wire().push(r.conn, kNtfCardsThrow,
+                                       cardsThrow(chairs_[from].userId, from, flags, tile));
+                else
+                    server.wire().push(r.conn, kNtfPreGangOk, preGangOk(from, from, tile, 2, flags));
+            }
             return true;
         }
         std::array<int32_t, 8> status{{0, 0, 0, 0, 0, 0, 0, 0}};

@@ -6,7 +6,8 @@
 // box stay the GameStandin's.
 //
 // Answers: enter 10 with the enter info (bots started) and the four players, or 210210 with the
-// chair's table state while its hand runs; start 10, then 211040 with each chair's start data when
+// chair's table state while its hand runs (followed by the throw or pre-kong notice again when the
+// chair had a claim to answer); start 10, then 211040 with each chair's start data when
 // all have started; throw 10 (the record echoed) and 221170 to every chair; catch 10 with the caught
 // tile, 229160 to every chair (the tile hidden as 200 from the others), 229101 when the wall is
 // empty; pass: 229165 to the passer; peng and chi 10, kongs 10 with the replacement tile (an added

@@ -95,4 +95,43 @@ TEST_F(DealerTableTest, AClientPlaysSeededHandsToTheirEndAgainstThreeBots) {
     EXPECT_TRUE(server.problems().empty()) << server.problems().front();
 }
 
+TEST_F(DealerTableTest, AClientThatLeavesMidHandComesBackToItsTilesAndPlaysOn) {
+    auto t = table(23);
+    const int chair = t->seat(kUser, "tester");
+    std::vector<int> before;
+    {
+        testing_support::TablePlayer p(server.port(), kUser, kRoom, kTable, chair);
+        ASSERT_TRUE(pumpUntil([&] { return p.connected(); }));
+        p.enter();
+        p.start();
+        // Two throws into the hand; then it stops acting, takes the answers to what it sent and goes.
+        ASSERT_TRUE(pumpUntil([&] { return p.play() || p.throws() >= 2; }));
+        p.setPassive(true);
+        ASSERT_FALSE(p.play()) << "the seed ends the hand too soon for this test";
+        ASSERT_TRUE(pumpUntil([&] {
+            p.play();
+            return static_cast<int>(server.requests().size()) == p.sent();
+        }));
+        pumpUntil([&] { return p.play(); }, 100);
+        before = p.hand();
+    }
+    ASSERT_EQ(t->phase() == testing_support::Dealer::Phase::Ended, false);
+    testing_support::TablePlayer back(server.port(), kUser, kRoom, kTable, chair);
+    ASSERT_TRUE(pumpUntil([&] { return back.connected(); }));
+    back.enter();
+    ASSERT_TRUE(pumpUntil([&] {
+        back.play();
+        return back.enterCode != 0;
+    }));
+    ASSERT_EQ(back.enterCode, 210210);
+    ASSERT_EQ(back.enterReply.size(), 7476u + 60u + 4 * 136u);
+    EXPECT_EQ(back.hand(), before);
+    EXPECT_EQ(g::word(back.enterReply, (7476 + 8) / 4), 4);
+    ASSERT_TRUE(pumpUntil([&] { return back.play(); }, 10000)) << back.fault;
+    EXPECT_EQ(back.fault, "");
+    std::string why;
+    EXPECT_TRUE(t->accounted(&why)) << why;
+    EXPECT_TRUE(server.problems().empty()) << server.problems().front();
+}
+
 }  // namespace

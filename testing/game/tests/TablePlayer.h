@@ -37,6 +37,11 @@ public:
     }
 
     bool connected() { return notify_.events(3) > 0; }
+    // Throws made (the client's own count), and every request sent.
+    int throws() const { return throws_; }
+    int sent() const { return static_cast<int>(sent_.size()); }
+    // A passive player only follows its hand from the answers; it sends nothing more.
+    void setPassive(bool on) { passive_ = on; }
     void enter() {
         std::string v = words(60, {{32, 1}, {36, 0}, {40, 1}});
         v.replace(0, 3, "AND");
@@ -52,10 +57,11 @@ public:
     bool play() {
         const std::vector<ReceivedMessage> all = notify_.records();
         for (; seen_ < all.size(); ++seen_) take(all[seen_]);
-        if (mustThrow_ && !ended_) {
+        if (mustThrow_ && !ended_ && !passive_) {
             mustThrow_ = false;
             int tile = DealerBot().chooseThrow(hand_);
             hand_.erase(std::find(hand_.begin(), hand_.end(), tile));
+            ++throws_;
             send(221080,
                  head(108, {{20, table_}, {24, chair_}, {28, user_}, {80, 1}, {100, 1}, {104, tile}}));
         }
@@ -79,6 +85,7 @@ private:
         return words(n, more);
     }
     void send(int32_t id, std::string r) {
+        if (passive_) return;
         int s = client_->sendRequest(id, &r[0], static_cast<int>(r.size()), true);
         sent_[s] = id;
     }
@@ -95,7 +102,13 @@ private:
                     hand_.clear();
                     for (int i = 0; i < 32 && game::word(d, (4868 / 4) + i) >= 0; ++i)
                         hand_.push_back(game::word(d, 4868 / 4 + i));
-                    mustThrow_ = game::word(d, 13) == chair_ && (game::word(d, 14) & game::kStatusWaitThrow);
+                    // Its turn: to throw, or to catch.
+                    if (game::word(d, 13) == chair_) {
+                        if (game::word(d, 14) & game::kStatusWaitThrow)
+                            mustThrow_ = true;
+                        else
+                            catchTile();
+                    }
                 }
                 return;
             }
@@ -165,6 +178,8 @@ private:
     bool mustThrow_ = false;
     bool next_ = false;
     bool ended_ = false;
+    int throws_ = 0;
+    bool passive_ = false;
 };
 
 }  // namespace testing_support
