@@ -245,7 +245,8 @@ TEST_F(WebViewTest, FailuresAndTheTimeLimitReportDidFail) {
     ASSERT_TRUE(loadAndSettle("/"));
     take();
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& target : {url("/missing"), url("/stall"), refused}) {
+    recordLogs();
+    for (const std::string& target : {url("/missing?UserName=wqn009&Key=5ec7e7"), url("/stall"), refused}) {
         SCOPED_TRACE(target);
         view_->loadURL(target);
         ASSERT_TRUE(settle());
@@ -253,6 +254,8 @@ TEST_F(WebViewTest, FailuresAndTheTimeLimitReportDidFail) {
         EXPECT_EQ(headless()->currentURL(), url("/"));
         EXPECT_FALSE(headless()->isLoading());
     }
+    EXPECT_TRUE(logged("/missing"));
+    EXPECT_FALSE(logged("wqn009") || logged("5ec7e7")) << "a page's query reached the log";
     // The stalled page gave up at its limit, not at the default of 15 s.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }

@@ -181,8 +181,10 @@ void HeadlessWebView::onReply(uint64_t load, Kind kind, HttpResponse* response) 
     loading_ = false;
     const std::string url = response->getHttpRequest()->getUrl();
     if (!response->isSucceed()) {
-        HC_LOGI("HeadlessWebView: %s did not load (status %ld, %s)", url.c_str(), response->getResponseCode(),
-                response->getErrorBuffer());
+        // Without the query: the hall's pages carry the player's name, device ids and signatures there.
+        const std::string shown = url.substr(0, url.find_first_of("?#"));
+        HC_LOGI("HeadlessWebView: %s did not load (status %ld, %s)", shown.c_str(),
+                response->getResponseCode(), response->getErrorBuffer());
         view()->didFailLoading(url);
         return;
     }
