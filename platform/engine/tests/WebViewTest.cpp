@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/art/Image.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/LayerColor.h"
@@ -64,6 +65,23 @@ HttpTestReply site(const HttpTestRequest& request) {
     return missing;
 }
 
+// A web view that says when it is destroyed.
+class GoneView : public WebView {
+public:
+    static GoneView* make(bool* gone) {
+        GoneView* view = new GoneView();
+        view->gone_ = gone;
+        view->init();
+        view->autorelease();
+        return view;
+    }
+    ~GoneView() override { *gone_ = true; }
+
+private:
+    GoneView() = default;
+    bool* gone_ = nullptr;
+};
+
 class WebViewTest : public testing_support::StageTest {
 protected:
     void SetUp() override {
@@ -105,8 +123,8 @@ protected:
 
     // A view on stage whose hooks write "ask /path", "finish /path" and "fail /path" into events_;
     // refuse_ decides the should-start answers.
-    WebView* makeView() {
-        WebView* view = WebView::create();
+    WebView* makeView(WebView* made = nullptr) {
+        WebView* view = made ? made : WebView::create();
         view->setShouldStartLoadingHook([this](WebView* v, const std::string& u) {
             EXPECT_EQ(v, view_);
             events_.push_back("ask " + path(u));
@@ -276,11 +294,15 @@ TEST_F(WebViewTest, HooksAreNeverCalledOnAReleasedView) {
     engine::Settings::instance().set("webview_page_timeout_ms", "300");
     for (const char* target : {"/", "/stall", "/missing"}) {
         SCOPED_TRACE(target);
-        makeView();
+        bool gone = false;
+        makeView(GoneView::make(&gone));
         view_->loadURL(url(target));
         view_->removeFromParentAndCleanup(true);
         view_ = nullptr;
-        step(1.0f / 60);  // the pool lets the view go
+        // Gone before any frame could hand it its page (a frame runs the replies before it drains
+        // the pool).
+        engine::AutoreleasePool::instance().clear();
+        ASSERT_TRUE(gone);
         ASSERT_TRUE(settle());
         EXPECT_EQ(requestsFor(target), 1u);
         EXPECT_TRUE(take().empty());
