@@ -186,6 +186,17 @@ void GameConfig::readRoot(const Json::Value& mconfig) {
 
     readUtils(block(mconfig, "utils"));
 
+    readIntOrText(block(mconfig, "nd91"), "appid", nd91Appid_);
+    readIntOrText(block(mconfig, "bd1"), "appid", bd1Appid_);
+    readText(mconfig, "usingsdk", usingSdk_);
+    if (!usingSdk_.empty()) {
+        const Json::Value& sdk = block(mconfig, usingSdk_.c_str());
+        readIntOrText(sdk, "appid", sdkAppid_);
+        readIntOrText(sdk, "thirdchannelid", sdkThirdChannelId_);
+        readInt(sdk, "sdkid", sdkId_);
+        readIntOrText(sdk, "payver", sdkPayVer_);
+    }
+
     // "paymethods" is read and ignored.
     HC_LOGD("not channel");
 }

@@ -114,6 +114,17 @@ public:
     // No key of the file fills these: an empty name and an empty map.
     std::string getUsingSDKPayProxyName() const { return sdkPayProxyName_; }
     std::map<std::string, std::string> getSDKPayParaPairs() const { return sdkPayParaPairs_; }
+    // The pay module's blocks of the file: "nd91"."appid", "bd1"."appid", and of the block named by
+    // "usingsdk" its "appid", "thirdchannelid", "sdkid" and "payver"; empty or 0 when missing.
+    const std::string& getNd91Appid() const { return nd91Appid_; }
+    const std::string& getBD1Appid() const { return bd1Appid_; }
+    const std::string& getUsingSDKName() const { return usingSdk_; }
+    const std::string& getSDKAppid() const { return sdkAppid_; }
+    const std::string& getSDKThirdChannelid() const { return sdkThirdChannelId_; }
+    int getSDKNameID() const { return sdkId_; }
+    const std::string& getSDKPayVer() const { return sdkPayVer_; }
+    // "appversioninfo"."gameversion" as written.
+    const std::string& getGameVersionText() const { return gameVersion_; }
 
     bool isCheckinSupport() const { return checkin_ == 1; }
     int getCheckInActId() const { return checkinActId_; }
@@ -197,6 +208,13 @@ private:
     int depositPay_ = 0;
     std::string sdkPayProxyName_;
     std::map<std::string, std::string> sdkPayParaPairs_;
+    std::string nd91Appid_;
+    std::string bd1Appid_;
+    std::string usingSdk_;
+    std::string sdkAppid_;
+    std::string sdkThirdChannelId_;
+    int sdkId_ = 0;
+    std::string sdkPayVer_;
 
     int checkin_ = 0;
     int checkinActId_ = 0;

@@ -1,5 +1,7 @@
 #include "hall/ui/Base64.h"
 
+#include <cstring>
+
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 }
@@ -27,4 +29,37 @@ std::string base64Encode(const char* data, unsigned length) {
         out += '=';
     }
     return out;
+}
+
+int base64Decode(const char* text, unsigned length, std::vector<unsigned char>& out) {
+    out.clear();
+    if (text == nullptr) return 0;
+    unsigned value = 0;
+    int bits = 0;
+    unsigned i = 0;
+    for (; i < length; ++i) {
+        char c = text[i];
+        if (c == '=') break;
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+        const char* at = c ? std::strchr(kAlphabet, c) : nullptr;
+        if (!at) {
+            out.clear();
+            return -1;
+        }
+        value = (value << 6) | static_cast<unsigned>(at - kAlphabet);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<unsigned char>((value >> bits) & 0xFF));
+        }
+    }
+    // After the padding only more padding and white space may follow.
+    for (; i < length; ++i) {
+        char c = text[i];
+        if (c != '=' && c != '\r' && c != '\n' && c != ' ' && c != '\t') {
+            out.clear();
+            return -1;
+        }
+    }
+    return static_cast<int>(out.size());
 }

@@ -259,6 +259,26 @@ TEST(GameConfig, RoomStatesAndRanks) {
     EXPECT_STREQ(rooms.getDefaultRankBg(), "rankbg_default.png");
 }
 
+// The pay module's blocks: "nd91", "bd1" and the block that "usingsdk" names; numbers read as text.
+TEST(GameConfig, PayModuleBlocks) {
+    GameConfig c;
+    ASSERT_TRUE(c.loadConfigureText(fixture("pay_blocks.json")));
+    EXPECT_EQ(c.getNd91Appid(), "100234");
+    EXPECT_EQ(c.getBD1Appid(), "bd-5521");
+    EXPECT_EQ(c.getUsingSDKName(), "anysdk");
+    EXPECT_EQ(c.getSDKAppid(), "sdk-app");
+    EXPECT_EQ(c.getSDKThirdChannelid(), "880");
+    EXPECT_EQ(c.getSDKNameID(), 99);
+    EXPECT_EQ(c.getSDKPayVer(), "2.0");
+    EXPECT_EQ(c.getGameVersionText(), "1.4.2");
+
+    GameConfig none;
+    ASSERT_TRUE(none.loadConfigureText(fixture("versions_only.json")));
+    EXPECT_EQ(none.getNd91Appid(), "");
+    EXPECT_EQ(none.getSDKAppid(), "");
+    EXPECT_EQ(none.getSDKNameID(), 0);
+}
+
 // The package's own file through the engine's search folders, and a missing file.
 TEST(GameConfig, LoadsThePackageFileAndLogsAMissingOne) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
