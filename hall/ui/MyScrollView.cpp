@@ -83,7 +83,7 @@ void MyScrollView::setContainer(Node* container) {
 
 void MyScrollView::updateInset() {
     if (container_ == nullptr) return;
-    Point margin(viewSize_.width * kInsetRatio, viewSize_.height * kInsetRatio);
+    Point margin = engine::scroll::insetMargin(viewSize_);
     maxInset_ = maxContainerOffset() + margin;
     minInset_ = minContainerOffset() - margin;
 }
@@ -94,15 +94,11 @@ Point MyScrollView::getContentOffset() const {
 
 void MyScrollView::setContentOffset(const Point& offset, bool animated) {
     if (animated) {
-        setContentOffsetInDuration(offset, kBounceDuration);
+        setContentOffsetInDuration(offset, engine::scroll::kBounceDuration);
         return;
     }
     Point p = offset;
-    if (!bounceable_) {
-        Point lo = minContainerOffset(), hi = maxContainerOffset();
-        p.x = std::max(lo.x, std::min(hi.x, p.x));
-        p.y = std::max(lo.y, std::min(hi.y, p.y));
-    }
+    if (!bounceable_) p = engine::scroll::clampOffset(p, minContainerOffset(), maxContainerOffset());
     container_->setPosition(p);
     if (delegate_) delegate_->myScrollViewDidScroll(this, true);
 }
@@ -145,7 +141,7 @@ void MyScrollView::setZoomScale(float scale) {
 
 void MyScrollView::setZoomScale(float scale, bool animated) {
     if (animated)
-        setZoomScaleInDuration(scale, kBounceDuration);
+        setZoomScaleInDuration(scale, engine::scroll::kBounceDuration);
     else
         setZoomScale(scale);
 }
@@ -162,9 +158,7 @@ void MyScrollView::updateTweenAction(float value, const std::string& key) {
 }
 
 Point MyScrollView::minContainerOffset() const {
-    const Size& s = container_->getContentSize();
-    return Point(viewSize_.width - s.width * container_->getScaleX(),
-                 viewSize_.height - s.height * container_->getScaleY());
+    return engine::scroll::minContainerOffset(viewSize_, container_);
 }
 
 Point MyScrollView::maxContainerOffset() const {
@@ -191,37 +185,22 @@ void MyScrollView::resume(engine::Ref*) {
 }
 
 Rect MyScrollView::getViewRect() const {
-    Point origin = convertToWorldSpace(Point(0, 0));
-    float sx = getScaleX(), sy = getScaleY();
-    for (Node* p = getParent(); p; p = p->getParent()) {
-        sx *= p->getScaleX();
-        sy *= p->getScaleY();
-    }
-    if (sx < 0) {
-        origin.x += viewSize_.width * sx;
-        sx = -sx;
-    }
-    if (sy < 0) {
-        origin.y += viewSize_.height * sy;
-        sy = -sy;
-    }
-    return Rect(origin.x, origin.y, viewSize_.width * sx, viewSize_.height * sy);
+    return engine::scroll::viewRect(this, viewSize_);
 }
 
 void MyScrollView::relocateContainer(bool animated) {
+    // Only the directions the view scrolls along are held inside the offsets.
+    const engine::scroll::Axes axes{
+        direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionHorizontal,
+        direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionVertical};
     Point old = container_->getPosition();
-    Point lo = minContainerOffset(), hi = maxContainerOffset();
-    Point p = old;
-    if (direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionHorizontal)
-        p.x = std::max(lo.x, std::min(hi.x, p.x));
-    if (direction_ == MyScrollViewDirectionBoth || direction_ == MyScrollViewDirectionVertical)
-        p.y = std::max(lo.y, std::min(hi.y, p.y));
+    Point p = engine::scroll::relocated(old, minContainerOffset(), maxContainerOffset(), axes);
     if (p != old) setContentOffset(p, animated);
 }
 
-Point MyScrollView::clampToInsets(const Point& p) const {
-    return Point(std::max(minInset_.x, std::min(maxInset_.x, p.x)),
-                 std::max(minInset_.y, std::min(maxInset_.y, p.y)));
+engine::scroll::Axes MyScrollView::dragAxes() const {
+    return engine::scroll::Axes{direction_ != MyScrollViewDirectionVertical,
+                                direction_ != MyScrollViewDirectionHorizontal};
 }
 
 void MyScrollView::glide(float) {
@@ -231,14 +210,11 @@ void MyScrollView::glide(float) {
     }
     Point lo = bounceable_ ? minInset_ : minContainerOffset();
     Point hi = bounceable_ ? maxInset_ : maxContainerOffset();
-    Point moved = container_->getPosition() + scrollDistance_;
-    Point p(std::max(lo.x, std::min(hi.x, moved.x)), std::max(lo.y, std::min(hi.y, moved.y)));
-    scrollDistance_ = (scrollDistance_ - (p - moved)) * kGlideRate;
-    setContentOffset(p);
-    bool slow = std::fabs(scrollDistance_.x) <= kGlideStopDistance &&
-                std::fabs(scrollDistance_.y) <= kGlideStopDistance;
-    bool atLimit = p.x <= lo.x || p.x >= hi.x || p.y <= lo.y || p.y >= hi.y;
-    if (slow || atLimit) {
+    engine::scroll::GlideStep step =
+        engine::scroll::glideStep(container_->getPosition(), scrollDistance_, lo, hi, true, dragAxes());
+    scrollDistance_ = step.distance;
+    setContentOffset(step.offset);
+    if (step.ended) {
         unschedule(schedule_selector(MyScrollView::glide));
         relocateContainer(true);
     }
@@ -276,6 +252,15 @@ void MyScrollView::visit() {
     draw();
     for (; i < children.size(); ++i) children[i]->visit();
     if (clippingToBounds_) engine::ScissorClip::pop(saved);
+}
+
+// Off the stage the dispatcher no longer sends this view the rest of its touches: a held one would
+// otherwise count against every later touch.
+void MyScrollView::onExit() {
+    dropAllTouches();
+    dragging_ = false;
+    touchMoved_ = false;
+    Layer::onExit();
 }
 
 void MyScrollView::registerWithTouchDispatcher() {
@@ -337,24 +322,18 @@ void MyScrollView::ccTouchMoved(engine::Touch* touch, engine::Event*) {
     if (touches_.size() == 1 && dragging_) {
         Point newPoint = convertToNodeSpace(touch->getLocation());
         Point move = newPoint - touchPoint_;
-        float length = direction_ == MyScrollViewDirectionVertical     ? move.y
-                       : direction_ == MyScrollViewDirectionHorizontal ? move.x
-                                                                       : move.getLength();
         if (!touchMoved_) {
-            engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-            int dpi = engine::Director::getInstance()->getDPI();
-            float inches =
-                dpi > 0 ? std::fabs(length) * (view->getScaleX() + view->getScaleY()) / 2 / dpi : 0;
-            if (inches < kMoveThresholdInches) return;
+            if (!engine::scroll::startsDrag(move, dragAxes())) return;
             move = Point(0, 0);  // the first accepted move only starts the drag
         }
         touchPoint_ = newPoint;
         touchMoved_ = true;
         if (getViewRect().containsPoint(convertToWorldSpace(newPoint))) {
-            if (direction_ == MyScrollViewDirectionVertical) move.x = 0;
-            if (direction_ == MyScrollViewDirectionHorizontal) move.y = 0;
+            move = engine::scroll::alongAxes(move, dragAxes());
             scrollDistance_ = move;
-            setContentOffset(clampToInsets(container_->getPosition() + move));
+            Point lo = bounceable_ ? minInset_ : minContainerOffset();
+            Point hi = bounceable_ ? maxInset_ : maxContainerOffset();
+            setContentOffset(engine::scroll::clampOffset(container_->getPosition() + move, lo, hi));
         }
     } else if (touches_.size() == 2 && !dragging_) {
         if (touchLength_ <= 0) return;  // two fingers that began on one point give no ratio

@@ -2,8 +2,10 @@
 // A clipping scroll view: a window (the view) onto a larger container that the player drags with one
 // finger and zooms with two. After a flick the container glides (scroll distance times 0.95 per
 // frame); dragged past its edges (at most 0.2 of the view size while bounceable) it springs back
-// inside its offsets in 0.15 s. A drag starts only after 7/160 inch of movement. Touches are claimed
-// without swallowing; at most three are held.
+// inside its offsets in 0.15 s. A drag starts only after 7/160 inch of movement. These mechanics are
+// the engine's (platform/engine/controls/ScrollMechanics.h); this view has its own delegate, which
+// also hears whether a change was a frame of an animation. Touches are claimed without swallowing;
+// at most three are held, and a view taken off the stage lets go of them.
 //
 // The content offset is the container's position and the zoom its scale. getContentSize and
 // setContentSize on a MyScrollView mean the container's size; the layer's own size is the view size.
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/actions/ActionTween.h"
+#include "platform/engine/controls/ScrollMechanics.h"
 #include "platform/engine/nodes/Layer.h"
 
 enum MyScrollViewDirection {
@@ -33,12 +36,6 @@ public:
 
 class MyScrollView : public engine::Layer, public engine::ActionTweenDelegate {
 public:
-    static constexpr float kGlideRate = 0.95f;
-    static constexpr float kGlideStopDistance = 1.0f;
-    static constexpr float kBounceDuration = 0.15f;
-    static constexpr float kInsetRatio = 0.2f;
-    static constexpr float kMoveThresholdInches = 7.0f / 160.0f;
-
     // A 200 x 200 view with its own empty container.
     static MyScrollView* create();
     // container may be null (an empty layer is made).
@@ -91,6 +88,7 @@ public:
     void addChild(engine::Node* child, int zOrder) override;
     void addChild(engine::Node* child, int zOrder, int tag) override;
     void visit() override;
+    void onExit() override;
 
     void registerWithTouchDispatcher() override;
     void setTouchEnabled(bool enabled) override;
@@ -108,12 +106,13 @@ private:
     void updateInset();
     void relocateContainer(bool animated);
     void glide(float dt);
+    // The axes a drag moves along: both unless the view is vertical or horizontal only.
+    engine::scroll::Axes dragAxes() const;
     void animatedScrollStep(float dt);
     void animatedScrollEnded();
     bool holds(engine::Touch* touch) const;
     void dropTouch(engine::Touch* touch);
     void dropAllTouches();
-    engine::Point clampToInsets(const engine::Point& p) const;
 
     MyScrollViewDelegate* delegate_ = nullptr;
     MyScrollViewDirection direction_ = MyScrollViewDirectionBoth;

@@ -169,6 +169,30 @@ TEST_F(MyScrollViewTouch, ViewHiddenUnderTheFingerLetsGoOfItWithoutGliding) {
     EXPECT_EQ(view_->getHeldTouchCount(), 0u);
 }
 
+// Taken off the stage mid-drag, the view never hears that finger end; it lets go of it on the way
+// out, so once back on stage it takes and drags a new finger.
+TEST_F(MyScrollViewTouch, ViewTakenOffTheStageMidDragDragsAgainWhenBack) {
+    view_->setContentOffset(Point(0, -500));
+    TouchDriver::down(0, Point(250, 150));
+    for (int i = 1; i <= 3; ++i) TouchDriver::move(0, Point(250, 150 + 20 * i));
+    ASSERT_TRUE(view_->isTouchMoved());
+    view_->retain();
+    view_->removeFromParentAndCleanup(false);
+    EXPECT_EQ(view_->getHeldTouchCount(), 0u);
+    EXPECT_FALSE(view_->isDragging());
+    TouchDriver::up(0, Point(250, 210));
+    stage_->addChild(view_);
+    view_->release();
+    step(0.0f);
+
+    const Point before = offset();
+    TouchDriver::down(1, Point(250, 150));
+    EXPECT_EQ(view_->getHeldTouchCount(), 1u);
+    for (int i = 1; i <= 4; ++i) TouchDriver::move(1, Point(250, 150 + 10 * i));
+    EXPECT_EQ(offset(), before + Point(0, 30)) << "three 10-point steps after the one that starts the drag";
+    TouchDriver::up(1, Point(250, 190));
+}
+
 TEST_F(MyScrollViewTouch, PinchZoomsOnlyWithinTheScaleLimits) {
     TouchDriver::downTwo(1, Point(200, 200), 2, Point(300, 200));
     TouchDriver::moveTwo(1, Point(150, 200), 2, Point(350, 200));

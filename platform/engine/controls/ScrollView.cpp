@@ -93,7 +93,7 @@ void ScrollView::setContentSize(const Size& size) {
 
 void ScrollView::updateInset() {
     if (!container_) return;
-    Point margin(viewSize_.width * kInsetRatio, viewSize_.height * kInsetRatio);
+    Point margin = scroll::insetMargin(viewSize_);
     maxInset_ = maxContainerOffset() + margin;
     minInset_ = minContainerOffset() - margin;
 }
@@ -103,10 +103,7 @@ Point ScrollView::maxContainerOffset() const {
 }
 
 Point ScrollView::minContainerOffset() const {
-    if (!container_) return Point::ZERO;
-    const Size& size = container_->getContentSize();
-    return Point(viewSize_.width - size.width * container_->getScaleX(),
-                 viewSize_.height - size.height * container_->getScaleY());
+    return scroll::minContainerOffset(viewSize_, container_);
 }
 
 Point ScrollView::getContentOffset() const {
@@ -116,11 +113,7 @@ Point ScrollView::getContentOffset() const {
 Point ScrollView::clampToLimits(const Point& p, bool useInsets) const {
     Point lo = useInsets ? minInset_ : minContainerOffset();
     Point hi = useInsets ? maxInset_ : maxContainerOffset();
-    // A container smaller than the view has lo above hi: it then sits at hi in x and lo in y (left
-    // and top aligned), as relocateContainer places it.
-    float x = std::max(std::min(p.x, hi.x), std::min(lo.x, hi.x));
-    float y = std::min(std::max(p.y, lo.y), std::max(hi.y, lo.y));
-    return Point(x, y);
+    return scroll::clampOffset(p, lo, hi);
 }
 
 void ScrollView::notifyScroll() {
@@ -143,7 +136,7 @@ bool isUsableOffset(const Point& offset, const char* operation) {
 void ScrollView::setContentOffset(const Point& offset, bool animated) {
     if (!isUsableOffset(offset, "setContentOffset")) return;
     if (animated) {
-        setContentOffsetInDuration(offset, kBounceDuration);
+        setContentOffsetInDuration(offset, scroll::kBounceDuration);
         return;
     }
     if (!container_) return;
@@ -239,7 +232,7 @@ void ScrollView::setZoomScale(float scale) {
 
 void ScrollView::setZoomScale(float scale, bool animated) {
     if (animated)
-        setZoomScaleInDuration(scale, kBounceDuration);
+        setZoomScaleInDuration(scale, scroll::kBounceDuration);
     else
         setZoomScale(scale);
 }
@@ -271,23 +264,7 @@ bool ScrollView::isNodeVisible(const Node* node) const {
 }
 
 Rect ScrollView::getViewRect() const {
-    Point origin = convertToWorldSpace(Point::ZERO);
-    float sx = getScaleX();
-    float sy = getScaleY();
-    for (const Node* p = parent_; p; p = p->getParent()) {
-        sx *= p->getScaleX();
-        sy *= p->getScaleY();
-    }
-    // A mirrored view has its origin on the other side.
-    if (sx < 0.0f) {
-        origin.x += viewSize_.width * sx;
-        sx = -sx;
-    }
-    if (sy < 0.0f) {
-        origin.y += viewSize_.height * sy;
-        sy = -sy;
-    }
-    return Rect(origin.x, origin.y, viewSize_.width * sx, viewSize_.height * sy);
+    return scroll::viewRect(this, viewSize_);
 }
 
 void ScrollView::pause(Ref*) {
@@ -353,11 +330,10 @@ void ScrollView::setTouchEnabled(bool enabled) {
     }
 }
 
-float ScrollView::pointsToInches(float points) const {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    float factor = (view->getScaleX() + view->getScaleY()) / 2.0f;
-    int dpi = Director::getInstance()->getDPI();
-    return dpi > 0 ? points * factor / static_cast<float>(dpi) : points;
+scroll::Axes ScrollView::axes() const {
+    return scroll::Axes{
+        direction_ == ScrollViewDirection::Horizontal || direction_ == ScrollViewDirection::Both,
+        direction_ == ScrollViewDirection::Vertical || direction_ == ScrollViewDirection::Both};
 }
 
 bool ScrollView::ccTouchBegan(Touch* touch, Event*) {
@@ -391,21 +367,12 @@ void ScrollView::ccTouchMoved(Touch* touch, Event*) {
     if (touches_.size() == 1 && dragging_) {
         Point newPoint = convertToNodeSpace(touch->getLocation());
         Point move = newPoint - touchPoint_;
-        float distance;
-        if (direction_ == ScrollViewDirection::Vertical)
-            distance = move.y;
-        else if (direction_ == ScrollViewDirection::Horizontal)
-            distance = move.x;
-        else
-            distance = move.getLength();
-        if (!touchMoved_ && std::fabs(pointsToInches(distance)) < kMoveInch) return;
+        if (!touchMoved_ && !scroll::startsDrag(move, axes())) return;
         if (!touchMoved_) move = Point::ZERO;  // the threshold itself does not scroll
         touchPoint_ = newPoint;
         touchMoved_ = true;
         if (!getViewRect().containsPoint(touch->getLocation())) return;
-        if (direction_ == ScrollViewDirection::Vertical) move.x = 0.0f;
-        if (direction_ == ScrollViewDirection::Horizontal) move.y = 0.0f;
-        if (direction_ == ScrollViewDirection::None) move = Point::ZERO;
+        move = scroll::alongAxes(move, axes());
         scrollDistance_ = move;
         Point target = container_->getPosition() + move;
         if (!bounceable_ || clampsOverscrollToInsets()) target = clampToLimits(target, bounceable_);
@@ -458,17 +425,11 @@ void ScrollView::deaccelerateScrolling(float) {
     }
     Point lo = bounceable_ ? minInset_ : minContainerOffset();
     Point hi = bounceable_ ? maxInset_ : maxContainerOffset();
-    Point moved = container_->getPosition() + scrollDistance_;
-    Point clamped = bounceable_ && !clampsOverscrollToInsets() ? moved : clampToLimits(moved, bounceable_);
-    scrollDistance_ = (scrollDistance_ - (moved - clamped)) * kDecelerationRate;
-    setContentOffset(clamped);
-    bool slow = std::fabs(scrollDistance_.x) <= kDecelerationStop &&
-                std::fabs(scrollDistance_.y) <= kDecelerationStop;
-    bool atLimit = clamped.x >= hi.x || clamped.x <= lo.x || clamped.y >= hi.y || clamped.y <= lo.y;
-    // A direction that cannot scroll does not count as standing at a limit.
-    if (direction_ == ScrollViewDirection::Vertical) atLimit = clamped.y >= hi.y || clamped.y <= lo.y;
-    if (direction_ == ScrollViewDirection::Horizontal) atLimit = clamped.x >= hi.x || clamped.x <= lo.x;
-    if (slow || atLimit) {
+    scroll::GlideStep step = scroll::glideStep(container_->getPosition(), scrollDistance_, lo, hi,
+                                               !bounceable_ || clampsOverscrollToInsets(), axes());
+    scrollDistance_ = step.distance;
+    setContentOffset(step.offset);
+    if (step.ended) {
         unschedule(schedule_selector(ScrollView::deaccelerateScrolling));
         relocateContainer(true);
     }
@@ -477,19 +438,8 @@ void ScrollView::deaccelerateScrolling(float) {
 void ScrollView::relocateContainer(bool animated) {
     if (!container_) return;
     Point old = container_->getPosition();
-    Point lo = minContainerOffset();
-    Point hi = maxContainerOffset();
-    float x = old.x;
-    float y = old.y;
-    if (direction_ == ScrollViewDirection::Both || direction_ == ScrollViewDirection::Horizontal) {
-        x = std::max(x, lo.x);
-        x = std::min(x, hi.x);
-    }
-    if (direction_ == ScrollViewDirection::Both || direction_ == ScrollViewDirection::Vertical) {
-        y = std::min(y, hi.y);
-        y = std::max(y, lo.y);
-    }
-    if (x != old.x || y != old.y) setContentOffset(Point(x, y), animated);
+    Point p = scroll::relocated(old, minContainerOffset(), maxContainerOffset(), axes());
+    if (p != old) setContentOffset(p, animated);
 }
 
 }  // namespace engine

@@ -5,21 +5,23 @@
 //
 // Offsets: the content offset is the container's position in the view. Its limits are
 // minContainerOffset() (view size minus scaled container size) and maxContainerOffset() (0, 0).
-// While bounceable, a drag and a glide may pass the limits by kInsetRatio of the view size; on
-// release the container returns inside them over kBounceDuration seconds. Not bounceable, every
-// offset is clamped to the limits.
+// While bounceable, a drag and a glide may pass the limits by scroll::kInsetRatio of the view size;
+// on release the container returns inside them over scroll::kBounceDuration seconds. Not
+// bounceable, every offset is clamped to the limits.
 //
 // Touches (a targeted handler at the layer's touch priority that does not swallow): a touch inside
 // the view rectangle is claimed while at most two are held and no drag has moved. A drag starts
-// only once the finger has moved kMoveInch inches (the device's DPI and the view's scale turn
-// points into inches), so a tap never scrolls. After a drag, the last move continues as a glide,
-// slowed by kDecelerationRate per frame, until it is under kDecelerationStop points or reaches a
-// limit. A new drag stops a glide and an animated scroll; a new animated scroll replaces one that runs.
+// only once the finger has moved scroll::kMoveInch inches (the device's DPI and the view's scale
+// turn points into inches), so a tap never scrolls. After a drag, the last move continues as a
+// glide, slowed by scroll::kGlideRate per frame, until it is under scroll::kGlideStop points or
+// reaches a limit (the mechanics are those of ScrollMechanics.h). A new drag stops a glide and an animated
+// scroll; a new animated scroll replaces one that runs.
 //
 // The delegate hears every change of the offset (drag, glide, each frame of an animation and its
 // end, direct offsets) and every zoom.
 
 #include "platform/engine/actions/ActionTween.h"
+#include "platform/engine/controls/ScrollMechanics.h"
 #include "platform/engine/nodes/Layer.h"
 
 #include <vector>
@@ -39,11 +41,6 @@ public:
 
 class ScrollView : public Layer, public ActionTweenDelegate {
 public:
-    static constexpr float kDecelerationRate = 0.95f;
-    static constexpr float kDecelerationStop = 1.0f;
-    static constexpr float kBounceDuration = 0.15f;
-    static constexpr float kInsetRatio = 0.2f;
-    static constexpr float kMoveInch = 7.0f / 160.0f;
     // Tag of the container's animated-scroll action.
     static constexpr int kScrollActionTag = 0x5c011;
 
@@ -138,7 +135,7 @@ protected:
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll();
     void stopAnimatedScroll();
-    float pointsToInches(float points) const;
+    scroll::Axes axes() const;
     Point clampToLimits(const Point& p, bool useInsets) const;
     void dropTouch(Touch* touch);
 
