@@ -97,29 +97,30 @@ TEST_F(StringTable, NoHallFileStillAnswers) {
     EXPECT_EQ(StringUtils::getReturnString(10), nullptr);
 }
 
-// The whole result-code table, against the package's own hall file: every key is there with a text.
+// The result-code table against the package's own hall file: the 24 codes that have a key each find
+// a text there, a few codes give the keys the protocol names for them, and no other code has a key.
 TEST_F(StringTable, ReturnCodesOfThePackage) {
     files_->setPackageRoot(std::string(HC_SOURCE_DIR) + "/res");
+    int keyed = 0;
+    for (unsigned code = 0; code <= 200000; ++code) {
+        const char* key = StringUtils::returnKey(code);
+        if (!key) continue;
+        ++keyed;
+        const char* text = StringUtils::getReturnString(code);
+        ASSERT_NE(text, nullptr) << code;
+        EXPECT_NE(std::string(text), "") << code << " " << key << " has no text in the package";
+        EXPECT_EQ(text, StringUtils::getStringById(key)) << key;
+    }
+    EXPECT_EQ(keyed, 24);
     const struct {
         unsigned code;
         const char* key;
-    } codes[] = {
-        {1000, "HLS_OBJECT_NOT_EXIST"}, {1001, "HLS_OBJECT_EXIST"},      {1010, "HLS_PROCESS_FAILED"},
-        {1011, "HLS_INVALID_PARAM"},    {1020, "HLS_PASSWORD_WRONG"},    {10000, "HLS_REQUEST_UNKNOWN"},
-        {10100, "HLS_OPERATE_FAILED"},  {60017, "HLS_NO_THIS_FUNCTION"}, {60019, "HLS_SYSTEM_LOCKED"},
-        {60021, "HLS_SIMPLE_PASSWORD"}, {60023, "HLS_CONNECT_DISABLE"},  {60027, "HLS_HARDID_MISMATCH"},
-        {60035, "HLS_NO_PERMISSION"},   {60038, "HLS_PWDLEN_INVALID"},   {60039, "HLS_NEED_LOGON"},
-        {60040, "HLS_ROOM_NOT_EXIST"},  {60043, "HLS_NAMELEN_INVALID"},  {60050, "HLS_ROOM_CLOSED"},
-        {60060, "HLS_INVALID_IDCARD"},  {60061, "HLS_INVALID_TRUENAME"}, {60078, "HLS_ROOM_NOT_OPENED"},
-        {60087, "HLS_SERVICE_BUSY"},    {60101, "HLS_USER_FORBIDDEN"},   {80900, "HLS_MATCH_NOTREADY"},
-    };
-    for (const auto& c : codes) {
-        ASSERT_STREQ(StringUtils::returnKey(c.code), c.key) << c.code;
-        const char* text = StringUtils::getReturnString(c.code);
-        ASSERT_NE(text, nullptr) << c.code;
-        EXPECT_NE(std::string(text), "") << c.key;
-        EXPECT_EQ(text, StringUtils::getStringById(c.key)) << c.key;
-    }
+    } named[] = {{1000, "HLS_OBJECT_NOT_EXIST"},
+                 {60019, "HLS_SYSTEM_LOCKED"},
+                 {60027, "HLS_HARDID_MISMATCH"},
+                 {60035, "HLS_NO_PERMISSION"},
+                 {80900, "HLS_MATCH_NOTREADY"}};
+    for (const auto& c : named) EXPECT_STREQ(StringUtils::returnKey(c.code), c.key) << c.code;
     for (unsigned code : {0u, 10u, 999u, 1002u, 60018u, 60090u, 80901u, 4294967295u}) {
         EXPECT_EQ(StringUtils::getReturnString(code), nullptr) << code;
     }

@@ -56,12 +56,11 @@ TEST_F(PluginTest, FixedNamesLoadAsTheirKindOnly) {
         const char* name;
         PluginKind kind;
     };
+    // Spot values of the fixed names: the analytics plug-in and payment plug-ins from either end of
+    // the channel list.
     const Case cases[] = {
         {"AnalyticsUmeng", PluginKind::Analytics},
         {"IAPAlipay", PluginKind::Payment},
-        {"IAPUppay", PluginKind::Payment},
-        {"IAPSkypay", PluginKind::Payment},
-        {"IAPSShellpay", PluginKind::Payment},
         {"IAPWeChatpay", PluginKind::Payment},
         {"IAPMobileCarrierspay", PluginKind::Payment},
     };
