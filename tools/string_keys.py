@@ -2,9 +2,10 @@
 """Lists the string-table keys that the program's own sources look up, with the arguments each use
 passes, so a test can hold them against the package's tables.
 
-Every C++ source (.cpp, .h) under the program's folders is read, tests and fuzzers excepted. A key is
-any string literal of the form "HLS_...", "LQDZ_..." or "G_..." (upper case, digits, underscores),
-wherever it stands, comments included: a key named anywhere in the code needs its text.
+Every C++ source (.cpp, .h) under the program's folders, its tools and benchmarks is read; tests,
+test support (testing/) and fuzzers are not. A key is any string literal of the form "HLS_...",
+"LQDZ_..." or "G_..." (upper case, digits, underscores), wherever it stands, comments included: a
+key named anywhere in the code needs its text.
 
 Key families built at run time from a "%d" literal ("HALL_RECORD_EVENT_%d") are expanded with the
 numbers the code passes: recordHallEvent(<number>) calls, and for calls whose number is computed, a
@@ -23,7 +24,7 @@ import os
 import re
 import sys
 
-SCANNED = ("hall", "game", "pay", "table", "platform", "network", "host")
+SCANNED = ("hall", "game", "pay", "table", "platform", "network", "host", "tools", "bench")
 SKIPPED_PARTS = {"tests", "fuzz", "build"}
 
 KEY = re.compile(r'"((?:HLS|LQDZ|G)_[A-Z0-9_]+)"')
