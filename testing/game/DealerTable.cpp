@@ -49,6 +49,10 @@ DealerTable::DealerTable(DealerTableOptions options) : options_(std::move(option
 }
 
 DealerTable::~DealerTable() {
+    halt();
+}
+
+void DealerTable::halt() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;

@@ -58,6 +58,9 @@ public:
     int seat(int userId, const std::string& gbName);
     int tableNo() const { return options_.tableNo; }
 
+    // Ends the paced bots' thread (for good): the game stand-in does so before it stops its server.
+    void halt();
+
     // Answers the request when it is the table's (true).
     bool handle(GameStandin& server, const WireRequest& r, const DecodedRequest& d);
 

@@ -24,6 +24,11 @@ GameStandin::~GameStandin() {
     stop();
 }
 
+void GameStandin::stop() {
+    if (std::shared_ptr<DealerTable> table = dealerTable()) table->halt();
+    Standin::stop();
+}
+
 void GameStandin::setDealer(std::shared_ptr<DealerTable> table) {
     std::lock_guard<std::mutex> lock(lock_);
     table_ = std::move(table);

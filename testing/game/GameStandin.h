@@ -47,6 +47,8 @@ class GameStandin : public Standin {
 public:
     explicit GameStandin(std::string key);
     ~GameStandin() override;
+    // Stops the dealer table's paced bots, then the server.
+    void stop();
 
     enum class Enter { Normal, ReEnter, Idle, Refused };
     enum class Claim { Ok, Wait, End, Fail };

@@ -50,9 +50,10 @@ protected:
         server.stop();
         EngineTest::TearDown();
     }
-    std::shared_ptr<DealerTable> table(uint32_t seed) {
+    std::shared_ptr<DealerTable> table(uint32_t seed, int paceMs = 0) {
         DealerTableOptions o;
         o.seed = seed;
+        o.openingMs = o.botMoveMs = paceMs;
         o.roomId = kRoom;
         o.tableNo = kTable;
         auto t = std::make_shared<DealerTable>(o);
@@ -92,6 +93,21 @@ TEST_F(DealerTableTest, AClientPlaysSeededHandsToTheirEndAgainstThreeBots) {
         EXPECT_EQ(t->handsPlayed(), hand + 1);
         p.nextHand();
     }
+    EXPECT_TRUE(server.problems().empty()) << server.problems().front();
+}
+
+TEST_F(DealerTableTest, PacedBotsMoveFromTheTablesOwnThread) {
+    auto t = table(11, 1);
+    const int chair = t->seat(kUser, "tester");
+    testing_support::TablePlayer p(server.port(), kUser, kRoom, kTable, chair);
+    ASSERT_TRUE(pumpUntil([&] { return p.connected(); }));
+    p.enter();
+    p.start();
+    ASSERT_TRUE(pumpUntil([&] { return p.play(); }, 10000)) << p.fault;
+    EXPECT_EQ(p.fault, "");
+    std::string why;
+    EXPECT_TRUE(t->accounted(&why)) << why;
+    EXPECT_EQ(t->handsPlayed(), 1);
     EXPECT_TRUE(server.problems().empty()) << server.problems().front();
 }
 
