@@ -84,6 +84,8 @@ case "$cmd" in
       -R '^(ClientTest|FrameEncode|FrameDecode|RequestRecord)\.'
     echo "dev.sh: fuzzing the frame decoder for 60 s"
     HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz" sh network/client/fuzz/run.sh 60
+    echo "dev.sh: fuzzing the table's dispatcher for 30 s"
+    HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz-table" sh table/fuzz/run.sh 30
     ;;
   *)
     echo "usage: scripts/dev.sh run [host options] | test" >&2

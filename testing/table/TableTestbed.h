@@ -50,7 +50,7 @@ public:
     void ClearTableInfo() override { hasStart = false; }
     void NTF_StartGame(_tagSTART_GAME* record) override;
     _tagMJ_START_DATA* GetMJStartData() override {
-        return hasStart ? reinterpret_cast<_tagMJ_START_DATA*>(start.data()) : nullptr;
+        return hasStart ? reinterpret_cast<_tagMJ_START_DATA*>(&start[0]) : nullptr;
     }
     void setStartBytes(const std::string& bytes);
 
