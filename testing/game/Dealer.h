@@ -49,6 +49,10 @@ public:
     virtual bool isWin(const std::vector<int>& standing, int meldCount, int huKind) const;
     // The deposit and score changes of a hand (units in base deposits per chair).
     virtual std::array<int, 4> units(const DealerHandEnd& end) const;
+    // The bytes of the start data (211040) and of the result (211080) that a chair is sent: here the
+    // framework's words; a variant writes its own where its records differ.
+    virtual std::string startRecord(const game::StartData& s) const { return game::startData(s); }
+    virtual std::string resultRecord(const game::GameWin& w) const { return game::gameWin(w); }
     int throwSeconds = 15;
     int claimSeconds = 10;
     int baseDeposit = 100;

@@ -299,7 +299,7 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                              preGangOk(e.chair, e.chair, e.tile, e.kind2, e.claimFlags));
                 break;
             case DealerEvent::End:
-                sendCard(server, c, kNtfGameWin, game::gameWin(dealer_->gameWin(deposits_)));
+                sendCard(server, c, kNtfGameWin, options_.rules->resultRecord(dealer_->gameWin(deposits_)));
                 break;
             default:
                 break;
@@ -328,7 +328,8 @@ void DealerTable::startHand(GameStandin& server) {
     pending_.clear();
     dealer_->deal(banker_);
     pending_.clear();
-    for (int c = 0; c < 4; ++c) sendCard(server, c, kNtfGameStart, startData(dealer_->startDataFor(c)));
+    for (int c = 0; c < 4; ++c)
+        sendCard(server, c, kNtfGameStart, options_.rules->startRecord(dealer_->startDataFor(c)));
     if (options_.openingMs > 0) {
         dueMs_ = nowMs() + options_.openingMs;
         wake_.notify_all();
