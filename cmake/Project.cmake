@@ -77,3 +77,52 @@ function(hc_folder)
     endif()
   endif()
 endfunction()
+
+# hc_find_java([DEVELOPMENT]): the JNI headers and libjvm (JNI_INCLUDE_DIRS, JAVA_JVM_LIBRARY), and
+# javac too with DEVELOPMENT; Debian's OpenJDK 17 unless JAVA_HOME names another. A macro, so that
+# the variables reach the caller.
+macro(hc_find_java)
+  if(NOT JAVA_HOME AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+    set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+  endif()
+  find_package(JNI REQUIRED COMPONENTS JVM)
+  if("DEVELOPMENT" IN_LIST ARGN)
+    find_package(Java REQUIRED COMPONENTS Development)
+  endif()
+endmacro()
+
+# hc_javac(TARGET name OUT dir SOURCES a.java ...): compiles the sources into the class folder dir
+# (emptied first); the target is done once they are. Needs hc_find_java(DEVELOPMENT).
+function(hc_javac)
+  cmake_parse_arguments(J "" "TARGET;OUT" "SOURCES" ${ARGN})
+  add_custom_command(
+    OUTPUT ${J_OUT}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${J_OUT}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -nowarn -encoding UTF-8 -d ${J_OUT} ${J_SOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${J_OUT}.stamp
+    DEPENDS ${J_SOURCES}
+    COMMENT "javac ${J_TARGET}")
+  add_custom_target(${J_TARGET} DEPENDS ${J_OUT}.stamp)
+endfunction()
+
+# hc_protobuf_lite(TARGET name PROTO file.proto LIBRARY lib): generates file.pb.{h,cc} for the lite
+# runtime into the build tree beside the source folder's path (included as "<folder>/file.pb.h") and
+# compiles file.pb.cc into lib, without warnings (generated code); the target is the generation.
+function(hc_protobuf_lite)
+  cmake_parse_arguments(P "" "TARGET;PROTO;LIBRARY" "" ${ARGN})
+  get_filename_component(_name ${P_PROTO} NAME_WE)
+  get_filename_component(_dir ${P_PROTO} DIRECTORY)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_dir})
+  set(_out ${PROJECT_BINARY_DIR}/${_rel})
+  add_custom_command(
+    OUTPUT ${_out}/${_name}.pb.h ${_out}/${_name}.pb.cc
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
+    COMMAND protobuf::protoc --cpp_out=lite:${_out} -I ${_dir} ${P_PROTO}
+    DEPENDS ${P_PROTO} protobuf::protoc
+    COMMENT "protoc ${_name}.proto (lite)"
+    VERBATIM)
+  add_custom_target(${P_TARGET} DEPENDS ${_out}/${_name}.pb.h ${_out}/${_name}.pb.cc)
+  target_sources(${P_LIBRARY} PRIVATE ${_out}/${_name}.pb.cc)
+  set_source_files_properties(${_out}/${_name}.pb.cc PROPERTIES COMPILE_OPTIONS "-w")
+  add_dependencies(${P_LIBRARY} ${P_TARGET})
+endfunction()

@@ -27,48 +27,29 @@
 #include "platform/engine/services/UserDefault.h"
 #include "platform/jni/JniHelper.h"
 #include "testing/TempDir.h"
+#include "testing/java/JavaSideFixture.h"
 #include "testing/java/JavaVmHost.h"
 
 namespace {
 
 using engine::JniHelper;
 
-constexpr const char* kActivity = "com/wp364/mobile/common/CommonActivity";
 constexpr const char* kWebHelper = "com/wp364/mobile/common/QuelmWebViewHelper";
 // What the stand-in appends to the method's name in every text answer: "|中文😀".
 const std::string kSuffix = "|\xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x98\x80";
 
-class JavaSideTest : public ::testing::Test {
+class JavaSideTest : public testing_support::JavaSideFixture {
 protected:
-    static void SetUpTestSuite() {
-        // Initialising the activity class loads the library, whose JNI_OnLoad hands the VM to JniHelper.
-        JavaVM* vm =
-            testing_support::JavaVmHost::startWithLibrary(HC_JAVA_CLASSES, HC_HALLCLIENT_LIB, kActivity);
-        ASSERT_NE(vm, nullptr);
-        ASSERT_EQ(JniHelper::getJavaVM(), vm);
-    }
     void SetUp() override {
-        setMode(0);
-        takeLog();
-        testing_support::JavaVmHost::clearOutput();
+        JavaSideFixture::SetUp();
         s_payCallMade = false;
     }
     void TearDown() override {
-        setMode(0);
-        std::string out = testing_support::JavaVmHost::output();
-        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        JavaSideFixture::TearDown();
         engine::NotificationCenter::getInstance()->removeAll();
         stepFrame();
     }
 
-    static void setMode(int mode) {
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kActivity, "setMode", "(I)V", mode));
-    }
-    static std::string takeLog() {
-        std::string log;
-        EXPECT_TRUE(JniHelper::callStaticStringMethod(log, kActivity, "takeLog", "()Ljava/lang/String;"));
-        return log;
-    }
     static void stepFrame() { engine::Director::getInstance()->stepFrame(1.0f / 60); }
 };
 

@@ -13,13 +13,13 @@
 #include "platform/engine/base/String.h"
 #include "platform/engine/director/Director.h"
 #include "platform/jni/JniHelper.h"
+#include "testing/java/JavaSideFixture.h"
 #include "testing/java/JavaVmHost.h"
 
 namespace {
 
 using engine::JniHelper;
 
-constexpr const char* kRecorder = "com/wp364/mobile/common/CommonActivity";
 // "com.中文.😀": U+1F600 is a surrogate pair in UTF-16.
 constexpr const char* kChinesePackage = "com.\xe4\xb8\xad\xe6\x96\x87.\xf0\x9f\x98\x80";
 
@@ -49,38 +49,19 @@ TEST(VexoUtilJvm, JavaStringsBecomeUtf8EngineStrings) {
 
 // The device helpers against the game activity's stand-in (testing/java/full/.../lqdz/MainActivity),
 // which records every call in CommonActivity's log.
-class VexoUtilActivity : public ::testing::Test {
+class VexoUtilActivity : public testing_support::JavaSideFixture {
 protected:
-    static void SetUpTestSuite() {
-        // Initialising CommonActivity loads the library, whose JNI_OnLoad hands the VM to JniHelper.
-        JavaVM* vm =
-            testing_support::JavaVmHost::startWithLibrary(HC_JAVA_CLASSES, HC_HALLCLIENT_LIB, kRecorder);
-        ASSERT_NE(vm, nullptr);
-        ASSERT_EQ(JniHelper::getJavaVM(), vm);
-    }
     void SetUp() override {
-        setMode(0);
-        takeLog();
-        testing_support::JavaVmHost::clearOutput();
+        JavaSideFixture::SetUp();
         engine::setLogSink([this](engine::LogLevel, const std::string& line) { logLines_ += line + "\n"; });
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
-        setMode(0);
         EXPECT_FALSE(JniHelper::getEnv()->ExceptionCheck());
-        std::string out = testing_support::JavaVmHost::output();
-        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        JavaSideFixture::TearDown();
         engine::AutoreleasePool::instance().clear();
     }
 
-    static void setMode(int mode) {
-        ASSERT_TRUE(JniHelper::callStaticVoidMethod(kRecorder, "setMode", "(I)V", mode));
-    }
-    static std::string takeLog() {
-        std::string log;
-        EXPECT_TRUE(JniHelper::callStaticStringMethod(log, kRecorder, "takeLog", "()Ljava/lang/String;"));
-        return log;
-    }
     static void stepFrame() { engine::Director::getInstance()->stepFrame(1.0f / 60); }
     static std::string screenShotsDir() {
         engine::String* dir = CVexoUtil::getScreenShotsDir();
