@@ -16,5 +16,9 @@ public:
     virtual int IsRejectKanPaiAsk() { return 0; }
     virtual int GetChairCardsCount() { return 32; }
     virtual CMJGameData* GetMJGameData() { return nullptr; }
+    virtual int IsSilence() { return 0; }
+    virtual void CreateArrageTable() {}
+    virtual void DisBandTable() {}
+    virtual int IsRejectPassSound() { return 0; }
     void InitAppSet() {}
 };
