@@ -11,6 +11,10 @@ if(HC_SANITIZE)
   add_link_options(${_hc_san_flags})
 endif()
 
+if(HC_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Our own targets build with no warnings under GCC and clang; generated code is compiled with -w.
 option(HC_WERROR "Treat warnings in our own targets as errors" ON)
 function(hc_warnings target)

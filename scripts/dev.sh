@@ -82,8 +82,8 @@ case "$cmd" in
     cmake --build build/tsan --target network_client_tests
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$(jobs)" \
       -R '^(ClientTest|FrameEncode|FrameDecode|RequestRecord)\.'
-    echo "dev.sh: fuzzing the frame decoder for 60 s"
-    HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz" sh network/client/fuzz/run.sh 60
+    echo "dev.sh: every fuzz target for a few seconds (scripts/fuzz.sh SECONDS runs them longer)"
+    sh scripts/fuzz.sh 5
     echo "dev.sh: fuzzing the table's dispatcher for 30 s"
     HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz-table" sh table/fuzz/run.sh 30
     ;;

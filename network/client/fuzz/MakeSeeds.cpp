@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "network/client/protobuf_codec.h"
+#include "network/client/request.pb.h"
 #include "network/util/CBuffer.h"
+#include "network/util/CCompresser.h"
+#include "network/util/CEncrypter.h"
+#include "network/util/MethodFlags.h"
 
 namespace {
 
@@ -77,5 +81,42 @@ int main(int argc, char** argv) {
     put(dir, "body-record", 0x80, a.substr(8));
     put(dir, "body-binary", 0x80, d.substr(8));
     put(dir, "body-no-payload", 0x80, c.substr(8));
+
+    // Payloads that inflate to exactly the inflate cap (the default, 1 MiB) and to one byte more.
+    const size_t cap = 1 << 20;
+    std::string atCap(cap, 'z');
+    std::string overCap(cap + 1, 'z');
+    put(dir, "inflate-at-cap", 200, frame(30005, atCap, true));
+    put(dir, "inflate-one-over-cap", 200, frame(30006, overCap, true));
+    // A finished deflate stream with bytes after its end, in an envelope of its own (framed with a
+    // correct length and CRC by the fuzzer's envelope mode).
+    CBuffer packed;
+    if (CCompresser::Compress(reinterpret_cast<const unsigned char*>(text.data()),
+                              static_cast<uint32_t>(text.size()), packed, 1024 | kEkrDirForward) == 1) {
+        std::string stream(reinterpret_cast<const char*>(packed.GetBuffer(0)), packed.GetBufferLen());
+        stream += "after the end";
+        uint32_t outLen = 0;
+        const int flags = kEkrMethodAes | kEkrDirForward;
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(stream.data());
+        const uint32_t n = static_cast<uint32_t>(stream.size());
+        if (CEncrypter::Encrypt(key.data(), 128, in, n, nullptr, outLen, flags) == 1) {
+            std::string cipher(outLen, '\0');
+            if (CEncrypter::Encrypt(key.data(), 128, in, n, reinterpret_cast<unsigned char*>(&cipher[0]),
+                                    outLen, flags) == 1) {
+                zv::Request envelope;
+                envelope.set_mark(1);
+                envelope.set_session(9);
+                envelope.set_need_wait(false);
+                envelope.set_msg_type(2);
+                envelope.set_request_id(30007);
+                envelope.set_compress_method(1024);
+                envelope.set_compress_length(static_cast<int32_t>(text.size()));
+                envelope.set_encrypt_method(kEkrMethodAes);
+                envelope.set_encrypt_length(static_cast<int32_t>(n));
+                envelope.set_payload(cipher);
+                put(dir, "body-finished-stream-then-bytes", 0x80, envelope.SerializeAsString());
+            }
+        }
+    }
     return 0;
 }

@@ -1,17 +1,6 @@
 #!/bin/sh
-# Builds the frame decoder fuzzer with clang (libFuzzer, AddressSanitizer, UBSan) and runs it for
-# SECONDS (default 60) on a copy of the committed seed corpus. Exit status non-zero on a finding.
+# Runs the frame decoder's fuzz target for SECONDS (default 60); see scripts/fuzz.sh.
 #   network/client/fuzz/run.sh [SECONDS]
 set -eu
-DURATION=${1:-60}
 HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(cd "$HERE/../../.." && pwd)
-BUILD=${HC_FUZZ_BUILD_DIR:-$ROOT/build/fuzz}
-CC=clang CXX=clang++ cmake -S "$HERE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j 8
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-cp "$HERE"/corpus/* "$WORK"/
-cd "$WORK"
-ASAN_OPTIONS=detect_leaks=1 "$BUILD/fuzz_frame_decode" -max_total_time="$DURATION" -max_len=16384 -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 "$WORK"
+exec sh "$HERE/../../../scripts/fuzz.sh" "${1:-60}" fuzz_frame_decode
