@@ -1,0 +1,25 @@
+#pragma once
+// The plug-in modes of payByMode (neither the configuration's pay-mode ids nor the shop's mode
+// numbers) and the states of a pay-result record.
+
+enum MyPayMode {
+    kPayModeAlipay = 1,
+    kPayModeUppay = 2,
+    kPayModeSkypay = 3,
+    kPayModeSShellpay = 8,
+    kPayModeWeChatpay = 9,
+    kPayModeMobileCarrierspay = 10,
+    // The store SDKs, started by the trade client once their trade is created.
+    kPayModeQihoo360 = 11,
+    kPayModeBaidu = 12,
+    kPayModeNd91 = 13,
+    kPayModeSDK = 14,
+};
+
+// Sent as decimal text in the result records; the plug-in framework's result codes.
+enum MyPayResultState {
+    kPayResultSuccess = 0,
+    kPayResultFail = 1,
+    kPayResultCancel = 2,
+    kPayResultTimeout = 3,
+};
