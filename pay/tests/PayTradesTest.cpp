@@ -11,6 +11,7 @@
 #include "pay/PayTrades.h"
 #include "pay/tests/PayTestSupport.h"
 #include "pay/tests/RecordingShop.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Log.h"
 
 namespace {
@@ -662,6 +663,8 @@ TEST_F(PayTradesTest, ReplyAfterTheShopHasGoneTellsNobody) {
     trades_->createAliPayTrade(12);
     trades_->getVerifyCode();
     shopLayer->release();  // the shop goes; the requests keep the trade client
+    engine::AutoreleasePool::instance().clear();
+    ASSERT_EQ(trades_->getParent(), nullptr);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(shop_.completions.empty());
     EXPECT_TRUE(shop_.finished.empty());
