@@ -58,7 +58,7 @@ int codeFan(const Query& q, const int* tan, _tagHU_DETAILS* out = nullptr) {
     t.m_nGangPao = q.kongDiscard ? 1 : 0;
     const int chair = 2;
     std::memcpy(t.m_nHandCards[chair], q.hand, sizeof(q.hand));
-    if (!(q.winFlags & 2)) --t.m_nHandCards[chair][q.won];
+    if (!(q.winFlags & LQDZ_WIN_ZIMO)) --t.m_nHandCards[chair][q.won];
     if (tan) std::memcpy(t.m_nTanCards[chair], tan, sizeof(int) * 64);
     int before[64];
     std::memcpy(before, t.m_nHandCards[chair], sizeof(before));
@@ -94,7 +94,13 @@ bool unitsCoverHand(const _tagHU_DETAILS& d, const int* hand) {
 }
 
 unsigned int randomWinFlags(std::mt19937& rng) {
-    static const unsigned int kFlags[] = {1, 2, 4, 1 | 0x20, 2 | 0x40000000, 1 | 0x40000000, 0x21};
+    static const unsigned int kFlags[] = {LQDZ_WIN_FANG,
+                                          LQDZ_WIN_ZIMO,
+                                          LQDZ_WIN_QGNG,
+                                          LQDZ_WIN_FANG | LQDZ_WIN_NO_HUAZHU,
+                                          LQDZ_WIN_ZIMO | LQDZ_WIN_ESTIMATE,
+                                          LQDZ_WIN_FANG | LQDZ_WIN_ESTIMATE,
+                                          LQDZ_WIN_NO_HUAZHU | LQDZ_WIN_FANG};
     return kFlags[rng() % (sizeof(kFlags) / sizeof(kFlags[0]))];
 }
 
@@ -200,7 +206,7 @@ TEST(LqdzOracle, EveryOneSuitHandUpToFourteenTiles) {
                 if (!low && c[v]) low = 11 + v;
             }
             q.won = low;
-            q.winFlags = 2 | 0x20;
+            q.winFlags = LQDZ_WIN_ZIMO | LQDZ_WIN_NO_HUAZHU;
             q.kongDiscard = false;
             q.maxFan = 20;
             int fan = codeFan(q, nullptr);
@@ -264,7 +270,7 @@ TEST(LqdzOracle, RandomWaitingValuesMatch) {
         randomSuitedHand(rng, 14, hand);
         --hand[randomHeldIndex(rng, hand)];
         std::memcpy(t.m_nHandCards[0], hand, sizeof(hand));
-        unsigned int extra = rng() % 2 ? 0x40000000u : 0u;
+        unsigned int extra = rng() % 2 ? LQDZ_WIN_ESTIMATE : 0u;
         std::vector<int> want;
         int wantValue = oracleTing(hand, extra, &want);
         _tagHU_DETAILS d;
@@ -317,7 +323,7 @@ TEST(LqdzOracle, TwelveTileHandsOfPairsMatchTheBruteForce) {
         randomPairsHand(rng, 6, hand);
         --hand[randomHeldIndex(rng, hand)];
         std::memcpy(t.m_nHandCards[3], hand, sizeof(hand));
-        unsigned int extra = rng() % 2 ? 0x40000000u : 0u;
+        unsigned int extra = rng() % 2 ? LQDZ_WIN_ESTIMATE : 0u;
         std::vector<int> want;
         int wantValue = oracleTing(hand, extra, &want);
         _tagHU_DETAILS d;
@@ -344,7 +350,7 @@ TEST(LqdzOracle, SelfDrawnWaitingValuesMatch) {
         int hand[64];
         randomSuitedHand(rng, rng() % 2 ? 14 : 13, hand);
         std::memcpy(t.m_nHandCards[1], hand, sizeof(hand));
-        unsigned int extra = 2u | (rng() % 2 ? 0x40000000u : 0u);
+        unsigned int extra = LQDZ_WIN_ZIMO | (rng() % 2 ? LQDZ_WIN_ESTIMATE : 0u);
         std::vector<int> want;
         int wantValue = oracleTing(hand, extra, &want);
         _tagHU_DETAILS d;

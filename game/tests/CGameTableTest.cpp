@@ -26,7 +26,7 @@ struct Table {
         _tagHU_DETAILS d;
         std::memset(&d, 0, sizeof(d));
         int copy = t.m_nHandCards[chair][index];
-        if (winFlags & 2) copy = copy > 0 ? copy - 1 : 0;
+        if (winFlags & LQDZ_WIN_ZIMO) copy = copy > 0 ? copy - 1 : 0;
         int fan = t.CalcHu_Most(chair, mjTileId(index, copy), d, winFlags);
         if (out) *out = d;
         return fan;
@@ -71,19 +71,31 @@ TEST(LqdzRuleTable, FanCountTable) {
         int fan;
         std::vector<int> gains;  // pairs of (position, value) expected non-zero
     } cases[] = {
-        {"23m 456p 456p 789s 99s", 1, 1, 1, {0, 1}},                         // two-sided wait
-        {"2m 4m 33m 567p 567p 999s", 3, 1, 2, {0, 1, 14, 1}},                // middle wait beats single wait
-        {"12m 456p 456p 789s 99s", 3, 1, 2, {0, 1, 15, 1}},                  // edge 1-2-3
-        {"111m 444m 777p 999s 3s", 23, 1, 3, {0, 1, 3, 1, 16, 1}},           // all pungs, single wait
-        {"222m 555m 888p 222s 5s", 25, 1, 5, {0, 1, 6, 3, 16, 1}},           // all pungs of 2-5-8
-        {"111m 999m 111p 999p 1s", 21, 1, 5, {0, 1, 3, 1, 5, 2, 16, 1}},     // and terminals everywhere
-        {"111m 999m 111p 999p 1s", 21, 0x40000001, 3, {0, 1, 3, 1, 16, 1}},  // estimate skips terminals
-        {"111m 999m 111p 999p 1s", 21, 4, 6, {0, 1, 3, 1, 5, 2, 10, 1, 16, 1}},  // robbed kong
-        {"11m 22m 44p 55p 66s 77s 8s", 28, 1, 4, {0, 1, 1, 2, 16, 1}},           // seven pairs
-        {"1111m 44p 55p 66s 77s 8s", 28, 1, 5, {0, 1, 2, 3, 16, 1}},             // one gen
-        {"1111m 4444p 66s 77s 8s", 28, 1, 6, {0, 1, 16, 1, 21, 4}},              // two gen
-        {"1111m 4444p 66s 77s 8s", 28, 0x40000001, 4, {0, 1, 1, 2, 16, 1}},      // estimate: no gen grading
-        {"123m 456m 789p 11s 2s", 24, 1, 0, {}},                                 // no win
+        {"23m 456p 456p 789s 99s", 1, LQDZ_WIN_FANG, 1, {0, 1}},           // two-sided wait
+        {"2m 4m 33m 567p 567p 999s", 3, LQDZ_WIN_FANG, 2, {0, 1, 14, 1}},  // middle wait beats single wait
+        {"12m 456p 456p 789s 99s", 3, LQDZ_WIN_FANG, 2, {0, 1, 15, 1}},    // edge 1-2-3
+        {"111m 444m 777p 999s 3s", 23, LQDZ_WIN_FANG, 3, {0, 1, 3, 1, 16, 1}},  // all pungs, single wait
+        {"222m 555m 888p 222s 5s", 25, LQDZ_WIN_FANG, 5, {0, 1, 6, 3, 16, 1}},  // all pungs of 2-5-8
+        {"111m 999m 111p 999p 1s",
+         21,
+         LQDZ_WIN_FANG,
+         5,
+         {0, 1, 3, 1, 5, 2, 16, 1}},  // and terminals everywhere
+        {"111m 999m 111p 999p 1s",
+         21,
+         LQDZ_WIN_ESTIMATE | LQDZ_WIN_FANG,
+         3,
+         {0, 1, 3, 1, 16, 1}},  // estimate skips terminals
+        {"111m 999m 111p 999p 1s", 21, LQDZ_WIN_QGNG, 6, {0, 1, 3, 1, 5, 2, 10, 1, 16, 1}},  // robbed kong
+        {"11m 22m 44p 55p 66s 77s 8s", 28, LQDZ_WIN_FANG, 4, {0, 1, 1, 2, 16, 1}},           // seven pairs
+        {"1111m 44p 55p 66s 77s 8s", 28, LQDZ_WIN_FANG, 5, {0, 1, 2, 3, 16, 1}},             // one gen
+        {"1111m 4444p 66s 77s 8s", 28, LQDZ_WIN_FANG, 6, {0, 1, 16, 1, 21, 4}},              // two gen
+        {"1111m 4444p 66s 77s 8s",
+         28,
+         LQDZ_WIN_ESTIMATE | LQDZ_WIN_FANG,
+         4,
+         {0, 1, 1, 2, 16, 1}},                                // estimate: no gen grading
+        {"123m 456m 789p 11s 2s", 24, LQDZ_WIN_FANG, 0, {}},  // no win
     };
     for (const auto& c : cases) {
         Table table(c.hand);
@@ -104,15 +116,15 @@ TEST(LqdzRuleTable, FanCountTable) {
 TEST(LqdzRuleTable, SevenPairsSplitFoursAndWinOnTies) {
     Table fours("1111m 4444p 66s 77s 8s");
     _tagHU_DETAILS d;
-    ASSERT_EQ(fours.most(28, 1, &d), 6);
-    EXPECT_TRUE(d.flags[0] & 0x10u);
+    ASSERT_EQ(fours.most(28, LQDZ_WIN_FANG, &d), 6);
+    EXPECT_TRUE(d.flags[0] & MJ_HU_7DUI);
     EXPECT_EQ(d.unitCount, 7);
     for (int u = 0; u < d.unitCount; ++u) EXPECT_EQ(d.units[u].type, MJ_UNIT_DUI);
 
     // 112233m 778899p 99s: seven pairs and 123m 123m 789p 789p 99s both count 4; seven pairs stay.
     Table tie("112233m 778899p 9s");
-    ASSERT_EQ(tie.most(29, 1, &d), 4);
-    EXPECT_TRUE(d.flags[0] & 0x10u);
+    ASSERT_EQ(tie.most(29, LQDZ_WIN_FANG, &d), 4);
+    EXPECT_TRUE(d.flags[0] & MJ_HU_7DUI);
     EXPECT_EQ(d.gains[1], 2);
     EXPECT_EQ(d.gains[5], 0);
 }
@@ -121,32 +133,32 @@ TEST(LqdzRuleTable, HandsThatNeverWin) {
     Table flower("123m 456m 789p 11s 2s");
     flower.t.m_nHandCards[0][41] = 1;
     flower.t.m_nHandCards[0][22] = 0;
-    EXPECT_EQ(flower.most(23, 1), 0);
+    EXPECT_EQ(flower.most(23, LQDZ_WIN_FANG), 0);
     _tagHU_DETAILS d;
     EXPECT_EQ(flower.t.CalcTing(0, d), 0);
 
     Table sevenPairs("11m 22m 44p 55p 66s 77s 8s");
-    EXPECT_EQ(sevenPairs.t.CalcHu_Most(4, 80, d, 1), 0);  // no such chair
-    EXPECT_EQ(sevenPairs.t.CalcHu_Most(-1, 80, d, 1), 0);
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(4, 80, d, LQDZ_WIN_FANG), 0);  // no such chair
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(-1, 80, d, LQDZ_WIN_FANG), 0);
     EXPECT_EQ(sevenPairs.t.CalcTing(9, d), 0);
-    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, 200, d, 1), 0);
-    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, -1, d, 1), 0);
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, 200, d, LQDZ_WIN_FANG), 0);
+    EXPECT_EQ(sevenPairs.t.CalcHu_Most(0, -1, d, LQDZ_WIN_FANG), 0);
 
     sevenPairs.t.m_nMinFan = 5;
-    EXPECT_EQ(sevenPairs.most(28, 1), 0);
+    EXPECT_EQ(sevenPairs.most(28, LQDZ_WIN_FANG), 0);
     sevenPairs.t.m_nMinFan = 0;
     sevenPairs.t.m_nMaxFan = 2;
-    EXPECT_EQ(sevenPairs.most(28, 1), 2);
+    EXPECT_EQ(sevenPairs.most(28, LQDZ_WIN_FANG), 2);
 }
 
 TEST(LqdzRuleTable, SelfDrawnTakesTheTileOutFirst) {
     Table drawn("23m 456p 456p 789s 99s 1m");
-    EXPECT_EQ(drawn.most(1, 2), 1);
+    EXPECT_EQ(drawn.most(1, LQDZ_WIN_ZIMO), 1);
     // A self-drawn tile that is not in the counts is simply joined.
     Table missing("23m 456p 456p 789s 99s");
     _tagHU_DETAILS d;
     std::memset(&d, 0, sizeof(d));
-    EXPECT_EQ(missing.t.CalcHu_Most(0, mjTileId(4), d, 2), 1);
+    EXPECT_EQ(missing.t.CalcHu_Most(0, mjTileId(4), d, LQDZ_WIN_ZIMO), 1);
     EXPECT_EQ(missing.t.m_nHandCards[0][4], 0);
 }
 
@@ -245,14 +257,14 @@ TEST(LqdzRuleTable, BonusFlagsAddDisplayGainsOnlyAndKongDiscardAddsAFan) {
     table.t.m_nBonusA[0] = 1;
     table.t.m_nBonusB[0] = 1;
     table.t.m_nBonusC[0] = 1;
-    EXPECT_EQ(table.most(1, 1, &d), 1);
+    EXPECT_EQ(table.most(1, LQDZ_WIN_FANG, &d), 1);
     EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_A], 1);
     EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_B], 2);
     EXPECT_EQ(d.gains[LQDZ_GAIN_BONUS_C], 2);
     table.t.m_nGangPao = 1;
-    EXPECT_EQ(table.most(1, 1, &d), 2);
+    EXPECT_EQ(table.most(1, LQDZ_WIN_FANG, &d), 2);
     EXPECT_EQ(d.gains[LQDZ_GAIN_GPAO], 1);
-    EXPECT_EQ(table.most(1, 2, &d), 1);  // only a discard pays the kong-discard fan
+    EXPECT_EQ(table.most(1, LQDZ_WIN_ZIMO, &d), 1);  // only a discard pays the kong-discard fan
 }
 
 TEST(LqdzRuleTable, UnitPredicatesTable) {

@@ -45,26 +45,27 @@ TEST(MjSevenPairs, WinsAndRecordsPairsInIndexOrder) {
     MjHand hand = mjHand("11m 99m 44p 22s 33s 77s 5z");
     _tagHU_DETAILS d;
     std::memset(&d, 0x55, sizeof(d));
-    EXPECT_EQ(MJ_CanHu_7Dui(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 2), MJ_HU);
-    EXPECT_EQ(d.flags[0], 0x10u);
+    EXPECT_EQ(MJ_CanHu_7Dui(hand.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_ZIMO), MJ_HU);
+    EXPECT_EQ(d.flags[0], MJ_HU_7DUI);
     std::vector<Unit> want = {{4, 1, 1, 0, 0},   {4, 9, 9, 0, 0},   {4, 14, 14, 0, 0}, {4, 22, 22, 0, 0},
                               {4, 23, 23, 0, 0}, {4, 27, 27, 0, 0}, {4, 35, 35, 0, 0}};
     EXPECT_EQ(unitsOf(d), want);
     // A win kind that already carries the seven-pairs bit still asks for seven pairs (the bit is
     // ORed in, not added, which would have asked for thirteen unrelated tiles).
-    EXPECT_EQ(MJ_CanHu_7Dui(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 2 | 0x10), MJ_HU);
-    EXPECT_EQ(d.flags[0], 0x10u);
+    EXPECT_EQ(MJ_CanHu_7Dui(hand.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_ZIMO | MJ_HU_7DUI),
+              MJ_HU);
+    EXPECT_EQ(d.flags[0], MJ_HU_7DUI);
     // The general test finds it too and marks the hand once.
-    EXPECT_EQ(canHu(hand, mjTileId(35, 1), -1, 0, 0x10, d, 1), MJ_HU);
-    EXPECT_EQ(d.flags[0], 0x10u);
+    EXPECT_EQ(canHu(hand, mjTileId(35, 1), -1, 0, MJ_HU_7DUI, d, MJ_HU_FANG), MJ_HU);
+    EXPECT_EQ(d.flags[0], MJ_HU_7DUI);
 }
 
 TEST(MjSevenPairs, NotRecognisedWithoutItsBitAndOrdinaryHandsAreNotWins) {
     _tagHU_DETAILS d;
     MjHand pairs = mjHand("11m 99m 44p 22s 33s 77s 5z");
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, 0, 0, d, 1), 0);
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, 0, 0, d, MJ_HU_FANG), 0);
     MjHand ordinary = mjHand("123m 456m 789p 111s 9s");
-    EXPECT_EQ(canHu(ordinary, mjTileId(29, 1), -1, 0, 0x100317, d, 1), 0);
+    EXPECT_EQ(canHu(ordinary, mjTileId(29, 1), -1, 0, 0x100317, d, MJ_HU_FANG), 0);
 }
 
 TEST(MjSevenPairs, FourEqualTilesAndJokersTable) {
@@ -118,7 +119,8 @@ TEST(MjSevenPairs, FourEqualTilesAndJokersTable) {
     for (const auto& c : cases) {
         MjHand hand = mjHand(c.hand);
         _tagHU_DETAILS d;
-        int r = canHu(hand, mjTileId(c.won, hand.counts[c.won]), c.jokerID, c.flags, 0x10, d, 2);
+        int r =
+            canHu(hand, mjTileId(c.won, hand.counts[c.won]), c.jokerID, c.flags, MJ_HU_7DUI, d, MJ_HU_ZIMO);
         EXPECT_EQ(r, c.result) << c.hand;
         if (r) {
             EXPECT_EQ(unitsOf(d), c.units) << c.hand;
@@ -133,25 +135,27 @@ TEST(MjSpecialHands, FlowersJokersOnDiscardAndPermits) {
     std::memcpy(withFlower, pairs.counts, sizeof(withFlower));
     withFlower[35] = 0;
     withFlower[41] = 1;
-    EXPECT_EQ(MJ_CanHu(withFlower, 136, -1, -1, 0, 0x10, d, 2), 0);
+    EXPECT_EQ(MJ_CanHu(withFlower, 136, -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_ZIMO), 0);
 
     // Won joker (5z) on a discard without the natural-face rule.
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), mjTileId(35), MJ_GF_JOKER, 0x10, d, 1), 0);
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), mjTileId(35), MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, 0x10, d, 1),
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), mjTileId(35), MJ_GF_JOKER, MJ_HU_7DUI, d, MJ_HU_FANG), 0);
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), mjTileId(35), MJ_GF_JOKER | MJ_GF_JOKER_AS_NATURAL, MJ_HU_7DUI, d,
+                    MJ_HU_FANG),
               MJ_HU);
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_FANG_HU, 0x10, d, 1), 0);
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_QIANG_GANG, 0x10, d, 4), 0);
-    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_QIANG_GANG, 0x10, d, 1), MJ_HU);
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_FANG_HU, MJ_HU_7DUI, d, MJ_HU_FANG), 0);
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_QIANG_GANG, MJ_HU_7DUI, d, MJ_HU_QGNG), 0);
+    EXPECT_EQ(canHu(pairs, mjTileId(35, 1), -1, MJ_GF_NO_QIANG_GANG, MJ_HU_7DUI, d, MJ_HU_FANG), MJ_HU);
 
     MjHand honours = mjHand("111z 222z 333z 444z 5z");
-    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, 0x80, d, 2, 2), 0);
-    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, 0x80, d, 2, 1), MJ_HU);
-    EXPECT_EQ(d.flags[0], 0x80u);
-    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, 0x80, d, 2, 0), MJ_HU);
-    EXPECT_EQ(MJ_CanHu_258(honours.counts, mjTileId(35, 1), -1, -1, 0, 0x1000000, d, 2, 1), 0);
+    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_QFNG, d, MJ_HU_ZIMO, 2), 0);
+    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_QFNG, d, MJ_HU_ZIMO, 1), MJ_HU);
+    EXPECT_EQ(d.flags[0], MJ_HU_QFNG);
+    EXPECT_EQ(MJ_CanHu_QFng(honours.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_QFNG, d, MJ_HU_ZIMO, 0), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_258(honours.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_258, d, MJ_HU_ZIMO, 1), 0);
     MjHand twoFiveEight = mjHand("222m 555p 888s 22p 55s 8m");
-    EXPECT_EQ(MJ_CanHu_258(twoFiveEight.counts, mjTileId(18, 3), -1, -1, 0, 0x1000000, d, 2, 2), MJ_HU);
-    EXPECT_EQ(d.flags[0], 0x1000000u);
+    EXPECT_EQ(MJ_CanHu_258(twoFiveEight.counts, mjTileId(18, 3), -1, -1, 0, MJ_HU_258, d, MJ_HU_ZIMO, 2),
+              MJ_HU);
+    EXPECT_EQ(d.flags[0], MJ_HU_258);
     EXPECT_EQ(d.units[0].type, MJ_UNIT_258);
 }
 
@@ -170,10 +174,11 @@ TEST(MjSpecialHands, ThirteenUnrelatedTable) {
     for (const auto& c : cases) {
         MjHand hand = mjHand(c.hand);
         _tagHU_DETAILS d;
-        int r = MJ_CanHu_13BK(hand.counts, mjTileId(c.won, hand.counts[c.won]), -1, -1, 0, 0x20, d, 2);
+        int r = MJ_CanHu_13BK(hand.counts, mjTileId(c.won, hand.counts[c.won]), -1, -1, 0, MJ_HU_13BK, d,
+                              MJ_HU_ZIMO);
         EXPECT_EQ(r, c.expected) << c.hand << " + " << c.won;
         if (r) {
-            EXPECT_EQ(d.flags[0], 0x20u);
+            EXPECT_EQ(d.flags[0], MJ_HU_13BK);
         }
     }
 }
@@ -184,14 +189,16 @@ TEST(MjSpecialHands, ThirteenUnrelatedTable) {
 TEST(MjSpecialHands, SevenHonoursLooksAtTheHonoursOnly) {
     _tagHU_DETAILS d;
     MjHand tiny = mjHand("123456z");
-    EXPECT_EQ(MJ_CanHu_7Fng(tiny.counts, mjTileId(37), -1, -1, 0, 0x40, d, 2), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_7Fng(tiny.counts, mjTileId(37), -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), MJ_HU);
     MjHand big = mjHand("123456z 123m 456m 999p");
-    EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(37), -1, -1, 0, 0x40, d, 2), MJ_HU);
-    EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(15), -1, -1, 0, 0x40, d, 2), 0);
+    EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(37), -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(15), -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), 0);
     // A joker may fill a missing honour, unless the rule forbids it.
-    EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(19), mjTileId(19), -1, MJ_GF_JOKER, 0x40, d, 2), MJ_HU);
+    EXPECT_EQ(
+        MJ_CanHu_7Fng(big.counts, mjTileId(19), mjTileId(19), -1, MJ_GF_JOKER, MJ_HU_7FNG, d, MJ_HU_ZIMO),
+        MJ_HU);
     EXPECT_EQ(MJ_CanHu_7Fng(big.counts, mjTileId(19), mjTileId(19), -1, MJ_GF_JOKER | MJ_GF_NO_JOKER_7FNG,
-                            0x40, d, 2),
+                            MJ_HU_7FNG, d, MJ_HU_ZIMO),
               0);
 }
 
@@ -260,15 +267,15 @@ TEST(MjHuRecord, MixupTotalsAndJokerUnits) {
     a.gains[3] = 3;
     b.gains[3] = 4;
     b.subGains[31] = 2;
-    a.flags[0] = 1;
-    b.flags[0] = 0x10;
+    a.flags[0] = MJ_HU_FANG;
+    b.flags[0] = MJ_HU_7DUI;
     b.flags[3] = 8;
     MJ_AddUnit(a, MJ_UNIT_DUI, 7, 0, 0, 0, 0, 0, 0);
     MJ_AddUnit(b, MJ_UNIT_KE, 9, 0, 0, 0, 0, 0, 0);
     MJ_MixupHuDetails(a, b);
     EXPECT_EQ(a.gains[3], 7);
     EXPECT_EQ(a.subGains[31], 2);
-    EXPECT_EQ(a.flags[0], 0x11u);
+    EXPECT_EQ(a.flags[0], MJ_HU_FANG | MJ_HU_7DUI);
     EXPECT_EQ(a.flags[3], 8u);
     EXPECT_EQ(a.unitCount, 1);
     EXPECT_EQ(a.units[0].type, MJ_UNIT_DUI);
@@ -307,14 +314,18 @@ TEST(MjSpecialHands, HonourRunWithJokersNeedsTheHonourRule) {
     // East and south with the won west make a run; the rest is six pairs.
     MjHand hand = mjHand("12z 11m 22m 33m 44m 55m 66m");
     _tagHU_DETAILS d;
-    EXPECT_EQ(MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, 0x10, d, 2), MJ_HU);
+    EXPECT_EQ(
+        MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, MJ_HU_7DUI, d, MJ_HU_ZIMO),
+        MJ_HU);
     ASSERT_GE(d.unitCount, 1);
     const _tagHU_UNIT& run = d.units[d.unitCount - 1];
     EXPECT_EQ(run.type, MJ_UNIT_SHUN);
     EXPECT_EQ(run.slots[0], 31);
     EXPECT_EQ(run.slots[1], 32);
     EXPECT_EQ(run.slots[2], 33);
-    EXPECT_EQ(MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, 0, 0x10, d, 2), 0);
+    EXPECT_EQ(MJ_CanHu_Chi_Joker(hand.counts, mjTileId(33), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_ZIMO), 0);
     MjHand sameWind = mjHand("11z 11m 22m 33m 44m 55m 66m");
-    EXPECT_EQ(MJ_CanHu_Chi_Joker(sameWind.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, 0x10, d, 2), 0);
+    EXPECT_EQ(
+        MJ_CanHu_Chi_Joker(sameWind.counts, mjTileId(33), -1, -1, MJ_GF_FENG_CHI, MJ_HU_7DUI, d, MJ_HU_ZIMO),
+        0);
 }

@@ -23,7 +23,7 @@ TEST(MjWait, SingleWaitInSevenPairsFollowsTheRestsPairs) {
     int before[MJ_INDEX_COUNT];
     std::memcpy(before, hand.counts, sizeof(before));
     _tagHU_DETAILS d;
-    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 1), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_FANG), MJ_HU);
     EXPECT_EQ(d.flags[1], MJ_WAIT_DIAO);
     ASSERT_EQ(d.unitCount, 7);
     for (int u = 0; u < 6; ++u) EXPECT_EQ(d.units[u].type, MJ_UNIT_DUI);
@@ -32,8 +32,8 @@ TEST(MjWait, SingleWaitInSevenPairsFollowsTheRestsPairs) {
     EXPECT_EQ(lastUnit(d).slots[1], 35);
     EXPECT_EQ(std::memcmp(before, hand.counts, sizeof(before)), 0);
     // With only the engine's special hands, no run-based shape can hold for this hand.
-    EXPECT_EQ(MJ_CanHu_Qian(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 1), 0);
-    EXPECT_EQ(MJ_CanHu_Bian(hand.counts, mjTileId(35, 1), -1, -1, 0, 0x10, d, 1), 0);
+    EXPECT_EQ(MJ_CanHu_Qian(hand.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_FANG), 0);
+    EXPECT_EQ(MJ_CanHu_Bian(hand.counts, mjTileId(35, 1), -1, -1, 0, MJ_HU_7DUI, d, MJ_HU_FANG), 0);
 }
 
 // Seven honours look at nothing but the honours, so the suited tiles of such a hand can show the
@@ -56,13 +56,15 @@ TEST(MjWait, RunShapesTable) {
         MjHand hand = mjHand(c.hand);
         _tagHU_DETAILS d;
         int id = mjTileId(c.won, hand.counts[c.won]);
-        EXPECT_EQ(MJ_CanHu_Qian(hand.counts, id, -1, -1, 0, 0x40, d, 2), c.qian) << c.hand << " + " << c.won;
+        EXPECT_EQ(MJ_CanHu_Qian(hand.counts, id, -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), c.qian)
+            << c.hand << " + " << c.won;
         if (c.qian) {
             EXPECT_EQ(d.flags[1], MJ_WAIT_QIAN);
             EXPECT_EQ(lastUnit(d).type, MJ_UNIT_SHUN);
             EXPECT_EQ(lastUnit(d).slots[1], c.won);
         }
-        EXPECT_EQ(MJ_CanHu_Bian(hand.counts, id, -1, -1, 0, 0x40, d, 2), c.bian) << c.hand << " + " << c.won;
+        EXPECT_EQ(MJ_CanHu_Bian(hand.counts, id, -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), c.bian)
+            << c.hand << " + " << c.won;
         if (c.bian) {
             EXPECT_EQ(d.flags[1], MJ_WAIT_BIAN);
         }
@@ -72,9 +74,9 @@ TEST(MjWait, RunShapesTable) {
 TEST(MjWait, VariousReportsTheFirstShapeOnly) {
     MjHand hand = mjHand("1234567z 55m");  // a won 5m is a single wait and a double-pair wait
     _tagHU_DETAILS d;
-    EXPECT_EQ(MJ_CanHu_Duid(hand.counts, mjTileId(5, 2), -1, -1, 0, 0x40, d, 2), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Duid(hand.counts, mjTileId(5, 2), -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO), MJ_HU);
     EXPECT_EQ(d.flags[1], MJ_WAIT_DUID);
-    EXPECT_EQ(MJ_CanHu_Various(hand.counts, mjTileId(5, 2), -1, -1, 0, 0x40, d, 2, 0), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Various(hand.counts, mjTileId(5, 2), -1, -1, 0, MJ_HU_7FNG, d, MJ_HU_ZIMO, 0), MJ_HU);
     EXPECT_EQ(d.flags[1], MJ_WAIT_DIAO);
     EXPECT_EQ(lastUnit(d).type, MJ_UNIT_DUI);
     EXPECT_EQ(lastUnit(d).slots[0], 5);
@@ -88,10 +90,11 @@ TEST(MjWait, JokerFormsOnlyOnSelfDrawnWins) {
     _tagHU_DETAILS d;
     // Taking the natural 9p out first fails; the joker form must then see the hand whole again,
     // with that 9p still there as a joker.
-    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(19, 1), joker, -1, flags, 0x10, d, 2), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(19, 1), joker, -1, flags, MJ_HU_7DUI, d, MJ_HU_ZIMO),
+              MJ_HU);
     EXPECT_EQ(d.flags[1], MJ_WAIT_DIAO);
     EXPECT_EQ(lastUnit(d).slots[0], 6);
-    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(19, 1), joker, -1, flags, 0x10, d, 1), 0);
+    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(19, 1), joker, -1, flags, MJ_HU_7DUI, d, MJ_HU_FANG), 0);
 }
 
 TEST(MjWait, RestKeepsTheJokersNotSpentOnTheWait) {
@@ -99,16 +102,20 @@ TEST(MjWait, RestKeepsTheJokersNotSpentOnTheWait) {
     MjHand hand = mjHand("11m 22m 33m 44m 5m 66m 99p");
     const int joker = mjTileId(19);
     _tagHU_DETAILS d;
-    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, 0x10, d, 1), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, MJ_HU_7DUI, d, MJ_HU_FANG),
+              MJ_HU);
     EXPECT_EQ(lastUnit(d).type, MJ_UNIT_DUI);
     EXPECT_EQ(lastUnit(d).slots[0], 7);
     EXPECT_EQ(lastUnit(d).slots[1], -19);
     // The joker pair is refused on a discard when the rule says so.
-    EXPECT_EQ(
-        MJ_CanHu_Diao(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER | MJ_GF_NO_JOKER_DIAO, 0x10, d, 1), 0);
-    EXPECT_EQ(MJ_CanHu_BaoTou(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, 0x10, d, 2), MJ_HU);
+    EXPECT_EQ(MJ_CanHu_Diao(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER | MJ_GF_NO_JOKER_DIAO,
+                            MJ_HU_7DUI, d, MJ_HU_FANG),
+              0);
+    EXPECT_EQ(MJ_CanHu_BaoTou(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, MJ_HU_7DUI, d, MJ_HU_ZIMO),
+              MJ_HU);
     EXPECT_EQ(d.flags[1], MJ_WAIT_BAOTOU);
-    EXPECT_EQ(MJ_CanHu_BaoTou(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, 0x10, d, 1), 0);
+    EXPECT_EQ(MJ_CanHu_BaoTou(hand.counts, mjTileId(7), joker, -1, MJ_GF_JOKER, MJ_HU_7DUI, d, MJ_HU_FANG),
+              0);
 }
 
 TEST(MjWait, EdgeNextToAJoker) {
