@@ -2,7 +2,12 @@
 // Saved accounts: at most 8 per file, in the private file "vrkt_an.usl" of the writable folder and in
 // a common file (with a backup copy) that every hall application of the maker on the device shares.
 // Names, passwords and per-save unique ids are stored enciphered under keys built at run time from
-// the device's identifiers, so a file copied to another device is recognised as foreign.
+// the device's identifiers, so a file copied to another device does not read there.
+//
+// Nothing is lost: a file whose stamp does not match today's answers of the Java side (IMEI, system
+// id) is neither deleted nor written over, since those answers can change and come back; a common
+// file cut short is mended from its backup, and the backup is written only from a whole file. Every
+// writer of the common file holds an advisory lock (flock) on it.
 //
 // File: a 128-byte header (64 zero bytes, the device stamp, the last saved name), then whole 192-byte
 // records. The key constants are the settings "saved_account_table" (256 bytes), "saved_account_fill"
