@@ -84,8 +84,6 @@ case "$cmd" in
       -R '^(ClientTest|FrameEncode|FrameDecode|RequestRecord)\.'
     echo "dev.sh: every fuzz target for a few seconds (scripts/fuzz.sh SECONDS runs them longer)"
     sh scripts/fuzz.sh 5
-    echo "dev.sh: fuzzing the table's dispatcher for 30 s"
-    HC_FUZZ_BUILD_DIR="$ROOT/build/fuzz-table" sh table/fuzz/run.sh 30
     ;;
   *)
     echo "usage: scripts/dev.sh run [host options] | test" >&2

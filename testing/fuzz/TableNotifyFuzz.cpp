@@ -21,6 +21,7 @@
 #include "hall/core/StringUtils.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/director/Director.h"
+#include "testing/fuzz/FuzzSupport.h"
 #include "testing/table/TableTestbed.h"
 
 namespace {
@@ -50,12 +51,9 @@ struct Table {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Director::getInstance();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::setUp();
+    engine::Director::getInstance();
     {
         Table t;
         size_t at = 0;
