@@ -1,0 +1,76 @@
+#pragma once
+// The payment plug-ins: loaded and configured at login, started with the parameter map of a created
+// trade, and each result posted as a NotificationResult under the notification name the map carries.
+// Main thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <json/json.h>
+
+#include "pay/MyPayMode.h"
+#include "platform/plugin/PaymentPlugin.h"
+
+class GameConfig;
+
+class MyPurchaseResult : public engine::plugin::PayResultListener {
+public:
+    void onPayResult(engine::plugin::PayResultCode code, const char* message,
+                     const engine::plugin::StringMap& info) override;
+};
+
+class MyPurchase {
+public:
+    static MyPurchase* sharedPurchase();
+    // Unloads the loaded plug-ins and drops the singleton (created again on next use).
+    static void purgePurchase();
+    virtual ~MyPurchase();
+
+    // The plug-ins the configuration switches on, with their developer settings and the listener.
+    void loadIAPPlugin();
+    void loadIAPPlugin(const GameConfig& config);
+    // Starts the plug-in of a mode with a copy of the map. A mode without a plug-in starts nothing,
+    // except the store SDKs, which answer at once that the payment is not available, so the shop
+    // does not wait for a result that never comes.
+    void payByMode(std::map<std::string, std::string> params, int mode);
+
+    // The plug-in name of a mode, or null.
+    static const char* pluginName(int mode);
+    engine::plugin::PaymentPlugin* pluginOf(int mode) const;
+
+private:
+    MyPurchase() = default;
+    engine::plugin::PaymentPlugin* load(const char* name, bool debug,
+                                        const engine::plugin::StringMap& devInfo);
+
+    engine::plugin::PaymentPlugin* alipay_ = nullptr;
+    engine::plugin::PaymentPlugin* uppay_ = nullptr;
+    engine::plugin::PaymentPlugin* skypay_ = nullptr;
+    engine::plugin::PaymentPlugin* sshellpay_ = nullptr;
+    engine::plugin::PaymentPlugin* wechatpay_ = nullptr;
+    engine::plugin::PaymentPlugin* carrierspay_ = nullptr;
+    std::map<int, engine::plugin::PaymentPlugin*> storePlugins_;
+    std::unique_ptr<MyPurchaseResult> listener_;
+};
+
+// Loaders of the SDK channel's configuration files; only the opened flag is used.
+class IConfig {
+public:
+    virtual ~IConfig() = default;
+    virtual void initConfig(const Json::Value& value) = 0;
+    virtual void releaseConfig() {}
+};
+
+class ConfigLoader {
+public:
+    static ConfigLoader* getInstance();
+    static void releaseConfig();
+    // Set by the pay entry point once the pay module has started.
+    static bool s_Opened;
+
+    // When opened, reads the file as JSON and hands an object with members to the config.
+    virtual bool loadConfig_s(IConfig& config, std::string fileName);
+    void releaseAllConfig() {}
+    virtual ~ConfigLoader() = default;
+};
