@@ -6,9 +6,18 @@
 #include <string>
 
 #include "pay/GameDataForPay.h"
+#include "pay/MyPayMode.h"
+#include "pay/PayConfig.h"
 #include "platform/engine/nodes/Layer.h"
 
 class MobilePayListener;
+class NotificationResult;
+class PayTrades;
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}  // namespace engine
 
 class PayMain : public engine::Layer {
 public:
@@ -27,13 +36,29 @@ public:
     int getTabMask() const { return tabMask_; }
     int getInitialTab() const { return initialTab_; }
     IGameData* getGameData() { return &gameData_; }
+    // The device answers the signed requests use: the embedded game data unless replaced (a host
+    // or test without the device's Java side).
+    IGameData* getSharedGameDataForPay() { return payData_; }
+    void setSharedGameDataForPay(IGameData* data) { payData_ = data ? data : &gameData_; }
+    // The trade client, a child of the shop, set up with the user, client, game, version and device.
+    PayTrades* getPayTrades() const { return trades_; }
+
+    // The signed pay-result record of the last trade to the pay proxy (request 10).
+    void SendResultRecord(const NotificationResult& result, MyPayResultState status);
+    void requestStart(int request);
+    void requestFinish(int request);
 
 private:
     PayMain() = default;
     bool init(int userId, int gameBouts, const char* clientId, MobilePayListener* listener, int tabMask,
               int initialTab);
 
+    void onResultRecordSent(engine::HttpClient* client, engine::HttpResponse* response);
+
     GameDataForPay gameData_;
+    IGameData* payData_ = &gameData_;
+    PayTrades* trades_ = nullptr;
+    PayValue tradeValue_;
     int userId_ = -1;
     int gameBouts_ = 0;
     std::string clientId_;

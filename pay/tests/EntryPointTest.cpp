@@ -6,7 +6,9 @@
 #include "hall/core/GameData.h"
 #include "pay/MobilePayListener.h"
 #include "pay/MyPurchase.h"
+#include "pay/NotificationResult.h"
 #include "pay/PayMain.h"
+#include "pay/PayTrades.h"
 #include "pay/QmrMobilePay.h"
 #include "pay/tests/PayTestSupport.h"
 #include "platform/engine/base/AutoreleasePool.h"
@@ -20,16 +22,19 @@ public:
     void onError(int, const char*) override {}
     void onCancel() override {}
     void onLayerRemoved() override { ++removed; }
-    void onRequestStart(int) override {}
-    void onRequestFinish(int) override {}
+    void onRequestStart(int request) override { started.push_back(request); }
+    void onRequestFinish(int request) override { finished.push_back(request); }
     virtual ~RecordingHost() = default;
     int removed = 0;
+    std::vector<int> started;
+    std::vector<int> finished;
 };
 
 const char kMconfig[] =
     "{\"mconfig\":{\"appversioninfo\":{\"gameid\":364,\"appname\":\"lqdzmj\",\"clientid\":5001,"
     "\"gameversion\":\"1.4.2\"},\"nd91\":{\"appid\":\"91-app\"},\"bd1\":{\"appid\":\"bd-app\"},"
-    "\"usingsdk\":\"anysdk\",\"anysdk\":{\"appid\":\"sdk-app\",\"thirdchannelid\":\"3rd\",\"sdkid\":6},"
+    "\"usingsdk\":\"anysdk\",\"anysdk\":{\"appid\":\"sdk-app\",\"thirdchannelid\":\"3rd\",\"sdkid\":6,"
+    "\"payver\":\"2.0\"},"
     "\"utils\":{\"pay\":{\"support\":1,\"vipmember\":{\"support\":1}}}}}";
 
 const char kPayConfig[] =
@@ -127,6 +132,75 @@ TEST_F(EntryPointTest, AShopOpensWithoutALoginAndShowsTheDownloadAtItsNextOpenin
     EXPECT_EQ(again->getGameData()->getFirstPayActId(), 42);
     EXPECT_STREQ(again->getGameData()->getGameCodeForFirstPay(), "FP9");
     again->release();
+}
+
+// The signed record of a payment's outcome, as the shop sends it after the plug-in's result.
+TEST_F(EntryPointTest, TheSignedResultRecordReachesTheProxy) {
+    engine::Settings::instance().set("pay_proxy_base_url", proxy_.baseUrl());
+    pay_test::FakeGameData device;
+    device.versionName = "1.2.0";
+    device.md5uuid = "0123abcd";
+    struct Case {
+        const char* folder;
+        int carrier;
+        int sdk;
+        const char* wayOp;  // null: nothing is sent
+        const char* version;
+    };
+    const Case cases[] = {
+        {"way_wap_alipay_secure", 0, 0, "way_wap_alipay_secure", "2.01.1"},
+        {"way_wap_weixin_secure", 0, 0, "way_wap_weixin_secure", "2.0"},
+        {"mobilecarriers", 3, 0, "way_wap_mobilemm_secure", "2.0"},
+        {"mobilecarriers", 0, 0, "mobilecarriers", "2.0"},
+        {"anysdk", 0, 99, nullptr, ""},
+    };
+    engine::Node* host = engine::Node::create();
+    host->retain();
+    PayMain* shop = QmrMobilePay::sharedQmrMobilePay()->payLayer(9001, 3, "5001", &host_, -1, -1);
+    ASSERT_NE(shop, nullptr);
+    host->addChild(shop, 10);
+    shop->setSharedGameDataForPay(&device);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.carrier));
+        device.carrier = c.carrier;
+        device.sdkNameId = c.sdk;
+        host_.started.clear();
+        host_.finished.clear();
+        shop->getPayTrades()->payModeMap = {{"return_url_folder_name", c.folder}, {"SDKOrderNo", "PX-1"}};
+        size_t before = proxy_.verdictsOf("/thirdpay/returntrade.aspx").size();
+        shop->SendResultRecord(NotificationResult(1, "failed & cancelled", ""), kPayResultFail);
+        ASSERT_TRUE(settle());
+        auto records = proxy_.verdictsOf("/thirdpay/returntrade.aspx");
+        if (!c.wayOp) {
+            EXPECT_EQ(records.size(), before);
+            EXPECT_TRUE(host_.started.empty());
+            continue;
+        }
+        ASSERT_EQ(records.size(), before + 1);
+        const auto& v = records.back();
+        EXPECT_TRUE(v.signatureOk) << v.problem;
+        EXPECT_EQ(v.order, (std::vector<std::string>{"way_op", "input_charset", "app_client_id", "order_no",
+                                                     "client_pay_status", "call_back_data", "way_version_no",
+                                                     "app_version_no", "nonce_str", "sign"}));
+        EXPECT_EQ(v.params.at("way_op"), c.wayOp);
+        EXPECT_EQ(v.params.at("order_no"), "PX-1");
+        EXPECT_EQ(v.params.at("client_pay_status"), "1");
+        EXPECT_EQ(v.params.at("call_back_data"), "failed & cancelled");
+        EXPECT_NE(v.query.find("call_back_data=failed%20%26%20cancelled"), std::string::npos);
+        EXPECT_EQ(v.params.at("way_version_no"), c.version);
+        EXPECT_EQ(v.params.at("app_version_no"), "1.2.0");
+        EXPECT_EQ(v.params.at("nonce_str"), "0123abcd");
+        EXPECT_EQ(host_.started, std::vector<int>{10});
+        EXPECT_EQ(host_.finished, std::vector<int>{10});
+    }
+    // A record whose answer comes after the shop has left its host tells nobody.
+    device.sdkNameId = 0;
+    host_.finished.clear();
+    shop->SendResultRecord(NotificationResult(0, "", ""), kPayResultSuccess);
+    shop->closeShop();
+    host->release();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(host_.finished.empty());
 }
 
 TEST_F(EntryPointTest, GameDataReadsTheHallEachTime) {
