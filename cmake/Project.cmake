@@ -19,6 +19,11 @@ endif()
 option(HC_WERROR "Treat warnings in our own targets as errors" ON)
 function(hc_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Named although -Wall has them: a hidden init overload, a missing override, an unused field.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Woverloaded-virtual -Winconsistent-missing-override
+                                             -Wunused-private-field)
+  endif()
   if(HC_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
