@@ -52,6 +52,7 @@ private:
     PayMain() = default;
     bool init(int userId, int gameBouts, const char* clientId, MobilePayListener* listener, int tabMask,
               int initialTab);
+    using engine::Layer::init;
 
     void onResultRecordSent(engine::HttpClient* client, engine::HttpResponse* response);
 
