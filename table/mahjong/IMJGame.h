@@ -6,6 +6,8 @@
 
 #include "table/mahjong/MJRecords.h"
 
+class CMJGameData;
+
 class IMJGame {
 public:
     virtual ~IMJGame() = default;
@@ -40,4 +42,16 @@ public:
     // id: 229195 exposed kong on a discard, 229197 concealed kong, 229199 kong added to a pung.
     virtual void NTF_CardGang(int id, _tagCOMB_CARD* record) = 0;
     virtual void NTF_CardHua(_tagHUA_CARD* record) = 0;
+
+    // What the tile manager asks of the scene. The defaults are those of a scene without tiles: no
+    // game data, no chair on a seat, the claim buttons and the joker flash not there.
+    virtual CMJGameData* GetMJGameData() { return nullptr; }
+    // Draw index of a chair (0 left, 1 top, 2 right, 3 own seat), -1 for a chair without a seat.
+    virtual int RUL_GetDrawIndexByChairNO(int) { return -1; }
+    // The seat that plays before, and the seat opposite, a draw index.
+    virtual int RUL_GetPrevIndex(int index) { return (index + 1) % 4; }
+    virtual int RUL_GetOppoIndex(int index) { return (index + 2) % 4; }
+    virtual void OPE_FlashJoker() {}
+    // Shows (1) or hides (0) every claim button.
+    virtual void OPE_EnableHGPCG(int) {}
 };
