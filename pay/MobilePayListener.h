@@ -1,15 +1,5 @@
 #pragma once
-// The receiver of the shop's results.
+// The shop's listener sits with the hall core, so that the table scene (below the shop) can
+// implement it.
 
-class MobilePayListener {
-public:
-    virtual void onSuccess(const char* text) = 0;
-    virtual void onError(int code, const char* text) = 0;
-    virtual void onCancel() = 0;
-    virtual void onLayerRemoved() = 0;
-    virtual void onRequestStart(int request) = 0;
-    virtual void onRequestFinish(int request) = 0;
-
-protected:
-    ~MobilePayListener() = default;
-};
+#include "hall/core/MobilePayListener.h"

@@ -47,7 +47,28 @@ FIXED_SIZES = {
     "showout_base.png": (150, 160), "side0.png": (36, 56), "side1.png": (36, 56), "side2.png": (36, 56),
     "back02.png": (36, 56), "back13.png": (36, 56), "deal02.png": (30, 44), "deal13.png": (30, 44),
     "hand_joker.png": (24, 24), "bg_block.png": (64, 64), "bg_light.png": (320, 180),
+    # The table scene's bar, bubbles and trusteeship marks, and its panels' boards and controls:
+    # sized so that the positions the panels give their children fall on the board.
+    "game_top.png": (720, 96), "game_topbase.png": (1280, 110), "game_chatTip.png": (310, 130),
+    "game_moneybox.png": (100, 74), "game_moneyboxlight.png": (100, 74), "game_moneyboxdark.png": (100, 74),
+    "game_trusteeship.png": (100, 74), "game_trusteeshiplight.png": (100, 74),
+    "game_setting.png": (100, 74), "game_settinglight.png": (100, 74),
+    "game_quit.png": (100, 74), "game_quitlight.png": (100, 74), "game_quitdark.png": (100, 74),
+    "game_chat.png": (100, 74), "game_chatlight.png": (100, 74),
+    "game_tg_1.png": (150, 150), "game_tg_tip.png": (300, 56),
+    "settingboard.png": (880, 460), "sliderTrack.png": (300, 24), "sliderProcess.png": (300, 24),
+    "sliderThumb.png": (44, 44), "setting_close.png": (64, 64), "setting_closelight.png": (64, 64),
+    "setting_selected.png": (64, 64), "setting_selected2.png": (64, 64),
+    "setting_unselected.png": (64, 64), "setting_unselected2.png": (64, 64),
+    "chat_board.png": (650, 500), "chat_editbk.png": (393, 60), "chat_send.png": (120, 64),
+    "chat_sendlight.png": (120, 64), "chat_line.png": (555, 4),
+    "skypay_board.png": (620, 400), "skypay_pay.png": (112, 96), "skypay_paylight.png": (112, 96),
 }
+for _name in ("silence", "unsilence", "closeeff", "soundeff"):
+    for _suffix in ("", "light", "3"):
+        FIXED_SIZES["%s%s.png" % (_name, _suffix)] = (90, 80)
+for _name in ("voldark1", "voldark2", "voldark3", "light", "light2", "light3"):
+    FIXED_SIZES[_name + ".png"] = (90, 80)
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
