@@ -388,7 +388,7 @@ void BaseGame::leaveGame() {
 
 void BaseGame::leaveGameOk() {
     stopUnexpectionAni();
-    HallInterface::startRoomScene();
+    hallStartRoomScene();
 }
 
 void BaseGame::leaveGameFailed() {
@@ -700,24 +700,36 @@ void BaseGame::onGameAbort(_tagGAME_ABORT* record) {
 // --- the dialogs' buttons
 
 void BaseGame::onGameAbortPositiveClick() {
-    HallInterface::startRoomScene();
+    hallStartRoomScene();
 }
 
 void BaseGame::onGameStartedErrorPositiveClick() {
-    HallInterface::startRoomScene();
+    hallStartRoomScene();
 }
 
 void BaseGame::onSocketGracefullyErrorPositiveClick() {
-    HallInterface::startLoginScene();
+    hallStartLoginScene();
 }
 
 void BaseGame::onKickedOffPositiveClick() {
-    HallInterface::startLoginScene();
+    hallStartLoginScene();
 }
 
 void BaseGame::onKickedOffIdlePlayerPositiveClick() {
     disconnect();
+    hallStartRoomScene();
+}
+
+void BaseGame::hallStartRoomScene() {
     HallInterface::startRoomScene();
+}
+
+void BaseGame::hallStartLoginScene() {
+    HallInterface::startLoginScene();
+}
+
+void BaseGame::hallStartChargeScene() {
+    HallInterface::startChargeScene();
 }
 
 // --- observers

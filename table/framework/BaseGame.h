@@ -183,7 +183,7 @@ public:
     void startupMoneyBox(int take, int save);
     void onDepositLimitPositiveClick(int amount) override;
     void updatePlaneSalary(int value);
-    void startSkyPay(int amountCode);
+    virtual void startSkyPay(int amountCode);
 
     // The texts of the safe-box failure codes (UTF-8; empty: no dialog). waitingCode: the code that
     // was awaited; data and len: the failure reply's data.
@@ -196,6 +196,11 @@ public:
 
 protected:
     BaseGame();
+
+    // The hall's scene changes the table leads to (a test scene records them instead).
+    virtual void hallStartRoomScene();
+    virtual void hallStartLoginScene();
+    virtual void hallStartChargeScene();
 
     // The bar's menu item of a tag (kMoneyBoxButtonTag, kQuitButtonTag), or null.
     engine::MenuItem* barItem(int tag);

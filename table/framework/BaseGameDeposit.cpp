@@ -258,7 +258,7 @@ void BaseGame::onSkyPayNegativeClick() {
     GameData* hall = app ? app->GetHallData() : nullptr;
     if (own && hall &&
         static_cast<long long>(hall->getRoomMinDeposit()) - own->deposit > kChargeSceneShortfall) {
-        HallInterface::startChargeScene();
+        hallStartChargeScene();
         return;
     }
     onStartupSkyPay();
