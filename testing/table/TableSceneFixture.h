@@ -208,6 +208,10 @@ protected:
     bool received(int32_t id, int n = 1) {
         return until([&] { return server->count(id) >= n; });
     }
+    // Lets the network settle without moving the clock: whatever is under way arrives within wallMs.
+    void settle(int wallMs = 150) {
+        until([] { return false; }, wallMs);
+    }
     Response* response() { return app->GetResponse(); }
     // The current room's minimum deposit.
     void setRoomMinDeposit(int value) {
