@@ -3,6 +3,7 @@
 #include "hall/core/GameData.h"
 #include "hall/ui/SimpleFileOperator.h"
 #include "pay/NotificationResult.h"
+#include "pay/PayJson.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/plugin/PluginManager.h"
@@ -162,4 +163,52 @@ bool ConfigLoader::loadConfig_s(IConfig& config, std::string fileName) {
     if (!value.isObject() || value.empty()) return false;
     config.initConfig(value);
     return true;
+}
+
+ChannelConfig* ChannelConfig::getInstance() {
+    static ChannelConfig* config = [] {
+        static ChannelConfig c;
+        ConfigLoader::getInstance()->loadConfig_s(c, "anysdkchannelconfig.json");
+        return &c;
+    }();
+    return config;
+}
+
+void ChannelConfig::initConfig(const Json::Value& value) {
+    channels_.clear();
+    for (const std::string& name : value.getMemberNames())
+        channels_[name] = pay_json::textAt(value, name.c_str());
+}
+
+std::string ChannelConfig::getChannelIdByPluginId(const std::string& id) const {
+    auto it = channels_.find(id);
+    return it == channels_.end() ? std::string() : it->second;
+}
+
+PayPluginConfig* PayPluginConfig::getInstance() {
+    static PayPluginConfig* config = [] {
+        static PayPluginConfig c;
+        ConfigLoader::getInstance()->loadConfig_s(c, "pluginconfig.json");
+        return &c;
+    }();
+    return config;
+}
+
+void PayPluginConfig::initConfig(const Json::Value& value) {
+    using pay_json::textAt;
+    const Json::Value& config = pay_json::object(value, "pluginconfig");
+    appId_ = textAt(config, "appid");
+    appKey_ = textAt(config, "appkey");
+    sdkId_ = pay_json::intAt(config, "sdkid");
+    commonProxyName_ = textAt(config, "commonproxyname");
+    payProxyName_ = textAt(config, "payproxyname");
+    loginProxyName_ = textAt(config, "loginproxyname");
+    debugMode_ = pay_json::boolAt(config, "debugmode");
+    if (payProxyName_.empty()) payProxyName_ = commonProxyName_;
+    loginProxyName_ = loginProxyName_.empty() ? commonProxyName_ : loginProxyName_ + "login";
+    paraPairs_.clear();
+    const Json::Value& pairs = pay_json::object(config, "paranamepairs");
+    if (pairs.isObject()) {
+        for (const std::string& name : pairs.getMemberNames()) paraPairs_[name] = textAt(pairs, name.c_str());
+    }
 }

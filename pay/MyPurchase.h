@@ -74,3 +74,40 @@ public:
     void releaseAllConfig() {}
     virtual ~ConfigLoader() = default;
 };
+
+// "anysdkchannelconfig.json": every member of the object as text, by plug-in id.
+class ChannelConfig : public IConfig {
+public:
+    // Loaded on first use (when the loader is opened).
+    static ChannelConfig* getInstance();
+    void initConfig(const Json::Value& value) override;
+    void releaseConfig() override { channels_.clear(); }
+    std::string getChannelIdByPluginId(const std::string& id) const;
+
+private:
+    std::map<std::string, std::string> channels_;
+};
+
+// "pluginconfig.json": the SDK channel's ids, proxy names and parameter pairs.
+class PayPluginConfig : public IConfig {
+public:
+    static PayPluginConfig* getInstance();
+    void initConfig(const Json::Value& value) override;
+    const std::string& getUsingSDKPayProxyName() const { return payProxyName_; }
+    const std::map<std::string, std::string>& getSDKPayParaPairs() const { return paraPairs_; }
+    bool isSDKDebug() const { return false; }
+    const std::string& getAppId() const { return appId_; }
+    const std::string& getAppKey() const { return appKey_; }
+    int getSdkId() const { return sdkId_; }
+    const std::string& getLoginProxyName() const { return loginProxyName_; }
+
+private:
+    std::string appId_;
+    std::string appKey_;
+    int sdkId_ = 0;
+    std::string commonProxyName_;
+    std::string payProxyName_;
+    std::string loginProxyName_;
+    bool debugMode_ = false;
+    std::map<std::string, std::string> paraPairs_;
+};

@@ -184,9 +184,16 @@ void PayConfig::onPayConfigResponse(engine::HttpClient*, engine::HttpResponse* r
                 response ? response->getErrorBuffer() : "");
         return;
     }
+    std::string body = response->getResponseDataString();
+    Json::Value parsed;
+    if (!pay_json::parseObject(body, parsed)) {
+        // An error page served as a success would replace a good file with an empty shop; the
+        // stored file stays and the next opening asks again.
+        HC_LOGW("PayConfig::requestPayConfig: the download is not a JSON object and is not stored");
+        return;
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (files->getWritablePath().empty() ||
-        !files->writeFile(kConfigFile, response->getResponseDataString())) {
+    if (files->getWritablePath().empty() || !files->writeFile(kConfigFile, body)) {
         HC_LOGW("PayConfig::requestPayConfig: %s cannot be written", kConfigFile);
         return;
     }

@@ -105,6 +105,7 @@ public:
     static void purgePayConfig();
 
     virtual void setGameData(IGameData* data) { gameData_ = data; }
+    IGameData* getGameData() const { return gameData_; }
     bool open(char mode) override;
     bool reopenForReading() override;
     void closeReading() override { close(); }

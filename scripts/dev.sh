@@ -70,8 +70,10 @@ case "$cmd" in
     check_format
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    # Built to prove clang's warnings are at zero, not run: no optimiser and no debug information.
     echo "dev.sh: the library, the host and the tests with clang, warnings as errors"
-    CC=clang CXX=clang++ build build/clang -DCMAKE_BUILD_TYPE=Debug -DHC_BUILD_BENCH=OFF
+    CC=clang CXX=clang++ build build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+      -DCMAKE_C_FLAGS_DEBUG=-O0 -DHC_BUILD_BENCH=OFF
     echo "dev.sh: again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DHC_SANITIZE=address,undefined -DHC_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

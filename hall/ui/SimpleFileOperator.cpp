@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/services/FileUtils.h"
 
@@ -64,12 +65,8 @@ std::string SimpleFileOperator::loadFromFile(const char* name) {
 }
 
 Json::Value SimpleFileOperator::loadJsonFromString(std::string text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
-    std::string errors;
-    const char* begin = text.data();
-    if (!reader->parse(begin, begin + text.size(), &value, &errors)) return Json::Value();
+    if (!engine::parseJsonText(text, value)) return Json::Value();
     if (!value.isObject() && !value.isArray()) return Json::Value();
     return value;
 }

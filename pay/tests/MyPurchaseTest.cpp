@@ -6,6 +6,7 @@
 #include "hall/core/GameConfig.h"
 #include "pay/MyPurchase.h"
 #include "pay/NotificationResult.h"
+#include "pay/PayJson.h"
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/plugin/PluginManager.h"
 #include "platform/plugin/StandInPlugins.h"
@@ -164,6 +165,37 @@ TEST_F(MyPurchaseTest, PurgeUnloadsEveryLoadedPluginAndDropsTheirAnswers) {
     EXPECT_TRUE(observer_.results.empty());
     // Created again on next use, with every handle empty.
     EXPECT_EQ(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The SDK channel's configuration files, read only once the pay module has started.
+TEST(PayPluginConfigs, ReadWhenOpenedProxyNamesFallBackToTheCommonOne) {
+    PayPluginConfig plugin;
+    ChannelConfig channels;
+    Json::Value value;
+    ASSERT_TRUE(pay_json::parseObject(
+        "{\"pluginconfig\":{\"appid\":\"a1\",\"appkey\":\"k1\",\"sdkid\":6,\"commonproxyname\":\"common\","
+        "\"payproxyname\":\"\",\"loginproxyname\":\"u\",\"debugmode\":true,\"paranamepairs\":{\"Token\":"
+        "\"res_client_token\",\"Order\":7}}}",
+        value));
+    plugin.initConfig(value);
+    EXPECT_EQ(plugin.getUsingSDKPayProxyName(), "common");
+    EXPECT_EQ(plugin.getLoginProxyName(), "ulogin");
+    EXPECT_EQ(plugin.getSdkId(), 6);
+    EXPECT_FALSE(plugin.isSDKDebug());
+    EXPECT_EQ(plugin.getSDKPayParaPairs(),
+              (std::map<std::string, std::string>{{"Order", "7"}, {"Token", "res_client_token"}}));
+
+    ASSERT_TRUE(pay_json::parseObject("{\"101\":\"ch-a\",\"102\":55}", value));
+    channels.initConfig(value);
+    EXPECT_EQ(channels.getChannelIdByPluginId("102"), "55");
+    EXPECT_EQ(channels.getChannelIdByPluginId("9"), "");
+
+    ConfigLoader::s_Opened = false;
+    EXPECT_FALSE(ConfigLoader::getInstance()->loadConfig_s(channels, "anysdkchannelconfig.json"));
 }
 
 }  // namespace

@@ -156,13 +156,21 @@ TEST_F(PayConfigTest, DailyDownloadIsStrictlyOlderThanADayAndReachesTheShopAtIts
     EXPECT_EQ(config_->getPayValuesSize(), 3);
 }
 
-TEST_F(PayConfigTest, AFailedDownloadChangesNothing) {
-    proxy_.setStatic("/activity/lqdzmj/payconfig_new.json", "gone", 404);
-    writeStored(configText(1, "old"));
-    config_->requestPayConfig();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(writable_.read("payconfig_new.json"), configText(1, "old"));
-    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("pay_config_update_time", -5), -5);
+TEST_F(PayConfigTest, AFailedOrBrokenDownloadChangesNothing) {
+    struct Case {
+        const char* body;
+        int status;
+    };
+    const Case cases[] = {{"gone", 404}, {"<html>maintenance</html>", 200}, {"[1,2]", 200}, {"", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        proxy_.setStatic("/activity/lqdzmj/payconfig_new.json", c.body, c.status);
+        writeStored(configText(1, "old"));
+        config_->requestPayConfig();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(writable_.read("payconfig_new.json"), configText(1, "old"));
+        EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("pay_config_update_time", -5), -5);
+    }
 }
 
 // The double buffer as a table: a sequence of operations, then the state it leaves.

@@ -32,7 +32,9 @@ public:
     virtual void scheduleUnexpectCallback(int session) = 0;
     virtual void stopUnexpectionAni() = 0;
 
-    // Connection events.
+    // Connection events. socketConnect clears the resync flag and the waiting code and stops the wait;
+    // socketError shows the wait board at once (CRequestWait::show) while the client reconnects;
+    // enterGameFailed closes the connection before its message.
     virtual void socketConnect() = 0;
     virtual void socketError() = 0;
     virtual void reconnectionFailed() = 0;
@@ -48,7 +50,8 @@ public:
     virtual void OnEnterGameDXXW() = 0;
     virtual void OnEnterGameIDLE() = 0;
 
-    // Safe box and welfare. reply: the whole successful reply. data may be null (len 0).
+    // Safe box and welfare. reply: the whole successful reply; onNotify clears the waiting code (the
+    // dispatcher stops the board). data may be null (len 0).
     virtual void onNotify(REQUEST* reply, int waitingCode) = 0;
     virtual void safeBoxFailed(unsigned int code, void* data, int len) = 0;
     virtual void OnAfterGetWelConfig(int ok, int reserved, void* data, int len) = 0;

@@ -59,8 +59,9 @@ struct _tagTHROW_CARDS {
     int32_t nChairNO;
     int32_t nUserID;
     uint8_t reserved1[48];
-    int32_t nFlag;  // 1
-    uint8_t reserved2[16];
+    int32_t nFlag;       // 1
+    int32_t nThrowKind;  // 0 in the framework's throws; the game's kinds
+    uint8_t reserved2[12];
     int32_t nCardsCount;
     int32_t nCardIDs[kMJMaxThrowCards];  // preset to -1
 };

@@ -96,12 +96,13 @@ const std::vector<Table>& tables() {
          60,
          {{"platform", 0, T, 32}, {"major", 32, I, 4}, {"minor", 36, I, 4}, {"build", 40, I, 4}}},
         {{kEnterBackground, kEnterForeground}, 40, head()},
-        {{kThrowCards, kThrowCardsVariant},
+        {{kThrowCards, kThrowCardsVariant, kPreThrow},
          104,
          head({{"tableNo2", 20, I, 4},
                {"chairNo2", 24, I, 4},
                {"userId2", 28, I, 4},
                {"one", 80, I, 4},
+               {"kind", 84, I, 4},
                {"count", 100, I, 4}})},
         {{kCatchCard}, 96, head({{"tableNo2", 20, I, 4}, {"chairNo2", 24, I, 4}, {"userId2", 28, I, 4}})},
         {{kGuoCard}, 40, head({{"a", 16, I, 4}, {"b", 20, I, 4}})},
@@ -122,7 +123,12 @@ const std::vector<Table>& tables() {
         {{kHuCard},
          48,
          head({{"ownerChair", 16, I, 4}, {"tile", 20, I, 4}, {"kind", 24, I, 4}, {"robbedKind", 28, I, 4}})},
-        {{kSysMsg}, 32, head({{"value", 16, I, 4}})},
+        {{kSysMsg, kSysMsgVariant}, 32, head({{"value", 16, I, 4}})},
+        {{kTianJiao}, 64, head({{"choice", 36, I, 4}})},
+        {{kButtonPress}, 20, head({{"button", 16, I, 4}})},
+        {{kChannelMsg},
+         20,
+         {{"roomId", 0, I, 4}, {"userId", 4, I, 4}, {"msgId", 8, I, 4}, {"dataLen", 16, I, 4}}},
     };
     return t;
 }
@@ -206,20 +212,51 @@ DecodedRequest decodeGameRequest(int32_t id, const std::string& record) {
             expected = record.size();
             readFields(soloFields(), record, t->size, "solo.", covered, d);
         }
-    } else if (id == kThrowCards || id == kThrowCardsVariant) {
+    } else if (id == kThrowCards || id == kThrowCardsVariant || id == kPreThrow) {
         d.expectedSize = 0;
         int32_t count = recordWord(record, 100);
+        // A dance carries all 64 tile slots (-1 after the thrown ones) and the marked tiles' counts.
+        const bool dance = id != kPreThrow && recordWord(record, 84) == 6;
         if (count < 0 || count > 64) {
             note(d, "tile count " + std::to_string(count));
         } else {
-            expected = 104 + 4 * static_cast<size_t>(count);
+            expected = dance ? 616 : 104 + 4 * static_cast<size_t>(count);
             for (int32_t i = 0; i < count; ++i) {
                 size_t at = 104 + 4 * static_cast<size_t>(i);
                 d.fields["tile" + std::to_string(i)] = std::to_string(recordWord(record, at));
                 for (size_t k = at; k < at + 4 && k < covered.size(); ++k) covered[k] = true;
             }
+            if (dance) {
+                for (size_t at = 104 + 4 * static_cast<size_t>(count); at < 360; at += 4) {
+                    if (recordWord(record, at) != -1)
+                        note(d, "tile slot at byte " + std::to_string(at) + " is not -1");
+                    for (size_t k = at; k < at + 4 && k < covered.size(); ++k) covered[k] = true;
+                }
+                for (size_t i = 0; i < 64; ++i) {
+                    size_t at = 360 + 4 * i;
+                    d.fields["tanCount" + std::to_string(i)] = std::to_string(recordWord(record, at));
+                    for (size_t k = at; k < at + 4 && k < covered.size(); ++k) covered[k] = true;
+                }
+            }
         }
         if (recordWord(record, 80) != 1) note(d, "the word at byte 80 is not 1");
+    } else if (id == kChannelMsg) {
+        d.expectedSize = 0;
+        const int32_t n = recordWord(record, 16);
+        if (n < 0) {
+            note(d, "data length " + std::to_string(n));
+        } else {
+            expected = 20 + static_cast<size_t>(n);
+            static const char* const hex = "0123456789abcdef";
+            std::string data;
+            for (size_t i = 20; i < record.size() && i < expected; ++i) {
+                const unsigned char c = static_cast<unsigned char>(record[i]);
+                data += hex[c >> 4];
+                data += hex[c & 15];
+                covered[i] = true;
+            }
+            d.fields["data"] = data;
+        }
     }
     if (record.size() != expected) {
         note(d, std::to_string(record.size()) + " bytes, not " + std::to_string(expected));

@@ -56,6 +56,13 @@ enum RequestId : int32_t {
     kHuaCard = 229060,
     kHuCard = 229080,
     kSysMsg = 229500,
+    // The regional game's: its renumbered system message, the game channel, the declaration
+    // button, the tianjiao decision and the pre-throw.
+    kSysMsgVariant = 229800,
+    kChannelMsg = 229510,
+    kButtonPress = 229601,
+    kTianJiao = 229810,
+    kPreThrow = 229811,
 };
 
 // Result codes and notification ids the stand-in sends.
@@ -89,6 +96,16 @@ enum ReplyId : int32_t {
     kNtfAnGang = 229197,
     kNtfPnGang = 229199,
     kNtfCardHua = 229210,
+    // The regional game's notices: its numbers of the throw notice and the system message, the
+    // tianjiao decisions and the game channel's answers.
+    kNtfCardsThrowVariant = 222170,
+    kNtfSysMsg = 229500,
+    kNtfSysMsgVariant = 229800,
+    kNtfTianJiao = 229810,
+    kNtfHasPlayLottery = 19840343,
+    kNtfLotteryResult = 19840344,
+    kNtfMovementSet = 19840345,
+    kNtfLotteryInfo = 19840346,
 };
 
 // Record sizes.
@@ -114,7 +131,8 @@ constexpr size_t kGameAbortSize = 32;
 enum ClaimBit : int32_t { kClaimPeng = 1, kClaimGang = 2, kClaimChi = 4, kClaimHu = 8, kClaimGuo = 0x20 };
 
 // A game request decoded with the stand-in's table. Texts are given up to their first zero; the
-// throw's tiles are "tile0" ... "tile<count-1>".
+// throw's tiles are "tile0" ... "tile<count-1>", a dance throw's (kind 6, 616 bytes) count array
+// "tanCount0" ... "tanCount63"; a game-channel message's data is "data" in lower-case hex.
 DecodedRequest decodeGameRequest(int32_t id, const std::string& record);
 // The record length the protocol gives an id (the throw: with no tile), 0 for an unknown id.
 size_t gameRequestSize(int32_t id);

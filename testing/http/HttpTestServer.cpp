@@ -180,7 +180,8 @@ void HttpTestServer::serve(int fd) {
     }
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (!reply.unannounced) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
     if (req.method != "HEAD" && reply.dripMs <= 0) out += reply.body;
     bool open = sendAll(fd, out);
     if (req.method != "HEAD" && reply.dripMs > 0) {

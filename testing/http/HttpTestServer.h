@@ -26,8 +26,9 @@ struct HttpTestReply {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    bool stall = false;  // never answer; the connection stays open until the server stops
-    int dripMs = 0;      // > 0: the body goes one byte at a time, this many ms apart (a slow peer)
+    bool stall = false;        // never answer; the connection stays open until the server stops
+    int dripMs = 0;            // > 0: the body goes one byte at a time, this many ms apart (a slow peer)
+    bool unannounced = false;  // no Content-Length: the body ends when the connection closes
 };
 
 class HttpTestServer {

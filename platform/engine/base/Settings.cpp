@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
 
 namespace engine {
@@ -34,12 +35,8 @@ bool Settings::loadFile(const std::string& path) {
 }
 
 bool Settings::loadText(const std::string& json) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) {
+    if (!parseJsonText(json, root) || !root.isObject()) {
         return false;
     }
     std::map<std::string, std::string> parsed;

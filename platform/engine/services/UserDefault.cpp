@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/services/FileUtils.h"
 
@@ -65,11 +66,8 @@ void UserDefault::load() {
     if (FileUtils::getInstance()->getWritablePath().empty()) return;
     std::string text;
     if (!FileUtils::getInstance()->getFileData(getFilePath(), text)) return;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
+    if (!parseJsonText(text, root) || !root.isObject()) {
         HC_LOGW("UserDefault::load , %s is not a JSON object; starting empty", kFileName);
         return;
     }

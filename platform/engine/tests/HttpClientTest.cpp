@@ -224,6 +224,10 @@ TEST_F(HttpClientTest, ReplyBodyLimitAndOverallDeadline) {
         HttpTestReply reply;
         if (req.target == "/at-limit") reply.body.assign(static_cast<size_t>(kLimit), 'a');
         if (req.target == "/above-limit") reply.body.assign(static_cast<size_t>(kLimit + 1), 'b');
+        if (req.target == "/above-limit-unannounced") {
+            reply.body.assign(static_cast<size_t>(kLimit) * 4, 'd');
+            reply.unannounced = true;
+        }
         if (req.target == "/drip") {
             reply.body.assign(1000, 'c');
             reply.dripMs = 20;
@@ -240,6 +244,7 @@ TEST_F(HttpClientTest, ReplyBodyLimitAndOverallDeadline) {
     } cases[] = {
         {"/at-limit", true, ""},
         {"/above-limit", false, "reply body above 65536 bytes"},
+        {"/above-limit-unannounced", false, "reply body above 65536 bytes"},
         {"/drip", false, "deadline of 600 ms passed"},
     };
     for (const auto& c : cases) {
@@ -254,7 +259,7 @@ TEST_F(HttpClientTest, ReplyBodyLimitAndOverallDeadline) {
         if (path == "/at-limit") {
             EXPECT_EQ(rx->replies[0].body.size(), static_cast<size_t>(kLimit));
         }
-        if (path == "/above-limit") {
+        if (path == "/above-limit" || path == "/above-limit-unannounced") {
             EXPECT_EQ(rx->replies[0].body, "");
         }
         if (path == "/drip") {

@@ -31,11 +31,14 @@ TEST_F(SettingsTest, BadFilesChangeNothing) {
     testing_support::TempDir dir;
     ASSERT_TRUE(dir.write("array.json", "[1, 2]"));
     ASSERT_TRUE(dir.write("broken.json", "{\"k1\": "));
+    // Nested deeper than the reader goes: refused, not thrown out of the reader.
+    ASSERT_TRUE(dir.write("deep.json", "{\"k1\": " + std::string(5000, '[') + std::string(5000, ']') + "}"));
     Settings& s = Settings::instance();
     s.set("k1", "kept");
     EXPECT_FALSE(s.loadFile(dir.file("missing.json")));
     EXPECT_FALSE(s.loadFile(dir.file("array.json")));
     EXPECT_FALSE(s.loadFile(dir.file("broken.json")));
+    EXPECT_FALSE(s.loadFile(dir.file("deep.json")));
     EXPECT_EQ(s.getString("k1"), "kept");
 }
 

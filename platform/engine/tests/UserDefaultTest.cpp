@@ -68,6 +68,19 @@ TEST_F(UserDefaultTest, DefaultsForAbsentOrUnreadableValues) {
     EXPECT_EQ(1, store()->getIntegerForKey("remindupdate", 1));
 }
 
+// A file of the writable folder nested deeper than the reader goes starts the store empty, as any
+// other unreadable file does, instead of ending the program.
+TEST_F(UserDefaultTest, ADeeplyNestedFileStartsEmpty) {
+    std::ofstream(dir_.file("UserDefault.json"))
+        << "{\"music\": " << std::string(5000, '[') << std::string(5000, ']') << "}";
+    store()->reset();
+    EXPECT_EQ(store()->getIntegerForKey("music", 4), 4);
+    store()->setIntegerForKey("music", 1);
+    ASSERT_TRUE(store()->flush());
+    store()->reset();
+    EXPECT_EQ(store()->getIntegerForKey("music", 4), 1);
+}
+
 TEST_F(UserDefaultTest, FlushReplacesTheFileAtomically) {
     store()->setStringForKey("k", "old");
     ASSERT_TRUE(store()->flush());
