@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/engine/base/JsonText.h"
+
 namespace pay_json {
 
 namespace {
@@ -14,19 +16,7 @@ const Json::Value& nullValue() {
 }
 
 bool parse(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::string errors;
-    Json::Value value;
-    bool parsed = false;
-    try {
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        parsed = reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-    } catch (const std::exception&) {
-        parsed = false;  // jsoncpp reports some malformed input (deep nesting) by throwing
-    }
-    if (parsed) out.swap(value);
-    return parsed;
+    return engine::parseJsonText(text, out);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/services/FileUtils.h"
 
@@ -134,17 +135,7 @@ void GameConfig::loadConfigure() {
 bool GameConfig::loadConfigureText(const std::string& json) {
     *this = GameConfig();  // a load gives exactly the file's settings, never a merge with an earlier one
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::string errors;
-    bool parsed = false;
-    try {
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        parsed = reader->parse(json.data(), json.data() + json.size(), &root, &errors);
-    } catch (const std::exception&) {
-        parsed = false;  // jsoncpp reports some malformed input (for example deep nesting) by throwing
-    }
-    if (!parsed || !root.isObject()) return false;
+    if (!engine::parseJsonText(json, root) || !root.isObject()) return false;
     readRoot(block(root, "mconfig"));
     return true;
 }
