@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "hall/core/GameConfig.h"
@@ -9,6 +11,7 @@
 #include "hall/core/ServerLists.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
+#include "platform/engine/services/FileUtils.h"
 #include "testing/game/DealerSeating.h"
 #include "testing/standins/HallStandin.h"
 
@@ -28,6 +31,34 @@ bool fromHex(const std::string& hex, std::string& out) {
         out.push_back(static_cast<char>(v));
     }
     return true;
+}
+
+std::string toHex(const std::string& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+// One account a line: user id, then the GBK name, the password and the unique id in hex (a field
+// that is empty is written as "-").
+std::string accountsFile() {
+    return engine::FileUtils::getInstance()->getWritablePath() + "standin_accounts.txt";
+}
+
+std::string hexField(const std::string& s) {
+    return s.empty() ? std::string("-") : toHex(s);
+}
+
+bool fieldOf(const std::string& hex, std::string& out) {
+    if (hex == "-") {
+        out.clear();
+        return true;
+    }
+    return fromHex(hex, out);
 }
 
 }  // namespace
@@ -77,6 +108,7 @@ bool HostStandins::start() {
         return false;
     }
     hall_->areas = {area};
+    loadAccounts();
     if (!hall_->start()) {
         std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
         return false;
@@ -96,7 +128,35 @@ bool HostStandins::start() {
     return true;
 }
 
+void HostStandins::loadAccounts() {
+    std::ifstream in(accountsFile());
+    std::string line;
+    int last = 5000;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        testing_support::StandinAccount a;
+        std::string name, password, unique;
+        if (!(fields >> a.userId >> name >> password >> unique)) continue;
+        if (!fieldOf(name, a.gbName) || !fieldOf(password, a.password) || !fieldOf(unique, a.uniqueId))
+            continue;
+        hall_->accounts.push_back(a);
+        if (a.userId > last) last = a.userId;
+    }
+    hall_->setLastUserId(last);
+}
+
+void HostStandins::saveAccounts() {
+    std::vector<testing_support::StandinAccount> accounts;
+    hall_->configure([&] { accounts = hall_->accounts; });
+    std::ofstream out(accountsFile(), std::ios::trunc);
+    for (const testing_support::StandinAccount& a : accounts)
+        if (!a.generated)
+            out << a.userId << ' ' << hexField(a.gbName) << ' ' << hexField(a.password) << ' '
+                << hexField(a.uniqueId) << '\n';
+}
+
 void HostStandins::stop() {
+    if (hall_ && hall_->port() != 0) saveAccounts();
     if (hall_) hall_->stop();
     if (room_) room_->stop();
     if (game_) game_->stop();

@@ -2,7 +2,9 @@
 // The hall and room stand-ins on 127.0.0.1 inside the host, for running the client locally: one
 // area with two rooms on the room stand-in, the game id of the package's configuration, and a hall
 // server list in the writable folder that points the client at the hall stand-in. The rooms seat the
-// client at a dealer table of the game stand-in, which their records advertise.
+// client at a dealer table of the game stand-in, which their records advertise. The hall's accounts
+// live in "standin_accounts.txt" in the writable folder, so a later run with the same folder knows the
+// accounts an earlier run signed up (the client's saved accounts sit beside it).
 
 #include <memory>
 
@@ -23,6 +25,9 @@ public:
     void stop();
 
 private:
+    void loadAccounts();
+    void saveAccounts();
+
     std::unique_ptr<testing_support::HallStandin> hall_;
     std::unique_ptr<testing_support::RoomStandin> room_;
     std::unique_ptr<testing_support::GameStandin> game_;

@@ -1,12 +1,22 @@
 #pragma once
-// Interim network-error dialog: the plain message box with the given text and listeners.
+// The message box of the loading scene's offline question: the plain message box under its own class,
+// with the plain button pictures on both buttons.
 
-class InfoDialog;
-class OnNegativeClickListener;
-class OnPositiveClickListener;
+#include "hall/ui/InfoDialog.h"
 
-class NetworkErrorDialog {
+class NetworkErrorDialog : public InfoDialog {
 public:
-    static InfoDialog* create(const char* text, OnPositiveClickListener* positive,
-                              OnNegativeClickListener* negative);
+    static NetworkErrorDialog* create(const char* text, OnPositiveClickListener* positive,
+                                      OnNegativeClickListener* negative);
+
+    using InfoDialog::init;
+    bool init(const char* text, OnPositiveClickListener* positive,
+              OnNegativeClickListener* negative) override;
+    const char* getRightButtonNormalSprite() override { return "all_button_normal.png"; }
+    const char* getRightButtonPressSprite() override { return "all_button_press.png"; }
+    const char* getLeftButtonNormalSprite() override { return "all_button_normal.png"; }
+    const char* getLeftButtonPressSprite() override { return "all_button_press.png"; }
+
+protected:
+    NetworkErrorDialog() = default;
 };

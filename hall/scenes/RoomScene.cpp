@@ -209,7 +209,19 @@ void RoomScene::EnterRoomScene() {
     updateRoomUserNumbers(0);
     getPayActivity();
     const int flags = hallCore_->getFlags();
-    if (flags & HallCore::kFlagPasswordReset) {
+    if (flags & HallCore::kFlagHallLost) {
+        // The hall connection is lost: while its dialog is up (the hall core showed it as this lobby
+        // came on stage), its OK decides; otherwise the client comes back (made again when it never
+        // was) and the sign-in below runs, its first send reconnecting.
+        if (connectErrorShown_) {
+            HC_LOGI("RoomScene: hall connection lost, waiting for the dialog");
+        } else {
+            core_->createHallClient();
+        }
+    }
+    if (connectErrorShown_) {
+        // nothing until the dialog's OK
+    } else if (flags & HallCore::kFlagPasswordReset) {
         startLogin(false);
     } else if (hallCore_->isRoomsLoaded()) {
         onGetRoomsFinished();
@@ -243,142 +255,6 @@ void RoomScene::onQuiteClick(engine::Ref*) {
     if (silenceToggle_) silenceToggle_->setSelectedIndex(AudioEngine::setData.silenceMode != 0 ? 1 : 0);
 }
 
-// ---- hall events and the interim sign-in
-
-void RoomScene::onCheckVersionSucceed() {
-    if (areasRequested_) return;
-    HC_LOGI("RoomScene: hall version checked, asking for the areas");
-    areasRequested_ = true;
-    core_->getAreas();
-}
-
-void RoomScene::onGetRoomsFinished() {
-    areasRequested_ = false;
-    if (config().isAreaPanelSupport()) {
-        createAreaPanels();
-    } else {
-        removeChildByTagIfAny(kTileLayerTag);
-        createRoomPanels();
-    }
-    const int flags = hallCore_->getFlags();
-    if (flags & HallCore::kFlagUserGameInfo) onQueryUserGameInfo();
-    if (flags & HallCore::kFlagLoggedOn)
-        hallCore_->queryUserGameInfo();
-    else
-        startLogin(false);
-}
-
-void RoomScene::startLogin(bool signupDone) {
-    signupPending_ = signupDone;
-    // The hall still checks its version: the version hook starts over from the areas.
-    if (core_->needWaitVersion()) return;
-    areasRequested_ = false;
-    const int flags = hallCore_->getFlags();
-    if (flags & (HallCore::kFlagRegistered | HallCore::kFlagPasswordReset)) {
-        loginWithLastAccount();
-        return;
-    }
-    signInWithoutCredentials();
-}
-
-void RoomScene::signInWithoutCredentials() {
-    if (signingIn_) return;
-    signingIn_ = true;
-    HC_LOGI("RoomScene: quick sign-up");
-    hallCore_->clearFlags(HallCore::kFlagRegistered | HallCore::kFlagPasswordReset);
-    core_->quickSignup();
-}
-
-void RoomScene::loginWithLastAccount() {
-    hallCore_->clearFlags(HallCore::kFlagRegistered | HallCore::kFlagPasswordReset);
-    HC_LOGI("RoomScene: signed up, logging in");
-    signingIn_ = true;
-    hallCore_->login(core_->getLastGbName().c_str(), core_->getLastPwd().c_str());
-}
-
-void RoomScene::onRegUserOk() {
-    waitingButton_ = 0;
-    startLogin(true);
-}
-
-void RoomScene::onSignUpObjectExist() {
-    // A quick sign-up whose account the server already holds: log in with it.
-    if (hallCore_->getFlags() & HallCore::kFlagQuickSignUp)
-        loginWithLastAccount();
-    else
-        signingIn_ = false;
-}
-
-void RoomScene::onLogonSucceed() {
-    signingIn_ = false;
-    typedLoginPending_ = false;
-    hallCore_->setObtainedFeedbackMsgListOnce(false);
-    HC_LOGI("RoomScene: logged on as user %d", core_->getUserId());
-    scheduleOnce(schedule_selector(RoomScene::updateLoginedScene), 0);
-}
-
-void RoomScene::updateLoginedScene(float) {
-    loadSheets();
-    if (nameLabel_) {
-        nameLabel_->setDimensions(engine::Size());
-        nameLabel_->setString(core_->getLastUtf8Name());
-        if (nameLabel_->getContentSize().width > kNameMaxWidth)
-            nameLabel_->setDimensions(engine::Size(kNameMaxWidth, kNameBoxHeight));
-    }
-    hallCore_->queryUserGameInfo();
-    if (headButton_) {
-        const char* head = headPicture();
-        const unsigned int states[] = {engine::kControlStateNormal, engine::kControlStateHighlighted};
-        for (unsigned int state : states)
-            if (engine::Scale9Sprite* picture = engine::Scale9Sprite::createWithSpriteFrameName(head))
-                headButton_->setBackgroundSpriteForState(picture, static_cast<engine::ControlState>(state));
-    }
-}
-
-void RoomScene::onQueryUserGameInfo() {
-    IUserGameInfo* info = core_->getUserGameInfo();
-    if (!info) return;
-    if (silverLabel_)
-        silverLabel_->setString(SafeFormat::format(text("HLS_ROOM_DESPOIT_NOTITLE"), info->getDeposit()));
-    if (scoreLabel_)
-        scoreLabel_->setString(std::string(text("HLS_ROOM_SCORE")) + std::to_string(info->getScore()));
-    if (config().isMemberSupport() && memberDiamond_) {
-        if (core_->getUserType() & 0x1) {
-            if (engine::SpriteFrame* frame =
-                    engine::SpriteFrameCache::getInstance()->spriteFrameByName("room_playerdiamond.png"))
-                memberDiamond_->setDisplayFrame(frame);
-        }
-        memberDiamond_->setVisible(true);
-    }
-}
-
-void RoomScene::onQueryUserGameInfoSucceed() {
-    onQueryUserGameInfo();
-    engine::Array* rooms = hallCore_->getRooms();
-    HC_LOGI("RoomScene: lobby entry reached (%zu rooms)", rooms ? rooms->count() : static_cast<size_t>(0));
-    onSignupResult();
-    // The room press held back until sign-in was complete.
-    if (waitingButton_ == 6) {
-        waitingButton_ = 0;
-        enterRoom(waitingRoomId_);
-    }
-    waitingButton_ = 0;
-}
-
-void RoomScene::onSignupResult() {
-    // The result dialogs of a sign-up come with the login layer; the state ends here either way.
-    signupPending_ = false;
-    hallCore_->clearFlags(HallCore::kFlagQuickSignUp);
-}
-
-void RoomScene::processConnectError() {
-    signingIn_ = false;
-    areasRequested_ = false;
-    waitingButton_ = 0;
-    HC_LOGW("RoomScene: connection lost");
-    BaseScene::processConnectError();
-}
-
 // ---- hooks of the later lobby features
 
 void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {}
@@ -391,14 +267,12 @@ void RoomScene::onRanklistClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onPayClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onGameCenterClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onStartGameClicked(engine::Ref*, unsigned int) {}
 void RoomScene::BackQMRCallback(engine::Ref*, unsigned int) {}
 void RoomScene::onQuite(engine::Ref*) {}
 void RoomScene::onShareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onCheckIn(engine::Ref*, unsigned int) {}
 void RoomScene::onPresent(engine::Ref*, unsigned int) {}
-void RoomScene::onSwitchUserClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onSettingClicked(engine::Ref*, unsigned int) {}
 void RoomScene::getAnnouncement() {}
 void RoomScene::getPayActivity() {}

@@ -8,15 +8,20 @@
 // On stage it closes a room connection left from a table, asks for the room user counts (and again
 // every 120 s), and then signs in, asks for the areas or lays out the rooms, by the hall's flags.
 //
-// Sign-in (signInWithoutCredentials) is still the least the lobby needs to reach the rooms: a quick
-// sign-up, then a login with the new account. The credential sources, the login layer, menu
-// actions, web services, the back key and area mode are hooks of the same names that do nothing yet.
+// It signs the player in without asking whenever it can, from the first credential source that has
+// any (typed in the login layer, just created or reset, the launcher's hand-over once per lobby, the
+// hand-over inside the device once per process, the saved accounts), and with a quick sign-up on a
+// device with no saved account. A button that needs a signed-in player and is pressed before sign-in
+// starts it and is replayed once the user's game information has arrived. Menu actions, web
+// services, the back key and area mode are hooks of the same names that do nothing yet.
 
 #include <map>
 #include <string>
 
+#include "hall/scenes/LoginLayer.h"
 #include "hall/ui/BaseScene.h"
 #include "hall/ui/MyScrollView.h"
+#include "hall/ui/OnClickListener.h"
 #include "platform/engine/controls/Control.h"
 #include "platform/engine/controls/TableView.h"
 
@@ -35,7 +40,8 @@ class GameData;
 class RoomScene : public BaseScene,
                   public engine::TableViewDataSource,
                   public engine::TableViewDelegate,
-                  public MyScrollViewDelegate {
+                  public MyScrollViewDelegate,
+                  public OnLoginLayerListener {
 public:
     // Children by tag (other hall screens find their panels on the lobby by these).
     static constexpr int kMessageDialogTag = 2;
@@ -83,6 +89,20 @@ public:
     // The hall's update-user-info request, which shows no waiting overlay on the lobby.
     static constexpr int kUpdateUserInfoRequest = 36;
     static constexpr int kMaxRoomUserIds = 256;
+    static constexpr int kLoginLayerPriority = -130;
+    // The waiting button's codes: what a held-back press replays.
+    enum WaitingButton {
+        kWaitHead = 1,
+        kWaitSalary = 2,
+        kWaitSafeBox = 3,
+        kWaitActivity = 4,
+        kWaitShop = 5,
+        kWaitRoom = 6,
+        kWaitTask = 7,
+        kWaitRankList = 8,
+        kWaitWelfare = 9,
+        kWaitCheckIn = 11,
+    };
 
     // The buttons of the two rows, the head and the start button, for the layout's readers.
     enum class Button {
@@ -161,13 +181,59 @@ public:
     void onGetNewTableSucceed() override;
     void onEnterCloakingRoomOk() override;
     void processConnectError() override;
+    void onConnectErrorPositiveClick() override;
+    void onUnexpectionListener() override;
+    void onLoginObjectNotExsit() override;
+    void onLoginPasswordWrong() override;
+    void onCloseLoginErrBoxButtonClick() override;
+    void onNeedDXXWPositiveClick(int roomId) override;
+    void onMoveDepositPositiveClick(int shortfall) override;
+    void onStartupSkyPayPositiveClick(int minimum) override;
+    void onTransferDepositPositiveClick(int excess) override;
+    void onMoveSafeDepositSucceed() override;
+    void onMoveBackDepositSucceed() override;
 
     // ---- sign-in
     void startLogin(bool signupDone);
-    // After the user's game information: the sign-up is over (pending and quick sign-up cleared).
+    void startLoginNormal(bool signupDone);
+    // False, with the dialog "HLS_VERSION_UPDATING", while the hall still checks its version.
+    bool versionCanGoHead();
+    bool login(const char* name, const char* password);
+    // A login with credentials typed or chosen (UTF-8 name): the local name and length rules first.
+    bool loginNormal(const char* name, const char* password);
+    void createLoginLayer();
+    void switchUser();
+    // After the user's game information: the sign-up's result dialog, then the sign-up state ends.
     void onSignupResult();
+    void onNextTimeClicked() {}
+    void onModifyNowClicked();
+    // Saves the account just logged on with and refreshes the scene on the next frame.
+    void loginSucess(int userId);
     // Refreshes the silver and score labels, and the member mark, from the user's game information.
     void onQueryUserGameInfo();
+
+    // ---- the login layer's actions
+    void onLoginClicked(const char* name, const char* password) override;
+    void onSignUpClicked() override;
+    void onQuickSignUpClicked() override;
+    void onLostPwdClicked(const char* name) override;
+
+    // ---- buttons that need a signed-in player
+    // True when the button may act now; otherwise sign-in (or the area request) starts and the press
+    // is held back under code with arg, to be replayed by onWaitingButton.
+    bool buttonClickable(int code, int arg = 0);
+    bool networkCanGoHead();
+    void onWaitingButton();
+    int getWaitingButton() const { return waitingButton_; }
+    int getWaitingRoomId() const { return waitingRoomId_; }
+    bool isTypedLoginPending() const { return typedLoginPending_; }
+    bool isSignupPending() const { return signupPending_; }
+    bool isEnterAfterMove() const { return enterAfterMove_; }
+    // The safebox pre-filled with the amounts to take out and to save; the dialog itself comes with
+    // the safebox.
+    void popupSaveBox(int safe, int game, int takeOut, int save);
+    int getPrefillTakeOut() const { return prefillTakeOut_; }
+    int getPrefillSave() const { return prefillSave_; }
 
     // ---- hooks of the later lobby features (menus, web services, back key, area mode); empty
     void onHeaderClicked(engine::Ref* sender, unsigned int event);
@@ -227,13 +293,13 @@ private:
     engine::ControlButton* addButton(Button which, const char* normal, const char* pressed,
                                      engine::SEL_ControlHandler action, int priority);
     void EnterRoomScene();
-    void signInWithoutCredentials();
-    void loginWithLastAccount();
     void updateLoginedScene(float dt);
+    // The saved account's remember flag for this display name: 1 or 0, or -1 when none is saved.
+    static int savedRememberFlag(const std::string& utf8Name);
     void removeChildByTagIfAny(int tag);
 
-    // The lobby's state; the fields of the welfare, announcement, pay-activity, safebox pre-fill,
-    // typed-login, launcher and exit features come with those features.
+    // The lobby's state; the fields of the welfare, announcement, pay-activity and exit features come
+    // with those features.
     engine::Array* roomPanels_ = nullptr;  // retained
     engine::Array* areaPanels_ = nullptr;  // retained
     engine::Array* areaChoiceItems_ = nullptr;
@@ -257,9 +323,33 @@ private:
     engine::ControlButton* checkInButton_ = nullptr;
     engine::ControlButton* presentButton_ = nullptr;
     bool typedLoginPending_ = false;
+    std::string typedGbName_;
+    std::string typedPassword_;
+    int launcherHandOvers_ = 0;
+    bool connectErrorShown_ = false;  // the connection-error dialog is up; its OK signs in again
+    int prefillTakeOut_ = 0;
+    int prefillSave_ = 0;
 
     engine::Node* bottomRow_ = nullptr;
     engine::MenuItemToggle* silenceToggle_ = nullptr;
     std::map<Button, engine::ControlButton*> buttons_;
-    bool signingIn_ = false;
+};
+
+// The quick sign-up result's two choices and the sign-up success dialog's OK; each holds the lobby.
+class NextTimeListener : public OnPositiveClickListener {
+public:
+    static NextTimeListener* create(RoomScene* lobby);
+    void onPositiveClick() override;
+
+private:
+    RoomScene* lobby_ = nullptr;
+};
+
+class ModifyNowListener : public OnNegativeClickListener {
+public:
+    static ModifyNowListener* create(RoomScene* lobby);
+    void onNegativeClick() override;
+
+private:
+    RoomScene* lobby_ = nullptr;
 };

@@ -193,22 +193,133 @@ void RoomScene::onRoomPanelClicked(engine::Ref* sender, unsigned int) {
         enterOfflineRoom(id);
         return;
     }
-    // Not signed in yet or the rooms not loaded: sign-in starts and the press is replayed after it.
-    const int flags = hallCore_->getFlags();
+    if (buttonClickable(kWaitRoom, id)) enterRoom(id);
+}
+
+bool RoomScene::buttonClickable(int code, int arg) {
+    if (hallCore_->needUpdateHall()) {
+        hallCore_->gotoUpdate();
+        return false;
+    }
+    if (!versionCanGoHead()) {
+        HC_LOGI("buttonClickable:versionCanGoHead:false");
+        return false;
+    }
+    if (networkCanGoHead()) {
+        waitingButton_ = 0;
+        return true;
+    }
+    waitingButton_ = code;
+    waitingRoomId_ = arg;
+    HC_LOGI("buttonClickable:networkCanGoHead:false");
+    return false;
+}
+
+bool RoomScene::networkCanGoHead() {
     if (!hallCore_->isRoomsLoaded()) {
-        waitingButton_ = 6;
-        waitingRoomId_ = id;
         core_->getAreas();
-        return;
+        return false;
     }
+    const int flags = hallCore_->getFlags();
     if ((flags & HallCore::kFlagHallLost) || !(flags & HallCore::kFlagLoggedOn)) {
-        waitingButton_ = 6;
-        waitingRoomId_ = id;
         startLogin(false);
-        return;
+        return false;
     }
+    return true;
+}
+
+void RoomScene::onWaitingButton() {
+    const int code = waitingButton_;
     waitingButton_ = 0;
-    enterRoom(id);
+    switch (code) {
+        case kWaitHead:
+            onHeaderClicked(nullptr, 0);
+            break;
+        case kWaitSalary:
+            onSalaryClicked(nullptr, 0);
+            break;
+        case kWaitSafeBox:
+            onSafeboxClicked(nullptr, 0);
+            break;
+        case kWaitActivity:
+            onActivityClicked(nullptr, 0);
+            break;
+        case kWaitShop:
+            onPayClicked(nullptr, 0);
+            break;
+        case kWaitRoom:
+            enterRoom(waitingRoomId_);
+            break;
+        case kWaitTask:
+            onTaskClicked(nullptr, 0);
+            break;
+        case kWaitRankList:
+            onRanklistClicked(nullptr, 0);
+            break;
+        default:  // welfare, check-in and none: not replayed
+            break;
+    }
+}
+
+void RoomScene::onStartGameClicked(engine::Ref*, unsigned int) {
+    HallInterface::recordHallEvent(5);
+    AudioEngine::shareAudioEngine()->playPressEffect();
+    engine::Array* rooms = hallCore_->getRooms();
+    GameDelegate* game = hallCore_->getGameDelegate();
+    if (!rooms || rooms->count() == 0 || !game) return;
+    const int id = game->GetQuickStartRoomID(rooms);
+    if (id == kOfflineId)
+        enterOfflineRoom(id);
+    else
+        enterRoom(id);
+}
+
+void RoomScene::onNeedDXXWPositiveClick(int roomId) {
+    IRoom* room = hallCore_->getRoomById(roomId);
+    if (!room) return;
+    hallCore_->setCurrentRoomById(room->getRoomId());
+    core_->connectRoom(hallCore_->getRoomIp().c_str(), hallCore_->getRoomPort().c_str());
+    core_->enterRoom(room->getAreaId(), room->getRoomId(), room->getGameVid());
+    entryStarted_ = true;
+    roomEntered_ = false;
+}
+
+// ---- the deposit range of a room
+
+void RoomScene::popupSaveBox(int, int, int takeOut, int save) {
+    prefillTakeOut_ = takeOut;
+    prefillSave_ = save;
+    Toast::dismiss(this);
+}
+
+void RoomScene::onMoveDepositPositiveClick(int shortfall) {
+    HallInterface::recordHallEvent(75);
+    enterAfterMove_ = true;
+    HallInterface::logEvent("dne_safe_box", nullptr);
+    IUserGameInfo* info = core_->getUserGameInfo();
+    popupSaveBox(0, info ? info->getDeposit() : 0, shortfall, 0);
+    core_->querySafeDeposit(core_->getUserId());
+}
+
+void RoomScene::onStartupSkyPayPositiveClick(int) {
+    HallInterface::recordHallEvent(76);
+}
+
+void RoomScene::onTransferDepositPositiveClick(int excess) {
+    IUserGameInfo* info = core_->getUserGameInfo();
+    popupSaveBox(0, info ? info->getDeposit() : 0, 0, excess);
+    core_->querySafeDeposit(core_->getUserId());
+}
+
+void RoomScene::onMoveSafeDepositSucceed() {
+    onQueryUserGameInfo();
+    if (!enterAfterMove_) return;
+    IRoom* room = hallCore_->getCurrentRoom();
+    enterRoom(room ? room->getRoomId() : -1);
+}
+
+void RoomScene::onMoveBackDepositSucceed() {
+    onMoveSafeDepositSucceed();
 }
 
 void RoomScene::enterRoom(int roomId) {

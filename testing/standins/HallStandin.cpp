@@ -70,6 +70,7 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             a.gbName = "quick" + std::to_string(a.userId);
             a.password = "pw" + std::to_string(a.userId * 7);
             a.uniqueId = "u" + std::to_string(a.userId);
+            a.generated = true;
             accounts.push_back(a);
             s.reply(r, kOk, RecordBuilder(96).text(0, 32, a.gbName).text(32, 32, a.password).bytes());
             break;
@@ -80,7 +81,16 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             a.gbName = d.text("name");
             a.password = d.text("password");
             a.uniqueId = "u" + std::to_string(a.userId);
-            if (findAccount(a.gbName)) {
+            // The client registers a quick sign-up's account (type 16) with the name and password the
+            // hall generated for it: that registration succeeds once.
+            StandinAccount* generated = nullptr;
+            for (StandinAccount& known : accounts)
+                if (known.generated && known.gbName == a.gbName && known.password == a.password)
+                    generated = &known;
+            if (generated && (d.integer("regType") & 16)) {
+                generated->generated = false;
+                s.reply(r, 39001, RecordBuilder(8).word(0, generated->userId).bytes());
+            } else if (findAccount(a.gbName)) {
                 s.reply(r, 1001, std::string());
             } else {
                 accounts.push_back(a);

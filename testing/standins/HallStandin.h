@@ -17,7 +17,8 @@ struct StandinAccount {
     std::string gbName;
     std::string password;
     int userId = 0;
-    std::string uniqueId;  // sent back in the enter-room request
+    std::string uniqueId;    // sent back in the enter-room request
+    bool generated = false;  // made by a quick sign-up and not yet registered by the client
 };
 
 struct StandinRoom {
@@ -75,6 +76,8 @@ public:
     void systemMessage(const std::string& gbText) { push(80800, gbText + std::string(1, '\0')); }
 
     static std::string serverList(const std::vector<StandinServer>& servers);
+    // The user id the next new account gets is one above this (set before start()).
+    void setLastUserId(int id) { nextUserId_ = id; }
 
 protected:
     void handle(WireServer& s, const WireRequest& r, const DecodedRequest& d) override;

@@ -160,7 +160,8 @@ TEST_F(StartUp, ConnectionErrorDuringStartUpIsShownByTheLobby) {
         ASSERT_NE(dialog->getTextLabel(), nullptr);
         EXPECT_EQ(dialog->getTextLabel()->getString(), "lost");
 
-        // A second hall scene does not show it again.
+        // The hall core reports it once; a second lobby tries the hall again and, with still no
+        // usable server, shows the error of its own attempt, so the player is never left waiting.
         lobby->removeChildByTag(BaseScene::kDialogTag);
         HallInterface::startRoomScene();
         step(0.0f);
@@ -170,7 +171,9 @@ TEST_F(StartUp, ConnectionErrorDuringStartUpIsShownByTheLobby) {
         RoomScene* again = dynamic_cast<RoomScene*>(running->getChildren()[0]);
         ASSERT_NE(again, nullptr);
         ASSERT_NE(again, lobby);
-        EXPECT_EQ(again->getChildByTag(BaseScene::kDialogTag), nullptr);
+        auto* retried = dynamic_cast<InfoDialog*>(again->getChildByTag(BaseScene::kDialogTag));
+        ASSERT_NE(retried, nullptr);
+        EXPECT_EQ(retried->getTextLabel()->getString(), "lost");
     }
     CoreImpl::sharedCoreImpl()->destroyClients();
     HallCore::sharedHallCore()->setFlags(0);

@@ -466,7 +466,7 @@ TEST_F(Lobby, EnteringTheStageStartsFromTheHallsState) {
         {"nothing yet", 0, false, false, "RoomScene: quick sign-up"},
         {"version checked", HallCore::kFlagVersionChecked, false, true, nullptr},
         {"rooms loaded, not logged on", 0, true, false, "RoomScene: quick sign-up"},
-        {"password reset", HallCore::kFlagPasswordReset, false, false, "RoomScene: signed up, logging in"},
+        {"password reset", HallCore::kFlagPasswordReset, false, false, "RoomScene: logging in (new account)"},
     };
     configure("{\"offline\": {\"support\": 0}}");
     for (const auto& c : cases) {

@@ -1,0 +1,343 @@
+// The lobby's sign-in against the hall and room stand-ins on loopback, on a stepped clock: the shared
+// hall core and protocol client as the application runs them, the package's texts and art.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hall/core/CoreImpl.h"
+#include "hall/core/GameData.h"
+#include "hall/core/HallCore.h"
+#include "hall/core/ICore.h"
+#include "hall/core/IRoom.h"
+#include "hall/core/UserData.h"
+#include "hall/scenes/LoginLayer.h"
+#include "hall/scenes/QuickSignupResultDialog.h"
+#include "hall/scenes/RoomPanel.h"
+#include "hall/scenes/RoomScene.h"
+#include "hall/scenes/SignupScene.h"
+#include "hall/ui/InfoDialog.h"
+#include "network/client/MCClientImpl.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/input/MenuItemToggle.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scene.h"
+#include "testing/TouchDriver.h"
+#include "testing/hall/ServerListTool.h"
+#include "testing/lobby/LobbyPackage.h"
+#include "testing/netutil/Bytes.h"
+#include "testing/standins/HallStandin.h"
+
+namespace {
+
+using testing_support::StandinAccount;
+using testing_support::StandinArea;
+using testing_support::StandinRoom;
+
+constexpr int kAgentGroup = 7;
+constexpr int kGameId = 364;
+
+std::string transportKey() {
+    std::string k(128, '\0');
+    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+    return k;
+}
+
+std::string hexBytes(size_t n, int seed) {
+    std::string b(n, '\0');
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<char>((i * 53 + static_cast<size_t>(seed)) & 0xFF);
+    return testing_support::hexOf(b);
+}
+
+const char* const kListKey =
+    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
+    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
+    "8899aabbccddeeff0011223344556677";
+
+class LobbySignIn : public testing_support::LobbyPackageTest {
+protected:
+    LobbySignIn() : hallServer(transportKey()), roomServer(transportKey()) {}
+
+    void SetUp() override {
+        LobbyPackageTest::SetUp();
+        engine::Settings& s = engine::Settings::instance();
+        s.set("transport_key", testing_support::hexOf(transportKey()));
+        s.set("serverlist_key", kListKey);
+        s.set("saved_account_table", hexBytes(256, 17));
+        s.set("saved_account_fill", "90");
+        s.set("saved_account_md5_state", hexBytes(16, 3));
+        configure("{\"offline\": {\"support\": 0}}");
+        hallServer.gameId = roomServer.gameId = kGameId;
+        hallServer.agentGroup = kAgentGroup;
+        hallServer.deposit = 3000;
+        ASSERT_TRUE(roomServer.start());
+        StandinRoom room;
+        room.roomId = 21;
+        room.port = roomServer.port() - 1000;
+        room.gameVid = 9;
+        room.name = "room21";
+        StandinArea area;
+        area.areaId = 11;
+        area.name = "area11";
+        area.rooms = {room};
+        hallServer.areas = {area};
+        core()->init(hall, &config());
+    }
+
+    void TearDown() override {
+        core()->destroyClients();
+        pump([] { return MCClientImpl::liveInstances() == 0; }, 3000);
+        hallServer.stop();
+        roomServer.stop();
+        core()->init(nullptr, nullptr);
+        LobbyPackageTest::TearDown();
+    }
+
+    static CoreImpl* core() { return CoreImpl::sharedCoreImpl(); }
+
+    // The hall stand-in on port (any when 0), and the hall list pointing at it.
+    void startHall(uint16_t port = 0) {
+        ASSERT_TRUE(hallServer.start(port));
+        writeList(hallServer.port());
+    }
+    void writeList(int port) {
+        testing_support::ServerListTool tool(HC_PYTHON, HC_SOURCE_DIR);
+        ASSERT_TRUE(
+            tool.write(writable.file("GameHall.hsl"), kListKey, {{"127.0.0.1", port - 1000, kAgentGroup}}));
+    }
+
+    // Frames (dt 0) until pred holds, waiting on the sockets for at most wallMs.
+    static bool pump(const std::function<bool()>& pred, int wallMs = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
+        for (;;) {
+            engine::Director::getInstance()->mainLoop(0.0f);
+            if (pred()) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    // The lobby on stage as the application brings it: the hall connection opened while the loading
+    // scene (no hall scene) is on stage, then the lobby.
+    RoomScene* connectAndEnter(bool waitForVersion = true) {
+        core()->createHallClient();
+        if (waitForVersion && !pump([&] {
+                return (hall->getFlags() & (HallCore::kFlagVersionChecked | HallCore::kFlagHallLost)) != 0;
+            }))
+            ADD_FAILURE() << "no version answer";
+        return enterLobby();
+    }
+    RoomScene* enterLobby() {
+        engine::Scene* scene = RoomScene::scene(true);
+        if (!scene) return nullptr;
+        engine::Director::getInstance()->replaceScene(scene);
+        step(0);
+        return lobby();
+    }
+    // The lobby on stage now (it may have been opened again).
+    static RoomScene* lobby() {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* l = dynamic_cast<RoomScene*>(child)) return l;
+        return nullptr;
+    }
+    bool loggedOn() const { return (hall->getFlags() & HallCore::kFlagLoggedOn) != 0; }
+    bool signedIn() {
+        return pump([&] { return loggedOn() && (hall->getFlags() & HallCore::kFlagUserGameInfo); });
+    }
+    static std::string dialogText() {
+        RoomScene* l = lobby();
+        auto* dialog =
+            l ? dynamic_cast<InfoDialog*>(l->getChildByTag(RoomScene::kMessageDialogTag)) : nullptr;
+        return dialog && dialog->getTextLabel() ? dialog->getTextLabel()->getString() : std::string("(none)");
+    }
+    static bool pressDialogOk() {
+        RoomScene* l = lobby();
+        auto* dialog =
+            l ? dynamic_cast<InfoDialog*>(l->getChildByTag(RoomScene::kMessageDialogTag)) : nullptr;
+        if (!dialog || !dialog->getPositiveButton()) return false;
+        testing_support::TouchDriver::tap(
+            dialog->getPositiveButton()->convertToWorldSpace(engine::Point(10, 10)));
+        return true;
+    }
+    void saveAccount(const std::string& name, const std::string& password, int userId, bool remember) {
+        // Without a Java side there is no common file: the private file keeps the account.
+        UserData::saveUserList20(name.c_str(), userId, remember, password.c_str());
+    }
+    std::vector<_tagUSERLIST_USER20> savedAccounts() {
+        _tagUSERLIST_USER20 records[UserData::kMaxUsers];
+        memset(records, 0, sizeof(records));
+        int count = 0, last = 0;
+        UserData::getUserList20(count, last, records);
+        return std::vector<_tagUSERLIST_USER20>(records, records + count);
+    }
+    static std::string field(const uint8_t* b) {
+        return std::string(reinterpret_cast<const char*>(b), strnlen(reinterpret_cast<const char*>(b), 32));
+    }
+    void addAccount(const std::string& name, const std::string& password, int userId) {
+        StandinAccount a;
+        a.gbName = name;
+        a.password = password;
+        a.userId = userId;
+        a.uniqueId = "U-" + std::to_string(userId);
+        hallServer.configure([&] { hallServer.accounts.push_back(a); });
+    }
+    void expectNoProblems() {
+        for (const std::string& p : hallServer.problems()) ADD_FAILURE() << "hall: " << p;
+        for (const std::string& p : roomServer.problems()) ADD_FAILURE() << "room: " << p;
+    }
+
+    testing_support::HallStandin hallServer;
+    testing_support::RoomStandin roomServer;
+};
+
+}  // namespace
+
+TEST_F(LobbySignIn, AFreshInstallSignsUpQuicklyLogsInAndShowsTheGeneratedAccount) {
+    startHall();
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn()) << hallServer.count(30142) << " " << hallServer.count(30140) << " "
+                            << hallServer.count(30100) << " " << hall->getFlags();
+    expectNoProblems();
+    EXPECT_EQ(hallServer.count(30142), 1);  // one quick sign-up
+    EXPECT_EQ(hallServer.count(30140), 1);  // its registration
+    ASSERT_EQ(hallServer.count(30100), 1);  // then a login with the new account
+    const std::string name = hallServer.requestsWith(30100)[0].text("name");
+    EXPECT_EQ(name.rfind("quick", 0), 0u) << name;
+    step(0);
+    auto* dialog =
+        dynamic_cast<QuickSignupResultDialog*>(lobby()->getChildByTag(RoomScene::kQuickSignUpResultTag));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getZOrder(), 1000);
+    EXPECT_EQ(dialog->getAccountValue()->getString(), name);
+    EXPECT_EQ(dialog->getPasswordValue()->getString(), hallServer.requestsWith(30100)[0].text("password"));
+    EXPECT_EQ(dialog->getAccountCaption()->getString(), text("HLS_QUICK_SINGUP_ACCOUNT"));
+    // The password line stays 20 points under the account line.
+    EXPECT_NEAR(dialog->getAccountValue()->boundingBox().getMinY() -
+                    dialog->getPasswordValue()->boundingBox().getMaxY(),
+                20, 1e-3);
+    EXPECT_FALSE(hall->getFlags() & HallCore::kFlagQuickSignUp);
+    EXPECT_FALSE(lobby()->isSignupPending());
+    // The account is saved with its password, so the next start logs in with it.
+    std::vector<_tagUSERLIST_USER20> saved = savedAccounts();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(field(saved[0].name), name);
+    EXPECT_EQ(saved[0].remember, 1);
+    EXPECT_EQ(lobby()->getNameLabel()->getString(), name);
+    // Change later closes the dialog and calls nothing else.
+    testing_support::TouchDriver::tap(
+        dialog->getPositiveButton()->convertToWorldSpace(engine::Point(10, 10)));
+    EXPECT_EQ(lobby()->getChildByTag(RoomScene::kQuickSignUpResultTag), nullptr);
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, ASavedAccountLogsInWithoutAsking) {
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    saveAccount("other", "other123", 77, true);
+    saveAccount("tester", "secret99", 4242, true);  // the last saved is the last user
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    EXPECT_EQ(hallServer.count(30142), 0);
+    ASSERT_EQ(hallServer.count(30100), 1);
+    EXPECT_EQ(hallServer.requestsWith(30100)[0].text("name"), "tester");
+    EXPECT_EQ(lobby()->getChildByTag(RoomScene::kQuickSignUpResultTag), nullptr);
+    step(0);
+    EXPECT_EQ(lobby()->getChildByTag(RoomScene::kMessageDialogTag), nullptr);
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, ASavedAccountWithoutItsPasswordOpensTheLoginLayerAndSendsNothing) {
+    startHall();
+    saveAccount("tester", "secret99", 4242, false);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(pump([&] { return lobby()->getChildByTag(RoomScene::kLoginLayerTag) != nullptr; }));
+    auto* layer = dynamic_cast<LoginLayer*>(lobby()->getChildByTag(RoomScene::kLoginLayerTag));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getZOrder(), 5);
+    EXPECT_EQ(layer->getNameBox()->getText(), "tester");
+    EXPECT_EQ(layer->getPasswordBox()->getText(), "");
+    EXPECT_EQ(hallServer.count(30100) + hallServer.count(30142), 0);
+
+    // Typed in the layer: the login goes out, and the account stays saved without its password.
+    addAccount("tester", "secret99", 4242);
+    layer->getPasswordBox()->setText("secret99");
+    engine::Node* login = layer->getChildByTag(LoginLayer::kLoginTag);
+    ASSERT_NE(login, nullptr);
+    testing_support::TouchDriver::tap(login->convertToWorldSpace(engine::Point(10, 10)));
+    ASSERT_TRUE(signedIn());
+    EXPECT_EQ(lobby()->getChildByTag(RoomScene::kLoginLayerTag), nullptr);
+    std::vector<_tagUSERLIST_USER20> saved = savedAccounts();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].remember, 0);
+    EXPECT_EQ(field(saved[0].password), "");
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, RefusalsEndInTheirDialogAndItsOkOpensTheLoginLayer) {
+    const struct {
+        const char* name;
+        const char* password;
+        const char* key;
+    } cases[] = {
+        {"nobody", "secret99", "HLS_USERNAME_NOT_EXIST"},  // 1000
+        {"tester", "wrong999", "HLS_PASSWORD_WRONG"},      // 1020
+    };
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        resetHall();
+        core()->destroyClients();
+        ASSERT_TRUE(pump([] { return MCClientImpl::liveInstances() == 0; }));
+        UserData::deleteUser("nobody");
+        UserData::deleteUser("tester");
+        saveAccount(c.name, c.password, 5, true);
+        ASSERT_NE(connectAndEnter(), nullptr);
+        ASSERT_TRUE(pump([&] { return dialogText() == text(c.key); })) << dialogText();
+        EXPECT_FALSE(loggedOn());
+        ASSERT_TRUE(pressDialogOk());
+        ASSERT_NE(lobby()->getChildByTag(RoomScene::kLoginLayerTag), nullptr);
+        // The retry from the layer works.
+        auto* layer = static_cast<LoginLayer*>(lobby()->getChildByTag(RoomScene::kLoginLayerTag));
+        layer->getNameBox()->setText("tester");
+        layer->getPasswordBox()->setText("secret99");
+        testing_support::TouchDriver::tap(
+            layer->getChildByTag(LoginLayer::kLoginTag)->convertToWorldSpace(engine::Point(10, 10)));
+        ASSERT_TRUE(signedIn());
+    }
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, ASignUpRefusedBecauseTheNameExistsShowsTheNameAndTheText) {
+    addAccount("taken1", "secret99", 4242);
+    startHall();
+    core()->createHallClient();
+    ASSERT_TRUE(pump([&] { return (hall->getFlags() & HallCore::kFlagVersionChecked) != 0; }));
+    SignupScene* signup = SignupScene::create();
+    ASSERT_NE(signup, nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(signup);
+    engine::Director::getInstance()->replaceScene(scene);
+    step(0);
+    signup->getNameBox()->setText("taken1");
+    signup->getPasswordBox()->setText("pass1234");
+    signup->getPrivacyToggle()->setSelectedIndex(1);
+    // The name query has no answer on the stand-in; the free-name answer stands in for it.
+    signup->onQueryUserNameObjectNotExsit();
+    ASSERT_TRUE(pump([&] { return hallServer.count(30140) == 1; }));
+    auto dialog = [&] { return dynamic_cast<InfoDialog*>(signup->getChildByTag(BaseScene::kDialogTag)); };
+    ASSERT_TRUE(pump([&] { return dialog() != nullptr; }));
+    EXPECT_EQ(dialog()->getTextLabel()->getString(), "taken1" + text("HLS_USERNAME_EXIST"));
+    EXPECT_EQ(signup->getNameBox()->getText(), "");
+    EXPECT_EQ(hallServer.requestsWith(30140)[0].integer("nickSex"), 0);
+    expectNoProblems();
+}
