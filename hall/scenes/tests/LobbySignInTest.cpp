@@ -19,6 +19,7 @@
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/scenes/ScrollableButton.h"
 #include "hall/scenes/SignupScene.h"
 #include "hall/ui/InfoDialog.h"
 #include "network/client/MCClientImpl.h"
@@ -339,5 +340,55 @@ TEST_F(LobbySignIn, ASignUpRefusedBecauseTheNameExistsShowsTheNameAndTheText) {
     EXPECT_EQ(dialog()->getTextLabel()->getString(), "taken1" + text("HLS_USERNAME_EXIST"));
     EXPECT_EQ(signup->getNameBox()->getText(), "");
     EXPECT_EQ(hallServer.requestsWith(30140)[0].integer("nickSex"), 0);
+    expectNoProblems();
+}
+
+// A room tile pressed before sign-in is held back and, once the user's game information has come,
+// replayed into the room entry; the room server's seat (at once, or after the new-table request when
+// the entry answer has no seat) hands over to the game.
+TEST_F(LobbySignIn, ARoomPressedBeforeSignInIsReplayedUpToTheTablesHandOver) {
+    const struct {
+        const char* name;
+        int seatTable;
+        int requestsForATable;
+    } cases[] = {{"seated", 4, 0}, {"no seat (-1)", -1, 1}};
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetHall();
+        core()->destroyClients();
+        ASSERT_TRUE(pump([] { return MCClientImpl::liveInstances() == 0; }));
+        roomServer.configure([&] {
+            roomServer.seatTable = c.seatTable;
+            roomServer.seatChair = c.seatTable < 0 ? -1 : 1;
+            roomServer.userId = 4242;
+        });
+        // The saved account keeps no password: the lobby has its rooms and waits in the login layer.
+        saveAccount("tester", "secret99", 4242, false);
+        const int tablesBefore = roomServer.count(30520);
+        game.calls.clear();
+        ASSERT_NE(connectAndEnter(), nullptr);
+        ASSERT_TRUE(pump([&] { return lobby()->getChildByTag(RoomScene::kLoginLayerTag) != nullptr; }));
+        ASSERT_EQ(lobby()->getRoomPanels()->count(), 1u);
+        auto* tile = dynamic_cast<NewRoomPanel*>(lobby()->getRoomPanels()->objectAtIndex(0));
+        ASSERT_NE(tile, nullptr);
+        // The tile's callback as a press delivers it (the modal layer takes the finger itself).
+        lobby()->onRoomPanelClicked(tile->getButton(), 0);
+        EXPECT_EQ(lobby()->getWaitingButton(), RoomScene::kWaitRoom);
+        EXPECT_EQ(lobby()->getWaitingRoomId(), 21);
+        EXPECT_FALSE(lobby()->isEntryStarted());
+        auto* layer = dynamic_cast<LoginLayer*>(lobby()->getChildByTag(RoomScene::kLoginLayerTag));
+        ASSERT_NE(layer, nullptr);
+        layer->getPasswordBox()->setText("secret99");
+        testing_support::TouchDriver::tap(
+            layer->getChildByTag(LoginLayer::kLoginTag)->convertToWorldSpace(engine::Point(10, 10)));
+        ASSERT_TRUE(pump([&] { return game.joined().find("onStart") != std::string::npos; }))
+            << game.joined();
+        EXPECT_TRUE(lobby()->isRoomEntered());
+        EXPECT_EQ(lobby()->getWaitingButton(), 0);
+        EXPECT_EQ(hall->getCurrentRoom()->getRoomId(), 21);
+        EXPECT_EQ(roomServer.count(30520) - tablesBefore, c.requestsForATable);
+    }
     expectNoProblems();
 }
