@@ -443,3 +443,73 @@ TEST_F(Table, WelfareRepliesAndDepositEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Table, AbortsAndSeatChangesTellThePlayer) {
+    bed->addPlayer(6001, 3, "east");
+    _tagGAME_ABORT abort;
+    std::memset(&abort, 0, sizeof abort);
+    abort.nUserID = 6001;
+    abort.nChairNO = 3;
+    abort.bForce = 1;
+    abort.nAmount1 = -40;
+    abort.nAmount2 = -300;
+    abort.nTableNO = 3;
+    app->GameRun();
+    table->setResync(true);
+    table->onPlayerAbort(&abort);
+    EXPECT_TRUE(table->IsResync()) << "nothing while a hand runs";
+    EXPECT_EQ(toastText(), "");
+
+    table->onGameAbort(&abort);
+    EXPECT_FALSE(app->IsGameRunning());
+    EXPECT_FALSE(table->IsResync());
+    EXPECT_EQ(dialogText(), "玩家east强行退出，扣除300两银子和40积分，本局游戏结束");
+    auto* dialog = dynamic_cast<InfoDialog*>(table->getChildByTag(BaseGame::kDialogTag));
+    ASSERT_NE(dynamic_cast<GameAbortListener*>(dialog->getPositiveListener()), nullptr);
+
+    table->setResync(true);
+    table->onPlayerAbort(&abort);
+    EXPECT_FALSE(table->IsResync());
+    EXPECT_EQ(toastText(), "玩家east离开了第4号座位");
+
+    table->onUserPosition(nullptr);
+    EXPECT_EQ(toastText(), "已换到第8桌") << "the own table number + 1";
+}
+
+TEST_F(Table, TrusteeshipShowsItsAnimationUntilTheSafeBoxOrSettingsButton) {
+    table->menuTrusteeshipCallback(nullptr);
+    EXPECT_TRUE(table->isTrusteeship());
+    ASSERT_NE(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
+    ASSERT_NE(table->getChildByTag(BaseGame::kTgTipTag), nullptr);
+    table->menuSettingCallback(nullptr);
+    EXPECT_FALSE(table->isTrusteeship());
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgTipTag), nullptr);
+    table->menuTrusteeshipCallback(nullptr);
+    table->menuTrusteeshipCallback(nullptr);
+    EXPECT_FALSE(table->isTrusteeship());
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
+}
+
+TEST_F(Table, ListenersCallTheirSceneAndAreInertWithoutOne) {
+    GameMoveSafeBoxDeposit::create(table, 70, 0)->onPositiveClick();
+    ASSERT_FALSE(boxLog.empty());
+    EXPECT_EQ(boxLog.back(), "open(1000,70,0)");
+    GameDepositLimitDaily::create(table, 55)->onPositiveClick();
+    EXPECT_EQ(boxLog.back(), "updateEditDeposit(55)");
+    SocketGracefullyErrorListener::create(table)->onPositiveClick();
+    GameKickedOff::create(table)->onPositiveClick();
+    GameKickedOffIdlePlayer::create(table)->onPositiveClick();
+    EXPECT_EQ(table->hall, (std::vector<std::string>{"login", "login", "room"}));
+    // A null scene: nothing happens.
+    GameMoveSafeBoxDeposit::create(nullptr, 1, 2)->onPositiveClick();
+    GameNegativeSafeBoxDeposit::create(nullptr)->onNegativeClick();
+    GameStartupSkyPay::create(nullptr)->onNegativeClick();
+    GameAbortListener::create(nullptr)->onPositiveClick();
+    EXPECT_EQ(boxLog.back(), "updateEditDeposit(55)");
+    EXPECT_EQ(table->hall.size(), 3u);
+}
+
+}  // namespace
