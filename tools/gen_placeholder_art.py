@@ -55,7 +55,7 @@ FIXED_SIZES = {
     "game_setting.png": (100, 74), "game_settinglight.png": (100, 74),
     "game_quit.png": (100, 74), "game_quitlight.png": (100, 74), "game_quitdark.png": (100, 74),
     "game_chat.png": (100, 74), "game_chatlight.png": (100, 74),
-    "game_tg_1.png": (150, 150), "game_tg_tip.png": (300, 56),
+    "game_tg_1.png": (150, 150), "game_tg_2.png": (150, 150), "game_tg_3.png": (150, 150), "game_tg_tip.png": (300, 56),
     "settingboard.png": (880, 460), "sliderTrack.png": (300, 24), "sliderProcess.png": (300, 24),
     "sliderThumb.png": (44, 44), "setting_close.png": (64, 64), "setting_closelight.png": (64, 64),
     "setting_selected.png": (64, 64), "setting_selected2.png": (64, 64),

@@ -483,6 +483,8 @@ TEST_F(Table, TrusteeshipShowsItsAnimationUntilTheSafeBoxOrSettingsButton) {
     EXPECT_TRUE(table->isTrusteeship());
     ASSERT_NE(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
     ASSERT_NE(table->getChildByTag(BaseGame::kTgTipTag), nullptr);
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgAnimationTag)->numberOfRunningActions(), 1u)
+        << "the package's animation runs on it";
     table->menuSettingCallback(nullptr);
     EXPECT_FALSE(table->isTrusteeship());
     EXPECT_EQ(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
