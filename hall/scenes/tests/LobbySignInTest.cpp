@@ -392,3 +392,117 @@ TEST_F(LobbySignIn, ARoomPressedBeforeSignInIsReplayedUpToTheTablesHandOver) {
     }
     expectNoProblems();
 }
+
+// ---- failure journeys: each ends in its dialog, and the dialog's way on signs in once the hall is
+// there.
+
+TEST_F(LobbySignIn, AHallRefusedAtStartUpShowsTheErrorOnTheLobbyAndItsOkSignsIn) {
+    startHall();
+    const uint16_t port = hallServer.port();
+    hallServer.stop();
+    // The connection fails while the loading scene (no hall scene) is on stage.
+    core()->createHallClient();
+    ASSERT_TRUE(pump([&] { return (hall->getFlags() & HallCore::kFlagHallLost) != 0; }));
+    ASSERT_NE(enterLobby(), nullptr);
+    EXPECT_EQ(dialogText(), text("HLS_DISCONNECTION"));
+    step(0);
+    EXPECT_EQ(hallServer.count(30142) + hallServer.count(30100), 0);
+    ASSERT_TRUE(hallServer.start(port));
+    ASSERT_TRUE(pressDialogOk());
+    ASSERT_TRUE(signedIn());
+    EXPECT_EQ(hallServer.count(30142), 1);
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, AHallThatNeverAnswersEndsInTheConnectionErrorAndItsOkSignsIn) {
+    hallServer.setSilent(true);
+    startHall();
+    ASSERT_NE(connectAndEnter(false), nullptr);
+    ASSERT_TRUE(pump([&] { return hallServer.count(30002) == 1 && lobby()->isUnexpectionLayerVisible(); }));
+    // The waiting overlay gives up on the stepped clock.
+    step(1.0f, 16);
+    EXPECT_EQ(dialogText(), text("HLS_DISCONNECTION"));
+    EXPECT_FALSE(loggedOn());
+    hallServer.setSilent(false);
+    ASSERT_TRUE(pressDialogOk());
+    ASSERT_TRUE(signedIn());
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, ALostHallConnectionInTheLobbyEndsInItsDialogAndItsOkSignsInAgain) {
+    startHall();
+    const uint16_t port = hallServer.port();
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    step(0);
+    lobby()->removeChildByTag(RoomScene::kQuickSignUpResultTag);
+    const std::string name = hallServer.requestsWith(30100)[0].text("name");
+    hallServer.stop();
+    ASSERT_TRUE(pump([&] { return dialogText() == text("HLS_DISCONNECTION"); })) << dialogText();
+    EXPECT_FALSE(loggedOn());
+    ASSERT_TRUE(hallServer.start(port));
+    const int quickBefore = hallServer.count(30142);
+    ASSERT_TRUE(pressDialogOk());
+    ASSERT_TRUE(signedIn());
+    // Signed in again with the account saved before, not with a new one.
+    EXPECT_EQ(hallServer.count(30142), quickBefore);
+    const std::vector<testing_support::DecodedRequest> logins = hallServer.requestsWith(30100);
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(logins.back().text("name"), name);
+    expectNoProblems();
+}
+
+// A login whose send fails (the hall went away under the open login layer) leaves nothing set that
+// blocks the next attempt.
+TEST_F(LobbySignIn, AFailedSendDuringSignInLeavesTheNextAttemptFree) {
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    const uint16_t port = hallServer.port();
+    saveAccount("tester", "secret99", 4242, false);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(pump([&] { return lobby()->getChildByTag(RoomScene::kLoginLayerTag) != nullptr; }));
+    hallServer.stop();
+    ASSERT_TRUE(pump([&] { return dialogText() == text("HLS_DISCONNECTION"); }));
+    ASSERT_TRUE(testing_support::TouchDriver::backKey());  // closes the dialog only
+    ASSERT_EQ(dialogText(), "(none)");
+    auto login = [&] {
+        auto* layer = dynamic_cast<LoginLayer*>(lobby()->getChildByTag(RoomScene::kLoginLayerTag));
+        if (!layer) return false;
+        layer->getPasswordBox()->setText("secret99");
+        testing_support::TouchDriver::tap(
+            layer->getChildByTag(LoginLayer::kLoginTag)->convertToWorldSpace(engine::Point(10, 10)));
+        return true;
+    };
+    ASSERT_TRUE(login());
+    // The send fails, the reconnection fails, and the dialog comes back.
+    ASSERT_TRUE(pump([&] { return dialogText() == text("HLS_DISCONNECTION"); })) << dialogText();
+    ASSERT_TRUE(hallServer.start(port));
+    ASSERT_TRUE(pressDialogOk());
+    ASSERT_TRUE(
+        pump([&] { return lobby() && lobby()->getChildByTag(RoomScene::kLoginLayerTag) != nullptr; }));
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(signedIn());
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, AHallThatMustBeUpdatedTakesTheUpdatePathAndDoesNotSignIn) {
+    for (int status : {1, 2}) {
+        SCOPED_TRACE(status);
+        resetHall();
+        core()->destroyClients();
+        ASSERT_TRUE(pump([] { return MCClientImpl::liveInstances() == 0; }));
+        hallServer.stop();
+        hallServer.versionStatus = status;
+        startHall();
+        ASSERT_NE(connectAndEnter(), nullptr);
+        // The update asks for the download servers instead of signing in.
+        ASSERT_TRUE(pump([&] {
+            for (const auto& r : hallServer.requestsWith(30010))
+                if (r.integer("kind") == 3) return true;
+            return false;
+        }));
+        step(0, 3);
+        EXPECT_EQ(hallServer.count(30142) + hallServer.count(30100) + hallServer.count(30011), 0);
+    }
+    expectNoProblems();
+}
