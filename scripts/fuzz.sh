@@ -16,8 +16,9 @@ TARGETS=${*:-fuzz_frame_decode fuzz_hall_records fuzz_server_list fuzz_saved_acc
 if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT\$" "$BUILD/CMakeCache.txt"; then
   rm -rf "$BUILD"
 fi
+# Warnings are the clang build's concern (scripts/dev.sh test); here they do not stop the fuzzing.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHC_SANITIZE=address,undefined -DHC_FUZZ=ON -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF >/dev/null
+  -DHC_SANITIZE=address,undefined -DHC_FUZZ=ON -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF -DHC_WERROR=OFF >/dev/null
 cmake --build "$BUILD" --target fuzz_targets
 
 WORK=$(mktemp -d)

@@ -6,7 +6,10 @@
 // room connection (then: a byte whose bit 0 makes it a reply and bit 1 gives it the pending session,
 // the code as four bytes, a 16-bit length and the record); 2 a request (a byte picking it).
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +64,10 @@ struct Bed {
 Bed* bed() {
     static Bed* b = [] {
         fuzz_support::setUp();
+        // The wire server's thread may be deciphering a request while the process exits: OpenSSL
+        // must not tear itself down under it, and the server stops first.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        std::atexit([] { bed()->server->stop(); });
         Bed* n = new Bed();
         testing_support::writeEchoStringTable(fuzz_support::folder() + "echo_strings.xml");
         StringUtils::loadString((fuzz_support::folder() + "echo_strings.xml").c_str());
