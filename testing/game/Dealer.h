@@ -53,6 +53,15 @@ public:
     // framework's words; a variant writes its own where its records differ.
     virtual std::string startRecord(const game::StartData& s) const { return game::startData(s); }
     virtual std::string resultRecord(const game::GameWin& w) const { return game::gameWin(w); }
+    // The throw notice's id and bytes (kind: the thrower's throw kind; tan and counts: the tiles it
+    // laid open), and whether every chair decides tianjiao before the banker's first throw.
+    virtual int32_t throwNoticeId() const { return game::kNtfCardsThrow; }
+    virtual std::string throwRecord(int32_t userId, int chair, const std::array<int32_t, 4>& flags, int tile,
+                                    int /*kind*/, const std::vector<int>& /*tan*/,
+                                    const std::array<int32_t, 64>& /*counts*/) const {
+        return game::cardsThrow(userId, chair, flags, tile);
+    }
+    virtual bool tianjiaoPhase() const { return false; }
     int throwSeconds = 15;
     int claimSeconds = 10;
     int baseDeposit = 100;

@@ -1,5 +1,6 @@
 #include "testing/game/DealerTable.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "testing/game/GameStandin.h"
@@ -131,8 +132,9 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
                 for (int c = 0; c < 4; ++c) flags[c] = dealer_->offer(c);
                 const int from = dealer_->current(), tile = dealer_->tileInPlay();
                 if (ph == Dealer::Phase::Claims)
-                    server.wire().push(r.conn, kNtfCardsThrow,
-                                       cardsThrow(chairs_[from].userId, from, flags, tile));
+                    server.wire().push(r.conn, options_.rules->throwNoticeId(),
+                                       options_.rules->throwRecord(chairs_[from].userId, from, flags, tile, 0,
+                                                                   {}, std::array<int32_t, 64>{}));
                 else
                     server.wire().push(r.conn, kNtfPreGangOk, preGangOk(from, from, tile, 2, flags));
             }
@@ -152,7 +154,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
                       id == kThrowCardsVariant || id == kCatchCard || id == kGuoCard || id == kPrePengCard ||
                       id == kPreGangCard || id == kPreChiCard || id == kPengCard || id == kChiCard ||
                       id == kMnGangCard || id == kAnGangCard || id == kPnGangCard || id == kHuCard ||
-                      id == kHuaCard;
+                      id == kHuaCard || id == kTianJiao || id == kPreThrow;
     if (!card) return false;
     if (!inRange || !chairs_[chair].remote || chairs_[chair].userId != d.integer("userId")) {
         server.report("request " + std::to_string(id) + ": chair " + std::to_string(chair) +
@@ -180,6 +182,29 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         server.answer(r, kOperateFailed, std::string());
         return true;
     }
+    if (id == kTianJiao) {
+        if (tianjiao_[chair] >= 0) {
+            server.answer(r, kOperateFailed, std::string());
+            return true;
+        }
+        // 1 declares; a pass (0) or the timer's decision (2) passes.
+        tianjiao_[chair] = d.integer("choice") == 1 ? 1 : 0;
+        server.answer(r, kOk, std::string());
+        for (int c = 0; c < 4; ++c)
+            sendCard(
+                server, c, kNtfTianJiao,
+                lqdzTianJiao(chairs_[chair].userId, options_.roomId, options_.tableNo, chair, tianjiao_));
+        if (decided()) afterMove(server);
+        return true;
+    }
+    if (!decided()) {  // play begins once every chair has decided
+        server.answer(r, kOperateFailed, std::string());
+        return true;
+    }
+    if (id == kPreThrow) {  // the choice of sing or dance is the client's: accepted as it comes
+        server.answer(r, kOk, r.record);
+        return true;
+    }
 
     pending_.clear();
     Dealer::Act act = Dealer::Act::Refused;
@@ -199,11 +224,30 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             }
             break;
         case kThrowCards:
-        case kThrowCardsVariant:
-            act = dealer_->throwTile(chair, static_cast<int>(d.integer("tile0")));
+        case kThrowCardsVariant: {
+            // The kind and, for a dance, the marked tiles go into the throw notice.
+            throwKind_ = static_cast<int>(d.integer("kind"));
+            throwTan_.clear();
+            throwCounts_.fill(0);
+            std::vector<int> rest = dealer_->seat(chair).hand;
+            const int thrown = static_cast<int>(d.integer("tile0"));
+            if (std::find(rest.begin(), rest.end(), thrown) != rest.end())
+                rest.erase(std::find(rest.begin(), rest.end(), thrown));
+            for (int i = 0; i < 64 && throwKind_ == 6; ++i) {
+                throwCounts_[i] = static_cast<int32_t>(d.integer("tanCount" + std::to_string(i)));
+                for (int n = 0; n < throwCounts_[i]; ++n) {
+                    auto it = std::find_if(rest.begin(), rest.end(),
+                                           [&](int t) { return dealerTileIndex(t) == i; });
+                    if (it == rest.end()) break;
+                    throwTan_.push_back(*it);
+                    rest.erase(it);
+                }
+            }
+            act = dealer_->throwTile(chair, thrown);
             server.answer(r, act == Dealer::Act::Refused ? kOperateFailed : kOk,
                           act == Dealer::Act::Refused ? std::string() : r.record);
             break;
+        }
         case kGuoCard:
             act = dealer_->pass(chair);  // answered below, after the claim it let through
             break;
@@ -251,6 +295,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
     // A pass is echoed after the claim that it let through, so that the passer's clock follows the
     // claimer before it runs out and would catch.
     if (id == kGuoCard && act != Dealer::Act::Refused) server.wire().push(r.conn, kNtfCardGuo, r.record);
+    throwKind_ = 0;
     afterMove(server);
     return true;
 }
@@ -270,10 +315,15 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                 sendCard(server, c, kNtfCardCaught,
                          cardCaught(e.chair, own ? e.tile : kHidden, e.wallPos, own ? e.flags : 0));
                 break;
-            case DealerEvent::Throw:
-                sendCard(server, c, kNtfCardsThrow,
-                         cardsThrow(chairs_[e.chair].userId, e.chair, e.claimFlags, e.tile));
+            case DealerEvent::Throw: {
+                const bool asked = e.chair == requester;
+                sendCard(server, c, options_.rules->throwNoticeId(),
+                         options_.rules->throwRecord(chairs_[e.chair].userId, e.chair, e.claimFlags, e.tile,
+                                                     asked ? throwKind_ : 0,
+                                                     asked ? throwTan_ : std::vector<int>(),
+                                                     asked ? throwCounts_ : std::array<int32_t, 64>{}));
                 break;
+            }
             case DealerEvent::Peng:
             case DealerEvent::Chi:
             case DealerEvent::MnGang:
@@ -330,6 +380,9 @@ void DealerTable::startHand(GameStandin& server) {
     pending_.clear();
     for (int c = 0; c < 4; ++c)
         sendCard(server, c, kNtfGameStart, options_.rules->startRecord(dealer_->startDataFor(c)));
+    // Bots pass the tianjiao decision at once; the players' decisions are awaited.
+    for (int c = 0; c < 4; ++c) tianjiao_[c] = options_.rules->tianjiaoPhase() && chairs_[c].remote ? -1 : 0;
+    if (!decided()) return;
     if (options_.openingMs > 0) {
         dueMs_ = nowMs() + options_.openingMs;
         wake_.notify_all();

@@ -15,6 +15,11 @@
 // asks for the table state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190,
 // 229195, 229197 and 229199, an added kong as 229180 first, and the end of the hand as 211080.
 //
+// With rules that have a tianjiao phase (the regional game's, LqdzDealerRules.h) every client
+// chair decides (229810, answered 10 and told to every chair as 229810) before play begins, card
+// requests before that are refused, a pre-throw (229811) is answered 10 with the request, and the
+// throw notice carries the thrower's kind under the rules' id.
+//
 // Bots move at once, or paced: openingMs after the start data, botMoveMs before each move (a
 // thread of the table then makes the moves).
 
@@ -86,6 +91,11 @@ private:
     void afterMove(GameStandin& server);
     void botLoop();
     void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);
+    bool decided() const {
+        for (int32_t d : tianjiao_)
+            if (d < 0) return false;
+        return true;
+    }
 
     DealerTableOptions options_;
     std::mutex mutex_;
@@ -98,6 +108,10 @@ private:
     WireRequest robWait_;               // an added kong waiting for a client that may rob it
     bool robWaiting_ = false;
     int robChair_ = -1;
+    std::array<int32_t, 4> tianjiao_{{0, 0, 0, 0}};  // -1 while a chair has not decided
+    int throwKind_ = 0;                              // of the throw being answered
+    std::vector<int> throwTan_;
+    std::array<int32_t, 64> throwCounts_{};
 
     // Paced bots.
     GameStandin* server_ = nullptr;

@@ -593,6 +593,39 @@ std::string gameWin(const GameWin& w) {
     return b;
 }
 
+std::string lqdzGameWin(const GameWin& w, const LqdzResult& v) {
+    std::string b = gameWin(w);
+    put(b, 556, v.huCount);
+    for (size_t c = 0; c < 4; ++c) {
+        put(b, 560 + 4 * c, v.finalStates[c]);
+        put(b, 224 + 4 * c, v.fees[c]);
+        for (size_t p = 0; p < 4; ++p) put(b, 584 + 16 * c + 4 * p, v.extraFans[c][p]);
+        const size_t at = kGameWinHeadSize + kGameWinEntrySize * c;
+        put(b, at + 12 + 4, v.fans[c]);
+        put(b, at + 144, v.windUnits[c]);
+        put(b, at + 148, v.rainUnits[c]);
+    }
+    return b;
+}
+
+std::string lqdzCardsThrow(int32_t userId, int32_t chair, const std::array<int32_t, 4>& claimFlags,
+                           int32_t tile, int32_t kind, const std::vector<int>& tanTiles,
+                           const std::array<int32_t, 64>& tanCounts) {
+    std::string b = cardsThrow(userId, chair, claimFlags, tile);
+    put(b, 64, kind);
+    putTiles(b, 340, 64, tanTiles);
+    for (size_t i = 0; i < 64; ++i) put(b, 596 + 4 * i, tanCounts[i]);
+    return b;
+}
+
+std::string lqdzTianJiao(int32_t userId, int32_t roomId, int32_t tableNo, int32_t chair,
+                         const std::array<int32_t, 4>& decisions) {
+    std::string b = tableHead(userId, roomId, tableNo, chair);
+    b.resize(kCombCardSize, '\0');
+    for (size_t c = 0; c < 4; ++c) put(b, 24 + 4 * c, decisions[c]);
+    return b;
+}
+
 std::string safeBoxAmounts(int32_t box, int32_t second) {
     std::string b(16, '\0');
     put(b, 4, box);

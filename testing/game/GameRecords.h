@@ -278,6 +278,30 @@ struct GameWin {
 constexpr int32_t kWinSelfDrawn = 1 << 25;
 std::string gameWin(const GameWin& w);
 
+// The regional game's records. Its end of a hand: the framework's head and entries (gameWin) with
+// the game's words over them (the win count at 556 and the final states at 560 where the mahjong
+// record keeps its won tile and sound word, the fees, the extra fans, each entry's fans, wind and
+// rain units).
+struct LqdzResult {
+    int32_t huCount = 0;
+    std::array<int32_t, 4> finalStates{{0, 0, 0, 0}};  // 1, 2, 4 won; 16 flower pig; 32 ready
+    std::array<std::array<int32_t, 4>, 4> extraFans{};
+    std::array<int32_t, 4> fees{{0, 0, 0, 0}};
+    std::array<int32_t, 4> fans{{0, 0, 0, 0}};  // gain 1 of each chair's entry
+    std::array<int32_t, 4> windUnits{{0, 0, 0, 0}};
+    std::array<int32_t, 4> rainUnits{{0, 0, 0, 0}};
+};
+std::string lqdzGameWin(const GameWin& w, const LqdzResult& v);
+// The throw notice (852 bytes): word 16 the kind (7 sing, 8 dance), and for a dance the laid-open
+// tiles (64 ids from byte 340) and the thrower's count array (from byte 596).
+std::string lqdzCardsThrow(int32_t userId, int32_t chair, const std::array<int32_t, 4>& claimFlags,
+                           int32_t tile, int32_t kind, const std::vector<int>& tanTiles,
+                           const std::array<int32_t, 64>& tanCounts);
+// The table's tianjiao decisions (229810): word 3 the chair that decided, words 6-9 every chair's
+// (-1 undecided, 0 passed, 1 declared).
+std::string lqdzTianJiao(int32_t userId, int32_t roomId, int32_t tableNo, int32_t chair,
+                         const std::array<int32_t, 4>& decisions);
+
 // Safe-box replies: the query answer (word 1 the box, word 2 the second value) and the random key.
 std::string safeBoxAmounts(int32_t box, int32_t second);
 std::string randomKey(int32_t key);

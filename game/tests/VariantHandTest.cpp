@@ -1,0 +1,263 @@
+// A hand of the regional game played to its end over real TCP by the game's own request layer and
+// dispatcher against the game stand-in's dealer with the game's rules and three bots: every chair
+// decides tianjiao before play begins, the client's first throw is a sing (code 32) and its second a
+// dance with one tile laid open, the others plain (code 21). The notices come back under the game's
+// ids, the dance as kind 8 with the laid-open tile; the end of the hand, in the game's layout, shows
+// the client's seat holding what the client was told it holds, and nothing was refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/game/Dealer.h"
+#include "testing/game/DealerTable.h"
+#include "testing/game/LqdzDealerRules.h"
+#include "testing/lqdz/LqdzLinkFixture.h"
+
+namespace {
+
+using testing_support::le32;
+using testing_support::TableHall;
+namespace g = testing_support::game;
+
+constexpr int kChair = TableHall::kChairNo;
+
+std::string bytesOf(const void* p, size_t n) {
+    return std::string(static_cast<const char*>(p), n);
+}
+
+class HandScene : public testing_support::LqdzRecordingScene {
+public:
+    using LqdzRecordingScene::LqdzRecordingScene;
+    void NTF_CardsThrow(_tagCARDS_THROW* r) override {
+        LqdzRecordingScene::NTF_CardsThrow(r);
+        const bool dance = le32(bytesOf(r, sizeof *r), 64) == LQDZ_THROW_PRE;
+        inbox.push_back({"throw", bytesOf(r, dance ? sizeof(_tagCARDS_THROW_KAI) : sizeof *r)});
+    }
+    void RSP_CardsCatch(_tagCARD_CAUGHT* r) override {
+        LqdzRecordingScene::RSP_CardsCatch(r);
+        inbox.push_back({"caught", bytesOf(r, sizeof *r)});
+    }
+    void RSP_CardsThrow2(_tagTHROW_OK* r) override {
+        LqdzRecordingScene::RSP_CardsThrow2(r);
+        inbox.push_back({"thrown", std::string()});
+    }
+    void NTF_CardGuo(_tagGUO_CARD* r) override {
+        LqdzRecordingScene::NTF_CardGuo(r);
+        inbox.push_back({"guo", std::string()});
+    }
+    void NTF_CardPeng(_tagCOMB_CARD* r) override {
+        LqdzRecordingScene::NTF_CardPeng(r);
+        inbox.push_back({"meld", std::string()});
+    }
+    void NTF_CardGang(int id, _tagCOMB_CARD* r) override {
+        LqdzRecordingScene::NTF_CardGang(id, r);
+        inbox.push_back({"meld", std::string()});
+    }
+    void NTF_GameStart(_tagMJ_START_DATA* s) override {
+        LqdzRecordingScene::NTF_GameStart(s);
+        inbox.push_back({"start", bytesOf(s, kLqdzStartDataBytes)});
+    }
+    void NTF_TianJiao(_tagCOMB_CARD* r) override {
+        LqdzRecordingScene::NTF_TianJiao(r);
+        inbox.push_back({"tianjiao", bytesOf(r, sizeof *r)});
+    }
+    void NTF_GameWin(_tagGAME_WIN_MJ_2* w) override {
+        LqdzRecordingScene::NTF_GameWin(w);
+        inbox.push_back({"win", std::string()});
+    }
+    std::vector<std::pair<std::string, std::string>> inbox;
+};
+
+class VariantHand : public testing_support::LqdzLinkFixture {
+protected:
+    void configureServer() override {
+        testing_support::DealerTableOptions o;
+        o.seed = 11;
+        o.roomId = TableHall::kRoomId;
+        o.tableNo = TableHall::kTableNo;
+        o.rules = std::make_shared<testing_support::LqdzDealerRules>();
+        table = std::make_shared<testing_support::DealerTable>(o);
+        server->setDealer(table);
+        server->userId = 0;
+        server->chairNo = -1;
+    }
+    void SetUp() override {
+        LqdzLinkFixture::SetUp();
+        notify.reset();
+        scene.reset(new HandScene(app.get()));
+        notify.reset(new CGameNotifyEx(scene.get(), app.get()));
+    }
+    HandScene& hand() { return *static_cast<HandScene*>(scene.get()); }
+
+    _tagTHROW_CARDS_KAI throwRecord(int tile, int kind) {
+        _tagTHROW_CARDS_KAI t;
+        std::memset(&t, 0, sizeof t);
+        t.throwCards.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+        t.throwCards.nTableNO = TableHall::kTableNo;
+        t.throwCards.nChairNO = kChair;
+        t.throwCards.nUserID = TableHall::kUserId;
+        t.throwCards.nFlag = 1;
+        t.throwCards.nThrowKind = kind;
+        t.throwCards.nCardsCount = 1;
+        for (int& id : t.throwCards.nCardIDs) id = -1;
+        t.throwCards.nCardIDs[0] = tile;
+        return t;
+    }
+    void throwTile() {
+        const int tile = testing_support::DealerBot().chooseThrow(tiles);
+        tiles.erase(std::find(tiles.begin(), tiles.end(), tile));
+        ++throws;
+        if (throws == 1) {
+            auto t = throwRecord(tile, LQDZ_THROW_SING);
+            EXPECT_EQ(connect->ThrowCardKai2(none, &t), 1);
+        } else if (throws == 2) {
+            auto t = throwRecord(tile, LQDZ_THROW_DANCE);
+            laidOpen = tiles.front();
+            t.nTanCounts[testing_support::dealerTileIndex(laidOpen)] = 1;
+            EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
+        } else {
+            auto t = throwRecord(tile, LQDZ_THROW_PLAIN);
+            EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
+        }
+    }
+    void catchTile() {
+        _tagCATCH_CARD r;
+        std::memset(&r, 0, sizeof r);
+        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+        r.nTableNO = TableHall::kTableNo;
+        r.nChairNO = kChair;
+        r.nUserID = TableHall::kUserId;
+        EXPECT_TRUE(connect->CatchCard(none, &r));
+    }
+    void hu(int owner, int tile, int kind) {
+        _tagHU_CARD r;
+        std::memset(&r, 0, sizeof r);
+        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+        r.nCardChair = owner;
+        r.nCardID = tile;
+        r.dwHuKind = kind;
+        EXPECT_TRUE(connect->HuCard(none, &r));
+    }
+    void pass(int thrower, int tile) {
+        _tagGUO_CARD r;
+        std::memset(&r, 0, sizeof r);
+        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+        r.nPending[0] = thrower;
+        r.nPending[1] = tile;
+        EXPECT_TRUE(connect->GuoCard(none, &r));
+    }
+
+    bool play() {
+        auto& inbox = hand().inbox;
+        for (; seen < inbox.size(); ++seen) {
+            const std::string what = inbox[seen].first;
+            const std::string d = inbox[seen].second;
+            if (what == "start") {
+                tiles.clear();
+                for (int i = 0; i < 32 && le32(d, 212 + 4 * static_cast<size_t>(i)) >= 0; ++i)
+                    tiles.push_back(le32(d, 212 + 4 * static_cast<size_t>(i)));
+                banker = le32(d, 44) == kChair;
+                bankerHu = (le32(d, 60) & g::kClaimHu) != 0;
+                int unused = 0;
+                _tagCOMB_CARD r;
+                std::memset(&r, 0, sizeof r);
+                r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+                r.dwFlags = LQDZ_TIANJIAO_PASS;
+                EXPECT_EQ(connect->TianJiao(none, GS_LQDZ_TIANJIAO, &r, nullptr, unused), 1);
+            } else if (what == "tianjiao") {
+                bool open = false;
+                for (int c = 0; c < 4; ++c) open = open || le32(d, 24 + 4 * c) < 0;
+                if (!open && banker) {
+                    if (bankerHu)
+                        hu(kChair, tiles.back(), 2);
+                    else
+                        throwTile();
+                }
+            } else if (what == "throw") {
+                const int thrower = le32(d, 4), tile = le32(d, 84), flags = le32(d, 24 + 4 * kChair);
+                if (thrower == kChair) {
+                    kinds.push_back(le32(d, 64));
+                    if (le32(d, 64) == LQDZ_THROW_PRE) tan = le32(d, 340);
+                    continue;
+                }
+                next = (thrower + 3) % 4 == kChair;
+                bool others = false;
+                for (int c = 0; c < 4; ++c)
+                    others = others || (c != kChair && c != thrower && le32(d, 24 + 4 * c));
+                if (flags & g::kClaimHu)
+                    hu(thrower, tile, 1);
+                else if (flags)
+                    pass(thrower, tile);
+                else if (next && !others)
+                    catchTile();
+            } else if (what == "guo") {
+                if (next) catchTile();
+            } else if (what == "meld") {
+                next = false;
+            } else if (what == "caught") {
+                tiles.push_back(le32(d, 4));
+                if (le32(d, 12) & g::kClaimHu)
+                    hu(kChair, le32(d, 4), 2);
+                else
+                    throwTile();
+            } else if (what == "win") {
+                ++seen;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string none;
+    std::shared_ptr<testing_support::DealerTable> table;
+    std::vector<int> tiles;
+    std::vector<int> kinds;  // of the client's own throws, as the notices told them
+    size_t seen = 0;
+    bool next = false, banker = false, bankerHu = false;
+    int throws = 0, laidOpen = -1, tan = -1;
+};
+
+TEST_F(VariantHand, TheGamesTableClassesPlayADealerHandToItsEnd) {
+    openTable();
+    ASSERT_TRUE(until([&] { return scene->saw("onEnterGameOk()"); }));
+    EXPECT_EQ(app->GetGameInfoEx()->IsChairReady((kChair + 1) % 4), 1) << "the bots are ready in ENTER_INFO";
+    EXPECT_TRUE(connect->GC_StartGameEx(none));
+    ASSERT_TRUE(until([&] { return play(); }, 20000));
+
+    EXPECT_EQ(server->count(g::kTianJiao), 1);
+    EXPECT_EQ(scene->count("NTF_TianJiao("), 1) << "the bots passed at once: one notice, the client's";
+    EXPECT_EQ(app->GetGameInfoEx()->GetTianJiaoSecond(), 10);
+    EXPECT_EQ(server->count(g::kGetTableInfo), 0) << "nothing was refused";
+    EXPECT_EQ(server->count(g::kThrowCards), 0);
+    EXPECT_EQ(response()->getResponse(), WAITING_NOTHING);
+    std::string why;
+    EXPECT_TRUE(table->accounted(&why)) << why;
+    ASSERT_GE(throws, 2) << "the seed's hand gives the client a sing and a dance";
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0], LQDZ_THROW_SING);
+    EXPECT_EQ(kinds[1], LQDZ_THROW_PRE) << "a dance is told as kind 8";
+    EXPECT_EQ(tan, laidOpen) << "with the tile laid open";
+    EXPECT_EQ(scene->count("RSP_CardsThrow2("), 1);
+    // The end in the game's layout: the own hand as the client holds it, one winner at most.
+    CGameInfoEx* info = app->GetGameInfoEx();
+    int shown[32];
+    const int n = info->GetChairCards(kChair, shown);
+    std::vector<int> held = tiles;
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(std::vector<int>(shown, shown + n), held);
+    EXPECT_EQ(info->GetWinEntryCount(), 4);
+    const _tagGAME_WIN_MJ_2* win = info->GetGameWinMJ2();
+    int winners = 0;
+    for (int c = 0; c < 4; ++c) winners += win->nFinalStates[c] != 0;
+    EXPECT_EQ(win->nHuCount, winners);
+    EXPECT_LE(winners, 1);
+    EXPECT_EQ(app->IsGameRunning(), 0);
+    EXPECT_TRUE(server->problems().empty()) << server->problems().front();
+}
+
+}  // namespace
