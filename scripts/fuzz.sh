@@ -10,7 +10,7 @@ DURATION=${1:-60}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${HC_FUZZ_BUILD_DIR:-$ROOT/build/fuzz}
 TARGETS=${*:-fuzz_frame_decode fuzz_hall_records fuzz_server_list fuzz_saved_accounts fuzz_json_files \
-  fuzz_string_table fuzz_sprite_sheet fuzz_image fuzz_table_notify}
+  fuzz_string_table fuzz_sprite_sheet fuzz_image fuzz_table_notify fuzz_game_notify}
 
 # A folder configured by the earlier stand-alone decoder build belongs to another source tree.
 if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT\$" "$BUILD/CMakeCache.txt"; then

@@ -138,6 +138,34 @@ def hall_records():
     put('fuzz_hall_records', 'notice-unknown', record(0, 0, 31999, b'text\0'))
 
 
+def game_notify():
+    """The regional game's records whole, one message each: start data, the end of a hand, a dance
+    throw notice, a win message, the tianjiao decisions and a table-state reply."""
+    def message(flags, index, code, data):
+        return struct.pack('<BBBHi', flags, index, code, len(data), 0) + data
+
+    def words(size, at):
+        b = bytearray(size)
+        for offset, value in at:
+            struct.pack_into('<i', b, offset, value)
+        return bytes(b)
+
+    start = words(2316, [(56, 1), (44, 1), (52, 1), (164, 10)] + [(212 + 4 * i, -1) for i in range(32)] +
+                  [(1036 + 4 * i, -1) for i in range(64)])
+    win = words(2276 + 4 * 172, [(556, 1), (580, 4)] + [(2276 + 172 * c, c) for c in range(4)] +
+                [(2276 + 172 * c + 156, -1) for c in range(4)] + [(704 + 4 * i, -1) for i in range(128)])
+    dance = words(852, [(4, 1), (64, 8), (84, 5)] + [(340 + 4 * i, -1) for i in range(64)])
+    won = words(284, [(8, 3), (12, 1), (16, 3), (20, 4), (24, 20)] + [(28 + 4 * i, -1) for i in range(64)])
+    table = words(7476, [(4868 + 4 * i, -1) for i in range(32)])
+    put('fuzz_game_notify', 'start', message(0, 5, 0, start))
+    put('fuzz_game_notify', 'win', message(0, 6, 0, win))
+    put('fuzz_game_notify', 'dance_throw', message(0, 14, 0, dance))
+    put('fuzz_game_notify', 'win_message', message(0, 21, 0, won))
+    put('fuzz_game_notify', 'tianjiao', message(0, 22, 31, words(64, [(12, 2), (24, 1)])))
+    put('fuzz_game_notify', 'table_state', message(17, 0, 9, table))
+    put('fuzz_game_notify', 'kong_reply', message(17, 0, 27, words(48, [(4, 3)])))
+
+
 def main():
     images()
     sheets()
@@ -146,6 +174,7 @@ def main():
     json_files()
     accounts()
     hall_records()
+    game_notify()
 
 
 if __name__ == '__main__':
