@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/nodes/SpriteBatchNode.h"
@@ -34,8 +35,11 @@ bool NumberLabel::initWithString(const char* text, const char* plist, const char
     return true;
 }
 
+NumberLabel::~NumberLabel() {
+    for (engine::SpriteFrame*& frame : frames_) HC_SAFE_RELEASE_NULL(frame);
+}
+
 void NumberLabel::setString(const char* text) {
-    batch_->removeAllChildrenWithCleanup(true);
     digits_.clear();
     takeDigits(text);
     layout();
@@ -53,17 +57,38 @@ void NumberLabel::takeDigits(const char* text) {
         if (*p >= '0' && *p <= '9') digits_.push_back(*p);
 }
 
+engine::SpriteFrame* NumberLabel::digitFrame(char d) {
+    engine::SpriteFrame*& frame = frames_[d - '0'];
+    if (!frame) {
+        frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName(prefix_ + d + ".png");
+        if (frame) frame->retain();
+    }
+    return frame;
+}
+
 void NumberLabel::layout() {
+    // The digit sprites already there are reused, so a new number of as many digits allocates
+    // nothing.
     float x = 0, height = 0;
+    size_t used = 0;
     for (char d : digits_) {
-        std::string name = prefix_ + d + ".png";
-        engine::Sprite* digit = engine::Sprite::createWithSpriteFrameName(name);
-        if (digit == nullptr) continue;  // a missing frame is the art's concern; nothing to place
-        digit->setAnchorPoint(engine::Point(0, 0));
+        engine::SpriteFrame* frame = digitFrame(d);
+        if (frame == nullptr) continue;  // a missing frame is the art's concern; nothing to place
+        engine::Sprite* digit = nullptr;
+        if (used < batch_->getChildrenCount()) {
+            digit = static_cast<engine::Sprite*>(batch_->getChildren()[used]);
+            digit->setDisplayFrame(frame);
+        } else {
+            digit = engine::Sprite::createWithSpriteFrame(frame);
+            if (digit == nullptr) continue;
+            digit->setAnchorPoint(engine::Point(0, 0));
+            batch_->addChild(digit);
+        }
+        ++used;
         digit->setPosition(engine::Point(x, 0));
-        batch_->addChild(digit);
         x += digit->getContentSize().width;
         height = std::max(height, digit->getContentSize().height);
     }
+    while (batch_->getChildrenCount() > used) batch_->removeChild(batch_->getChildren().back(), true);
     setContentSize(engine::Size(x, height));
 }

@@ -11,13 +11,15 @@
 
 namespace engine {
 class SpriteBatchNode;
-}
+class SpriteFrame;
+}  // namespace engine
 
 class NumberLabel : public engine::Sprite {
 public:
     static NumberLabel* createWithString(const char* text, const char* plist, const char* texture,
                                          const char* prefix);
     static NumberLabel* create(const char* plist, const char* texture, const char* prefix);
+    ~NumberLabel() override;
 
     virtual bool initWithString(const char* text, const char* plist, const char* texture, const char* prefix);
     void setString(const char* text);
@@ -32,8 +34,11 @@ protected:
 private:
     void takeDigits(const char* text);
     void layout();
+    // The frame of a digit, looked up once.
+    engine::SpriteFrame* digitFrame(char d);
 
     std::vector<char> digits_;
     std::string prefix_;
     engine::SpriteBatchNode* batch_ = nullptr;  // a child
+    engine::SpriteFrame* frames_[10] = {};      // retained
 };

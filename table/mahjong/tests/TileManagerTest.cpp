@@ -832,3 +832,62 @@ TEST_F(TileManager, SelfDrawnWinShowsTheWinningTileOnceInSlotZero) {
 }
 
 }  // namespace
+
+namespace {
+
+class TileManagerNarrow : public testing_support::StageTest {
+protected:
+    void TearDown() override {
+        table.reset();
+        art.reset();
+        StageTest::TearDown();
+    }
+    std::unique_ptr<TileArt> art;
+    std::unique_ptr<TileTable> table;
+};
+
+TEST_F(TileManagerNarrow, NarrowFramesShrinkTheTopAndOwnSeats) {
+    const struct {
+        float w, h;
+        double width, ratio;
+    } rows[] = {{1280, 720, 1.0, 1.0},
+                {480, 320, 480.0 / 532, 320.0 / (720 * (320.0 / 720))},
+                {531, 400, 531.0 / 532, 1.0}};
+    for (const auto& r : rows) {
+        table.reset();
+        art.reset();  // the old art restores the engine's files before the new one takes them
+        art.reset(new TileArt(r.w, r.h));
+        table.reset(new TileTable(stage_, 0));
+        table->data.chairCards[0] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        table->data.start.nCurrentCatch = 53;
+        table->data.start.nBanker = 1;
+        table->data.start.nCurrentChair = 1;
+        table->deal();
+        CMJCardManager* m = table->manager;
+        EXPECT_NEAR(m->handCard(1, 3)->m_dScale, r.width, 1e-6) << r.w;
+        EXPECT_NEAR(m->handCard(3, 3)->m_dScale, r.width, 1e-6) << r.w;
+        EXPECT_NEAR(m->handCard(0, 3)->m_dScale, 0.9 * r.ratio, 1e-6) << r.w;
+        EXPECT_NEAR(m->handCard(2, 3)->m_dScale, 0.9 * r.ratio, 1e-6) << r.w;
+    }
+}
+
+TEST_F(TileManagerNarrow, FirstNotJokerStopsBeforeTheLeftmostTile) {
+    art.reset(new TileArt());
+    table.reset(new TileTable(stage_, 0));
+    table->manager->flags = 0x1;
+    table->data.start.nJokerID = 0;  // the 1-wan tiles are jokers
+    table->data.start.nCurrentCatch = 53;
+    table->data.start.nBanker = 1;
+    table->data.start.nCurrentChair = 1;
+    // Jokers and one other tile: the other sits at the left end (the highest slot) and is not
+    // looked at, so there is no non-joker before it.
+    table->data.chairCards[0] = {0, 9, 18, 27, 50};
+    table->deal();
+    CMJCardManager* m = table->manager;
+    const int left = m->IN_GetLeftActive(3);
+    ASSERT_GE(left, 1);
+    EXPECT_EQ(m->IN_GetFirstNotJokerCardID(), m->IN_GetCardIDByIndex(3, left) == 50 ? -1 : 50);
+    EXPECT_NE(m->IN_GetFirstNotJokerCardID(), m->IN_GetCardIDByIndex(3, left));
+}
+
+}  // namespace
