@@ -69,10 +69,7 @@ BaseGame::BaseGame() = default;
 
 BaseGame::~BaseGame() {
     if (m_pGameConnect && m_pGameConnect->getBaseGame() == this) m_pGameConnect->setBaseGame(nullptr);
-    if (m_pRequestWait) {
-        m_pRequestWait->setGameConnect(nullptr);
-        m_pRequestWait->release();
-    }
+    if (m_pRequestWait) m_pRequestWait->release();
 }
 
 Point BaseGame::visibleCentre() {
@@ -85,7 +82,6 @@ bool BaseGame::init() {
     m_pRequestWait = CRequestWait::create(this, GetGameWinApp());
     if (!m_pRequestWait) return false;
     m_pRequestWait->retain();
-    m_pRequestWait->setGameConnect(m_pGameConnect);
     setKeypadEnabled(true);
 
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kWidgets);
@@ -137,7 +133,6 @@ void BaseGame::onExit() {
 
 void BaseGame::setGameConnect(CGameConnect* connect) {
     m_pGameConnect = connect;
-    if (m_pRequestWait) m_pRequestWait->setGameConnect(connect);
     if (connect) connect->setBaseGame(this);
 }
 
@@ -268,6 +263,9 @@ void BaseGame::onWaitBoardHidden() {
 }
 
 void BaseGame::onWaitTimedOut() {
+    // The wait closes no connection itself: the scene closes the one in its field, however the game
+    // stored it there.
+    disconnect();
     showDialog(StringUtils::getStringById("G_NETWORKSPEED_SLOW"), GameStartedErrorListener::create(this),
                nullptr);
 }
