@@ -260,4 +260,35 @@ TEST_F(VariantHand, TheGamesTableClassesPlayADealerHandToItsEnd) {
     EXPECT_TRUE(server->problems().empty()) << server->problems().front();
 }
 
+TEST_F(VariantHand, PlayWaitsForTheTianjiaoDecisionAndAReEntryShowsItOpen) {
+    openTable();
+    ASSERT_TRUE(until([&] { return scene->saw("onEnterGameOk()"); }));
+    EXPECT_TRUE(connect->GC_StartGameEx(none));
+    ASSERT_TRUE(
+        until([&] { return scene->saw("NTF_GameStart(banker 0)") || scene->count("NTF_GameStart(") > 0; }));
+
+    // A throw before the decision is refused; the client then asks for the table state.
+    auto t = throwRecord(tiles.empty() ? 0 : tiles.front(), LQDZ_THROW_PLAIN);
+    EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
+    ASSERT_TRUE(received(g::kGetTableInfo));
+    ASSERT_TRUE(until([&] { return scene->count("OnEnterGameDXXW()") > 0; }));
+    const TABLE_INFO* state = app->GetTableInfo();
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(state->nTianJiaoDecision[c], c == kChair ? -1 : 0) << "chair " << c;
+
+    // Declared: told to every chair, and the table state shows it.
+    _tagCOMB_CARD r;
+    std::memset(&r, 0, sizeof r);
+    r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+    r.dwFlags = LQDZ_TIANJIAO_DECLARE;
+    int unused = 0;
+    EXPECT_EQ(connect->TianJiao(none, GS_LQDZ_TIANJIAO, &r, nullptr, unused), 1);
+    ASSERT_TRUE(until([&] { return scene->count("NTF_TianJiao(") > 0; }));
+    EXPECT_EQ(response()->getResponse(), WAITING_NOTHING) << "the own decision's notice ends its wait";
+    EXPECT_TRUE(connect->GC_GetTableInfo());
+    ASSERT_TRUE(until([&] { return scene->count("OnEnterGameDXXW()") > 1; }));
+    EXPECT_EQ(state->nTianJiaoDecision[kChair], 1);
+    EXPECT_EQ(state->bTianJiao[kChair], 1);
+    EXPECT_TRUE(server->problems().empty()) << server->problems().front();
+}
+
 }  // namespace

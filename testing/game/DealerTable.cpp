@@ -93,6 +93,19 @@ std::vector<SoloPlayer> DealerTable::players() const {
     return out;
 }
 
+std::string DealerTable::withDecisions(std::string state) const {
+    if (!options_.rules->tianjiaoPhase()) return state;
+    // The table's tianjiao decisions (-1 undecided) and flags, at their table-state offsets.
+    for (size_t c = 0; c < 4; ++c) {
+        const int32_t d = tianjiao_[c];
+        for (int i = 0; i < 4; ++i) {
+            state[6148 + 4 * c + i] = static_cast<char>((static_cast<uint32_t>(d) >> (8 * i)) & 0xFF);
+            state[6132 + 4 * c + i] = static_cast<char>(i == 0 && d == 1 ? 1 : 0);
+        }
+    }
+    return state;
+}
+
 void DealerTable::sendCard(GameStandin& server, int chair, int32_t id, const std::string& record) {
     if (chairs_[chair].remote && chairs_[chair].conn) server.wire().push(chairs_[chair].conn, id, record);
 }
@@ -124,7 +137,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         chairs_[chair].conn = r.conn;
         const std::vector<SoloPlayer> p = players();
         if (playing) {
-            server.answer(r, kEnterDxxw, tableInfo(dealer_->tableStateFor(chair), &p));
+            server.answer(r, kEnterDxxw, withDecisions(tableInfo(dealer_->tableStateFor(chair), &p)));
             // A question the chair had not answered when it left is asked again.
             const Dealer::Phase ph = dealer_->phase();
             if (dealer_->offer(chair) && (ph == Dealer::Phase::Claims || ph == Dealer::Phase::Rob)) {
@@ -174,7 +187,8 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
     }
     if (id == kGetTableInfo) {
         TableState idle;
-        server.answer(r, kOk, tableInfo(dealer_ ? dealer_->tableStateFor(chair) : idle));
+        server.answer(r, kOk,
+                      dealer_ ? withDecisions(tableInfo(dealer_->tableStateFor(chair))) : tableInfo(idle));
         return true;
     }
     if (id == kPrePengCard || id == kPreGangCard || id == kPreChiCard) return true;  // announcements only

@@ -91,6 +91,8 @@ private:
     void afterMove(GameStandin& server);
     void botLoop();
     void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);
+    // A table state with the tianjiao decisions and flags of the rules' tianjiao phase.
+    std::string withDecisions(std::string state) const;
     bool decided() const {
         for (int32_t d : tianjiao_)
             if (d < 0) return false;
