@@ -15,7 +15,7 @@ ENTRY = "RoomScene: lobby entry reached"
 
 
 def run(host, writable):
-    done = subprocess.run([host, "--standins", "--seconds", "8", "--writable", writable],
+    done = subprocess.run([host, "--standins", "--until", ENTRY, "--seconds", "40", "--writable", writable],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
     out = done.stdout.decode("utf-8", "replace")
     sys.stdout.write(out)

@@ -31,6 +31,7 @@
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
 #include "platform/engine/art/Image.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/Scene.h"
@@ -48,6 +49,8 @@ namespace {
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_backgroundToggles{0};
 std::atomic<int> g_backPresses{0};
+// Set by the log watcher when the client logs the --until text (from any thread).
+std::atomic<bool> g_untilSeen{false};
 
 void onSignal(int) {
     g_stop.store(true);
@@ -68,6 +71,7 @@ struct Options {
     unsigned long long frames = 0;
     unsigned long long terminateAfter = 0;
     double seconds = 0.0;
+    std::string until;
     bool window = false;
     std::string snapshot;
     bool standins = false;
@@ -88,6 +92,9 @@ const OptionText kOptions[] = {
     {"--settings", "FILE", "a settings file loaded over the package's client_settings.json"},
     {"--frames", "N", "stop after N frames"},
     {"--seconds", "S", "stop after S seconds"},
+    {"--until", "TEXT",
+     "stop half a second (30 frames) after the client logs a line holding TEXT; --frames and "
+     "--seconds still bound the run"},
     {"--window", nullptr,
      "show the client in a window (needs a display; Escape = back, F2 = "
      "background/foreground, closing the window stops)"},
@@ -160,6 +167,12 @@ int parseArgs(int argc, char** argv, Options& opt) {
             }
         } else if (arg == "--settings") {
             opt.settings = value;
+        } else if (arg == "--until") {
+            opt.until = value;
+            if (opt.until.empty()) {
+                std::fprintf(stderr, "mjhall-host: --until needs a text\n");
+                return 2;
+            }
         } else if (arg == "--frames" || arg == "--terminate-after") {
             (arg == "--frames" ? opt.frames : opt.terminateAfter) = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
@@ -234,6 +247,17 @@ std::string absolute(const std::string& path) {
 
 using Clock = std::chrono::steady_clock;
 
+// Frames drawn after the --until text, so that what the line announced is on the screen.
+constexpr unsigned long long kFramesAfterUntil = 30;
+
+// Watches the log for the --until text; every line is still printed as the default sink prints it.
+void watchLogFor(const std::string& text) {
+    engine::setLogSink([text](engine::LogLevel level, const std::string& line) {
+        engine::writeLogLineToStderr(level, line);
+        if (line.find(text) != std::string::npos) g_untilSeen.store(true);
+    });
+}
+
 // Requests from the terminal (a line of b, p or q).
 void readTerminal() {
     if (!::isatty(STDIN_FILENO)) return;
@@ -278,8 +302,11 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
     auto last = start;
     auto next = start;
     unsigned long long frames = 0;
+    unsigned long long untilFrame = 0;  // 0 until the --until text has been logged
     while (!director->isEnded() && !g_stop.load()) {
         if (opt.frames > 0 && frames >= opt.frames) break;
+        if (untilFrame == 0 && g_untilSeen.load()) untilFrame = frames + kFramesAfterUntil;
+        if (untilFrame != 0 && frames >= untilFrame) break;
         auto now = Clock::now();
         if (opt.seconds > 0.0 && std::chrono::duration<double>(now - start).count() >= opt.seconds) break;
         if (!input()) break;
@@ -386,6 +413,7 @@ int main(int argc, char** argv) {
     action.sa_handler = onBackSignal;
     ::sigaction(SIGURG, &action, nullptr);
 
+    if (!opt.until.empty()) watchLogFor(opt.until);
     HostStandins standins;
     if (opt.standins && !standins.start()) return 1;
 #ifdef HC_HOST_JAVA_CLASSES

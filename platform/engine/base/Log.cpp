@@ -77,8 +77,12 @@ void logMessage(LogLevel level, const char* format, ...) {
     if (s.sink) {
         s.sink(level, text);
     } else {
-        std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
+        writeLogLineToStderr(level, text);
     }
+}
+
+void writeLogLineToStderr(LogLevel level, const std::string& text) {
+    std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@ LogLevel logLevel();
 // Replaces the sink (default: stderr). Tests install a recorder; pass nullptr to restore stderr.
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 void setLogSink(LogSink sink);
+// The default sink's line ("[I] text" on stderr), for a sink that watches the log and still prints it.
+void writeLogLineToStderr(LogLevel level, const std::string& text);
 
 void logMessage(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
