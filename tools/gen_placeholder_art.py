@@ -63,10 +63,36 @@ FIXED_SIZES = {
     "chat_board.png": (650, 500), "chat_editbk.png": (393, 60), "chat_send.png": (120, 64),
     "chat_sendlight.png": (120, 64), "chat_line.png": (555, 4),
     "skypay_board.png": (620, 400), "skypay_pay.png": (112, 96), "skypay_paylight.png": (112, 96),
+    # The lobby: the head and its marks, the player's frame with the coin and the shop button, the
+    # bottom strip, the row buttons, the start button, the top row's small buttons, the top logo and
+    # the room tiles, sized so that none covers the labels placed beside it.
+    "all_topbase.png": (640, 40), "all_topbar.png": (600, 40), "all_topcorner.png": (120, 40),
+    "all_topline.png": (100, 4),
+    "room_woman.png": (100, 100), "room_man.png": (100, 100), "room_head_set.png": (28, 28),
+    "room_unplayerdiamond.png": (30, 26), "room_playerdiamond.png": (30, 26),
+    "room_playerinfobg.png": (230, 30), "room_silver.png": (32, 32),
+    "room_pay_btn.png": (44, 44), "room_pay_btn_sel.png": (44, 44),
+    "room_bottombase.png": (440, 20), "room_bottombaseleftline.png": (4, 20),
+    "room_bottomrightcorner.png": (60, 20), "room_bottombaseline.png": (100, 20),
+    "room_salary_normal.png": (110, 100), "room_safebox_normal.png": (110, 100),
+    "room_activity_normal.png": (110, 100), "room_task_normal.png": (110, 100),
+    "room_ranklist_normal.png": (110, 100), "room_pay_normal.png": (110, 100),
+    "room_gamecenter_normal.png": (110, 100), "room_help_normal.png": (110, 100),
+    "room_more_normal.png": (110, 100), "room_more_bg1.png": (100, 100), "room_more_bg2.png": (30, 16),
+    "room_startgame_normal.png": (190, 96), "room_startgame_press.png": (190, 96),
+    "back_QMR.png": (90, 60), "back_QMR_light.png": (90, 60),
+    "room_toplogo.png": (380, 84), "room_frame.png": (260, 320),
+    "room_rankbg_default.png": (260, 320), "room_rankbg_1.png": (260, 320), "room_rankbg_2.png": (260, 320),
+    "room_rankbg_3.png": (260, 320), "room_rankbg_4.png": (260, 320),
 }
 for _name in ("silence", "unsilence", "closeeff", "soundeff"):
     for _suffix in ("", "light", "3"):
         FIXED_SIZES["%s%s.png" % (_name, _suffix)] = (90, 80)
+for _name in ("unsilence_normal", "unsilence_press", "silence_normal", "silence_press", "share_normal",
+              "share_press", "welfare_button_up", "welfare_button_down", "qiandao_normal", "qiandao_press",
+              "switchuser_normal", "switchuser_press", "setting_normal", "setting_press"):
+    FIXED_SIZES["room_%s.png" % _name] = (64, 64)
+FIXED_SIZES["present_nomal.png"] = FIXED_SIZES["present_press.png"] = (64, 64)
 for _name in ("voldark1", "voldark2", "voldark3", "light", "light2", "light3"):
     FIXED_SIZES[_name + ".png"] = (90, 80)
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
