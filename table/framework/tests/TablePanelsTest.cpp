@@ -390,3 +390,54 @@ TEST_F(Panels, GoldenPicturesOfTheTableWithEachPanelOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Panels, SilenceAndEnergySavingAsTheyAreSavedAndHeard) {
+    struct Case {
+        int silence, saving;
+        float music;  // heard while the panel is open
+    } cases[] = {{0, 0, 0.4f}, {1, 0, 0.0f}, {0, 1, 0.0f}, {1, 1, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.silence) + "," + std::to_string(c.saving));
+        AudioEngine::setData = AudioSettingData();
+        AudioEngine::setData.backgroundVolume = 0.4;
+        AudioEngine::setData.screenBrightness = 150;
+        table->menuSettingCallback(nullptr);
+        SettingUpPlane* p = settings();
+        ASSERT_NE(p, nullptr);
+        if (c.silence) {
+            p->toggle(P::kSilenceToggle)->setSelectedIndex(1);
+            p->silenceMode(p->toggle(P::kSilenceToggle));
+        }
+        if (c.saving) {
+            p->toggle(P::kSavingToggle)->setSelectedIndex(1);
+            p->energySavingMode(p->toggle(P::kSavingToggle));
+        }
+        EXPECT_NEAR(engine::SoundEngine::instance().getBackgroundMusicVolume(), c.music, 1e-6);
+        p->closeBoard(nullptr);
+        ASSERT_EQ(settings(), nullptr);
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        EXPECT_EQ(store->getIntegerForKey("silence_mode", -1), c.silence);
+        EXPECT_EQ(store->getIntegerForKey("save_energine", -1), c.saving);
+        EXPECT_NEAR(store->getFloatForKey("background_vol", -1), 0.4f, 1e-6)
+            << "a mode leaves the saved volume";
+        EXPECT_EQ(store->getIntegerForKey("screen_bright", -1), 150);
+    }
+}
+
+TEST_F(Panels, ATouchThatEndsOutsideTheChatBoardClosesThePanel) {
+    table->menuChatCallback(nullptr);
+    ChatPlane* p = chat();
+    ASSERT_NE(p, nullptr);
+    const engine::Rect box = p->getChildByTag(ChatPlane::kBoardTag)->boundingBox();
+    TouchDriver::tap(Point(box.getMaxX() - 10, box.getMinY() + 10));
+    step(0);
+    EXPECT_EQ(chat(), p) << "a touch on the board keeps it";
+    TouchDriver::tap(Point(5, 5));
+    step(0);
+    EXPECT_EQ(chat(), nullptr);
+    EXPECT_TRUE(recorder.sent.empty());
+}
+
+}  // namespace
