@@ -30,10 +30,14 @@ const char* reason(int status) {
             return "OK";
         case 204:
             return "No Content";
+        case 206:
+            return "Partial Content";
         case 301:
             return "Moved Permanently";
         case 404:
             return "Not Found";
+        case 416:
+            return "Range Not Satisfiable";
         case 500:
             return "Internal Server Error";
         default:
@@ -182,13 +186,22 @@ void HttpTestServer::serve(int fd) {
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
     if (!reply.unannounced) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    if (req.method != "HEAD" && reply.dripMs <= 0) out += reply.body;
+    const bool paced = reply.dripMs > 0 || (reply.chunkBytes > 0 && reply.chunkMs > 0);
+    std::string body = reply.body;
+    if (reply.cutAfterBytes >= 0 && static_cast<size_t>(reply.cutAfterBytes) < body.size())
+        body.resize(static_cast<size_t>(reply.cutAfterBytes));
+    if (req.method != "HEAD" && !paced) out += body;
     bool open = sendAll(fd, out);
-    if (req.method != "HEAD" && reply.dripMs > 0) {
+    if (req.method != "HEAD" && reply.dripMs <= 0 && paced) {
+        for (size_t i = 0; open && i < body.size() && !stop_; i += reply.chunkBytes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkMs));
+            open = sendAll(fd, body.substr(i, reply.chunkBytes));
+        }
+    } else if (req.method != "HEAD" && reply.dripMs > 0) {
         // Until the client gives up (the send fails) or the server stops.
-        for (size_t i = 0; open && i < reply.body.size() && !stop_; ++i) {
+        for (size_t i = 0; open && i < body.size() && !stop_; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.dripMs));
-            open = sendAll(fd, reply.body.substr(i, 1));
+            open = sendAll(fd, body.substr(i, 1));
         }
     }
     ::shutdown(fd, SHUT_WR);

@@ -29,6 +29,11 @@ struct HttpTestReply {
     bool stall = false;        // never answer; the connection stays open until the server stops
     int dripMs = 0;            // > 0: the body goes one byte at a time, this many ms apart (a slow peer)
     bool unannounced = false;  // no Content-Length: the body ends when the connection closes
+    // Throttling: > 0 both: the body goes in pieces of chunkBytes, chunkMs apart.
+    size_t chunkBytes = 0;
+    int chunkMs = 0;
+    // >= 0: the connection closes after this many body bytes (an interrupted transfer).
+    long long cutAfterBytes = -1;
 };
 
 class HttpTestServer {
