@@ -125,7 +125,9 @@ long long FileDownload::localSize(const std::string& path) {
     return static_cast<long long>(st.st_size);
 }
 
-double FileDownload::queryLength(const std::string& url, int timeoutMs, const std::atomic<bool>* cancel) {
+double FileDownload::queryLength(const std::string& url, int timeoutMs, const std::atomic<bool>* cancel,
+                                 bool* answered) {
+    if (answered) *answered = false;
     if (url.empty()) return 0.0;
     globalInit();
     CURL* curl = curl_easy_init();
@@ -143,6 +145,7 @@ double FileDownload::queryLength(const std::string& url, int timeoutMs, const st
         curl_off_t value = -1;
         if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &value) != CURLE_OK) value = -1;
         length = value < 0 ? -1.0 : static_cast<double>(value);
+        if (answered) *answered = true;
     }
     curl_easy_cleanup(curl);
     return length;

@@ -23,8 +23,9 @@ class FileDownload {
 public:
     // HEAD request, redirects followed, within timeoutMs (0: none). The remote length in bytes; -1
     // when the server answers 200 without a length; 0 when the request fails or the status is not 200.
+    // answered (may be null) tells a 200 reply from a failure.
     static double queryLength(const std::string& url, int timeoutMs,
-                              const std::atomic<bool>* cancel = nullptr);
+                              const std::atomic<bool>* cancel = nullptr, bool* answered = nullptr);
 
     struct Attempt {
         // The transfer completed and the server answered 206 (appended) or 200 (file rewritten).
