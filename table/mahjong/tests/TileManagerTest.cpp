@@ -891,3 +891,64 @@ TEST_F(TileManagerNarrow, FirstNotJokerStopsBeforeTheLeftmostTile) {
 }
 
 }  // namespace
+
+#include "platform/engine/art/Image.h"
+#include "testing/render/RenderFixtures.h"
+
+namespace {
+
+// A table in play as the renderer draws it: the wall after the deal, the own hand with a raised
+// tile, a peng at the top seat, a concealed kong at the left, discards and a thrown tile.
+TEST_F(TileManager, TableInPlayPicture) {
+    seat(0);
+    deal(0, 0, kOwnHand);
+    CMJCardManager* mgr = m();
+    mgr->RSP_CardsHua(136, nullptr);
+    _tagCARD_CAUGHT c = {0, 103, 151, 0, 0};
+    mgr->CatchCardForGang(&c);
+    mgr->RSP_CardsThrow(103);
+    _tagCARD_CAUGHT r1 = {1, 200, 53, 0, 0};
+    mgr->NTF_CardCaught(&r1);
+    _tagCARDS_THROW t1 = {};
+    t1.nChairNO = 1;
+    t1.nCardID = 70;
+    mgr->NTF_CardsThrow(&t1);
+    _tagCOMB_CARD peng = {};
+    peng.head.nChairNO = 2;
+    peng.nCardChair = 1;
+    peng.nCardID = 70;
+    peng.nBaseIDs[0] = 61;
+    peng.nBaseIDs[1] = 52;
+    peng.nBaseIDs[2] = -1;
+    mgr->NTF_CardPeng(&peng);
+    _tagCARDS_THROW t2 = {};
+    t2.nChairNO = 2;
+    t2.nCardID = 88;
+    mgr->NTF_CardsThrow(&t2);
+    _tagCARD_CAUGHT l1 = {3, 200, 54, 0, 0};
+    mgr->NTF_CardCaught(&l1);
+    _tagCOMB_CARD kong = {};
+    kong.head.nChairNO = 3;
+    kong.nCardChair = 3;
+    kong.nCardID = 110;
+    kong.nBaseIDs[0] = 111;
+    kong.nBaseIDs[1] = 112;
+    kong.nBaseIDs[2] = 113;
+    kong.nCardGot = 200;
+    kong.nCardNO = 150;
+    mgr->NTF_CardGang(GS_CARD_AN_GANG, &kong);
+    _tagCARDS_THROW t3 = {};
+    t3.nChairNO = 3;
+    t3.nCardID = 5;
+    mgr->NTF_CardsThrow(&t3);
+    _tagCARD_CAUGHT own = {0, 40, 55, 0, 0};
+    mgr->RSP_CardsCatch(&own);
+    step(0.05f, 4);
+    mgr->testTouchEnd(touchOn(hand(3, 6)), 0);
+    ASSERT_EQ(table->checkTiles(), "");
+    engine::Image image;
+    ASSERT_TRUE(testing_support::renderToImage(stage_, 1280, 720, image));
+    EXPECT_EQ(testing_support::compareWithGolden(image, HC_SOURCE_DIR, "table_tiles", 2), "");
+}
+
+}  // namespace
