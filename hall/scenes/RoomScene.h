@@ -192,6 +192,11 @@ public:
     void onTransferDepositPositiveClick(int excess) override;
     void onMoveSafeDepositSucceed() override;
     void onMoveBackDepositSucceed() override;
+    void onPayResult(_tagPAY_RESULT* result) override;
+    void onBuyVipResultFailed() override;
+    void onTakeSalaryDepositSucceed() override;
+    void onTransferSafeDepositSucceed() override;
+    void onTransferBackDepositSucceed() override;
 
     // ---- sign-in
     void startLogin(bool signupDone);

@@ -24,6 +24,7 @@
 #include "hall/ui/HallDialogListeners.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
+#include "hall/ui/Toast.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Array.h"
@@ -418,6 +419,45 @@ void RoomScene::onSignupResult() {
     }
     signupPending_ = false;
     hallCore_->clearFlags(HallCore::kFlagQuickSignUp);
+}
+
+// ---- pay results and money answers
+
+void RoomScene::onPayResult(_tagPAY_RESULT* result) {
+    if (!result) return;
+    IUserGameInfo* info = core_->getUserGameInfo();
+    if (result->kind == 0) {
+        if (result->target == 2) {
+            if (silverLabel_ && info)
+                silverLabel_->setString(
+                    SafeFormat::format(text("HLS_ROOM_DESPOIT_NOTITLE"), info->getDeposit()));
+            Toast::show(text("HLS_PAYRESULT_DEPOSIT2GAME"), Toast::kLong, this);
+        } else {
+            Toast::show(text("HLS_PAYRESULT_DEPOSIT2SAFEBOX"), Toast::kLong, this);
+        }
+    } else if (result->kind == 1) {
+        // The package's score text is the label's prefix, as the game information's refresh writes it.
+        if (scoreLabel_ && info)
+            scoreLabel_->setString(std::string(text("HLS_ROOM_SCORE")) + std::to_string(info->getScore()));
+        Toast::show(text("HLS_PAYRESULT_SCORE"), Toast::kLong, this);
+    }
+}
+
+void RoomScene::onBuyVipResultFailed() {
+    showDialog(text("HLS_PAY_FOR_VIP_FAILED"), nullptr, nullptr);
+}
+
+void RoomScene::onTakeSalaryDepositSucceed() {
+    removeChildByTagIfAny(kSalaryTag);
+    Toast::show(text("HLS_SALARY_GOT"), Toast::kShort, this);
+}
+
+void RoomScene::onTransferSafeDepositSucceed() {
+    onQueryUserGameInfo();
+}
+
+void RoomScene::onTransferBackDepositSucceed() {
+    onQueryUserGameInfo();
 }
 
 // ---- connection trouble

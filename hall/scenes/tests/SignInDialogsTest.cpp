@@ -10,6 +10,7 @@
 #include "hall/core/HallCore.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ICore.h"
+#include "hall/core/IUserGameInfo.h"
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoginInfoDialog.h"
 #include "hall/scenes/LoginLayer.h"
@@ -18,12 +19,14 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/DialogBase.h"
 #include "hall/ui/InfoDialog.h"
+#include "hall/ui/Toast.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/TouchDriver.h"
 #include "testing/lobby/LobbyPackage.h"
 #include "testing/netutil/Bytes.h"
@@ -323,4 +326,70 @@ TEST_F(SignInDialogs, AHeldBackPressIsReplacedByTheNextAndOnlyReplayableOnesRepl
     EXPECT_FALSE(lobby->buttonClickable(RoomScene::kWaitRoom, 7));
     lobby->processConnectError();
     EXPECT_EQ(lobby->getWaitingButton(), 0);
+}
+
+TEST_F(SignInDialogs, PayResultsRefreshTheirLabelAndTellTheirToast) {
+    configure("{\"offline\": {\"support\": 0}}");
+    RoomScene* lobby = enterLobby();
+    ASSERT_NE(lobby, nullptr);
+    _tagUSER_GAMEINFO record{};
+    record.deposit = 700;
+    ICore::sharedCore()->updateUserGameInfo(IUserGameInfo::createWithRecord(record));
+    const struct {
+        int target;
+        int kind;
+        int total;
+        const char* toast;  // null: none
+        const char* silver;
+    } cases[] = {
+        {2, 0, 9000, "HLS_PAYRESULT_DEPOSIT2GAME", "9000"},
+        {1, 0, 4000, "HLS_PAYRESULT_DEPOSIT2SAFEBOX", "9000"},  // the safebox: the purse keeps its value
+        {2, 1, 50, "HLS_PAYRESULT_SCORE", "9000"},
+        {2, 7, 1, nullptr, "9000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + "/" + std::to_string(c.kind));
+        Toast::dismiss(lobby);
+        step(0);
+        _tagPAY_RESULT result{};
+        result.target = c.target;
+        result.kind = c.kind;
+        result.total = c.total;
+        hall->onPayResult(&result);
+        EXPECT_EQ(lobby->getSilverLabel()->getString(), c.silver);
+        auto* toast = dynamic_cast<Toast*>(lobby->getChildByTag(Toast::kToastTag));
+        EXPECT_EQ(toast != nullptr, c.toast != nullptr);
+        if (toast && c.toast) {
+            EXPECT_EQ(toast->getDuration(), Toast::kLong);
+            bool found = false;
+            for (engine::Node* child : toast->getChildren())
+                if (auto* label = dynamic_cast<engine::LabelTTF*>(child))
+                    found |= label->getString() == text(c.toast);
+            EXPECT_TRUE(found) << c.toast;
+        }
+    }
+    hall->onPayResult(nullptr);
+}
+
+TEST_F(SignInDialogs, RoomsLoadedApplyThePendingSafeboxCorrectionsOnce) {
+    configure("{\"offline\": {\"support\": 0}}");
+    RoomScene* lobby = enterLobby();
+    ASSERT_NE(lobby, nullptr);
+    _tagUSER_GAMEINFO record{};
+    record.deposit = 3000;
+    ICore::sharedCore()->updateUserGameInfo(IUserGameInfo::createWithRecord(record));
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setIntegerForKey("saveDeposit", 500);
+    store->setIntegerForKey("takeTheDeposit", 0);
+    lobby->onGetRoomsFinished();
+    EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 2500);
+    EXPECT_EQ(store->getIntegerForKey("saveDeposit", -5), 0);
+    EXPECT_EQ(store->getIntegerForKey("takeTheDeposit", -5), 0);
+    // A take-out adds; -1 means none.
+    store->setIntegerForKey("saveDeposit", -1);
+    store->setIntegerForKey("takeTheDeposit", 200);
+    lobby->onGetRoomsFinished();
+    EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 2700);
+    EXPECT_EQ(store->getIntegerForKey("saveDeposit", -5), -1);
+    EXPECT_EQ(store->getIntegerForKey("takeTheDeposit", -5), 0);
 }
