@@ -307,6 +307,40 @@ void BM_ThrowByTouch(benchmark::State& state) {
 }
 BENCHMARK(BM_ThrowByTouch)->Unit(benchmark::kMicrosecond);
 
+// The own catch as the reply brings it: the tile slides in over 0.1 seconds (its action objects are
+// the allocations counted here) and the hand is laid out when the slide ends.
+void BM_OwnCatchWithSlide(benchmark::State& state) {
+    stage();
+    TileTable table(stage().scene, 0);
+    CMJCardManager* m = table.manager;
+    deal(table);
+    int pos = 53;
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (pos >= 53 + 32) {
+            deal(table);
+            pos = 53;
+        }
+        state.ResumeTiming();
+        _tagCARD_CAUGHT c = {0, 140 + pos % 8, pos, 0, 0};
+        ++pos;
+        const long before = g_allocations.load();
+        g_counting = true;
+        m->RSP_CardsCatch(&c);
+        engine::Director::getInstance()->mainLoop(0.2f);  // the slide ends: the hand is laid out
+        g_counting = false;
+        allocations += g_allocations.load() - before;
+        state.PauseTiming();
+        m->RSP_CardsThrow(m->IN_GetCardIDByIndex(3, 0));
+        m->CA_ThrowToCastoff(3);
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_catch"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OwnCatchWithSlide)->Unit(benchmark::kMicrosecond);
+
 // Yardstick: 40 frame lookups by built name (about what one move refreshes), through the engine's
 // cache, as a tile without the frame table would do them.
 void BM_Yardstick_FrameNameLookups(benchmark::State& state) {

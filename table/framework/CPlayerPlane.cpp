@@ -5,6 +5,7 @@
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/nodes/LabelTTF.h"
@@ -58,6 +59,7 @@ bool CPlayerPlane::addNameLabels(const char* sample, float x, float y) {
 bool CPlayerPlane::init() {
     if (!engine::Layer::init()) return false;
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_widgets.plist");
+    engine::Texture2D::PVRImagesHavePremultipliedAlpha(true);
     engine::Sprite* head = engine::Sprite::createWithSpriteFrameName("game_headframe.png");
     engine::Sprite* portrait = engine::Sprite::createWithSpriteFrameName(portraitFrame(m_nSex));
     if (!head || !portrait) return false;

@@ -6,6 +6,7 @@
 #include "hall/ui/NumberLabel.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/Texture2D.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
 
@@ -30,6 +31,7 @@ void CMJPlayerPlane::reset() {
 bool CMJPlayerPlane::init() {
     if (!engine::Layer::init()) return false;
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game_widgets.plist");
+    engine::Texture2D::PVRImagesHavePremultipliedAlpha(true);
     return buildSeatPanel();
 }
 
