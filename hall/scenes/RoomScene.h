@@ -234,6 +234,9 @@ public:
     bool isTypedLoginPending() const { return typedLoginPending_; }
     bool isSignupPending() const { return signupPending_; }
     bool isEnterAfterMove() const { return enterAfterMove_; }
+    // A credential hand-over: the standard Base64 of exactly one 32-byte enciphered block, deciphered
+    // by decipher; anything else gives the empty text.
+    static std::string decodeHandOver(const char* base64, bool (*decipher)(char*, const unsigned char*));
     // The safebox pre-filled with the amounts to take out and to save; the dialog itself comes with
     // the safebox.
     void popupSaveBox(int safe, int game, int takeOut, int save);

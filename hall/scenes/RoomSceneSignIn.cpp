@@ -52,12 +52,18 @@ std::string fieldText(const void* bytes) {
     return std::string(p, strnlen(p, kBlock));
 }
 
-// A hand-over text: standard Base64 of one enciphered 32-byte block. Anything else leaves the text
-// empty (the login is still sent; the hall's refusal then opens the login layer).
-std::string decodeHandOver(const char* base64, bool (*decipher)(char*, const unsigned char*)) {
+bool nonEmpty(const char* s) {
+    return s && *s;
+}
+
+}  // namespace
+
+// Anything but one block leaves the text empty: the login is still sent, and the hall's refusal then
+// opens the login layer.
+std::string RoomScene::decodeHandOver(const char* base64, bool (*decipher)(char*, const unsigned char*)) {
     char plain[kBlock + 1] = {};
     std::vector<unsigned char> block;
-    const int n = base64Decode(base64, static_cast<unsigned>(strlen(base64)), block);
+    const int n = base64 ? base64Decode(base64, static_cast<unsigned>(strlen(base64)), block) : -1;
     if (n != static_cast<int>(kBlock)) {
         HC_LOGW("RoomScene: a credential hand-over is not one %zu-byte block", kBlock);
         return std::string();
@@ -65,12 +71,6 @@ std::string decodeHandOver(const char* base64, bool (*decipher)(char*, const uns
     decipher(plain, block.data());
     return fieldText(plain);
 }
-
-bool nonEmpty(const char* s) {
-    return s && *s;
-}
-
-}  // namespace
 
 // ---- listeners
 

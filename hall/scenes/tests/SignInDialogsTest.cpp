@@ -17,6 +17,7 @@
 #include "hall/scenes/NetworkErrorDialog.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/ui/Base64.h"
 #include "hall/ui/DialogBase.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/Toast.h"
@@ -392,4 +393,25 @@ TEST_F(SignInDialogs, RoomsLoadedApplyThePendingSafeboxCorrectionsOnce) {
     EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 2700);
     EXPECT_EQ(store->getIntegerForKey("saveDeposit", -5), -1);
     EXPECT_EQ(store->getIntegerForKey("takeTheDeposit", -5), 0);
+}
+
+TEST_F(SignInDialogs, AHandOverIsDecodedOnlyAsOneWholeBlock) {
+    unsigned char block[32];
+    ASSERT_TRUE(UserData::encryptName("handedover", block));
+    const std::string whole = base64Encode(reinterpret_cast<const char*>(block), 32);
+    EXPECT_EQ(RoomScene::decodeHandOver(whole.c_str(), &UserData::decryptName), "handedover");
+    std::string longer(reinterpret_cast<const char*>(block), 32);
+    longer += std::string(32, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+    } refused[] = {
+        {"31 bytes", base64Encode(reinterpret_cast<const char*>(block), 31)},
+        {"33 bytes", base64Encode((std::string(reinterpret_cast<const char*>(block), 32) + "x").c_str(), 33)},
+        {"64 bytes", base64Encode(longer.c_str(), 64)},
+        {"not Base64", "!!!!" + whole.substr(4)},
+        {"empty", ""},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(RoomScene::decodeHandOver(r.text.c_str(), &UserData::decryptName), "") << r.name;
 }
