@@ -28,6 +28,7 @@
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/nodes/SpriteBatchNode.h"
+#include "platform/engine/web/WebView.h"
 
 using engine::Point;
 
@@ -267,7 +268,23 @@ bool SignupScene::init() {
             }
         }
     }
+    // The privacy page: the screen below the top bar, in pixels, hidden until asked for.
+    webView_ = engine::WebView::create();
+    if (webView_) {
+        engine::GLView* view = director->getOpenGLView();
+        const engine::Size frame = view->getFrameSize();
+        const int y = static_cast<int>(CTopBar::GetTopBarHeight() * view->getScaleY());
+        webView_->setWebViewRect(0, y, static_cast<int>(frame.width), static_cast<int>(frame.height) - y);
+        webView_->setVisible(false);
+        addChild(webView_);
+    }
     HallInterface::logEvent("scene_regist", nullptr);
+    return true;
+}
+
+bool SignupScene::hideWebView() {
+    if (!webView_ || !webView_->isVisible()) return false;
+    webView_->setVisible(false);
     return true;
 }
 
@@ -398,12 +415,17 @@ void SignupScene::onConnectErrorPositiveClick() {
 }
 
 void SignupScene::onKeyBackClicked() {
-    popSelf();
+    if (!hideWebView()) popSelf();
 }
 
 void SignupScene::menuBackCallBack(engine::Ref*) {
     AudioEngine::shareAudioEngine()->playPressEffect();
-    popSelf();
+    if (!hideWebView()) popSelf();
+}
+
+void SignupScene::processConnectError() {
+    hideWebView();
+    BaseScene::processConnectError();
 }
 
 void SignupScene::popSelf() {
@@ -413,7 +435,13 @@ void SignupScene::popSelf() {
 void SignupScene::menuPrivacyCallback(engine::Ref*) {
     AudioEngine::shareAudioEngine()->playPressEffect();
     const std::string address = privacyAddress();
-    if (!address.empty()) JniUtils_openBrowser(address.c_str());
+    if (address.empty()) return;
+    if (webView_) {
+        webView_->setVisible(true);
+        webView_->loadURL(address);
+    } else {
+        JniUtils_openBrowser(address.c_str());
+    }
 }
 
 std::string SignupScene::privacyAddress() {

@@ -11,6 +11,7 @@
 #include "platform/engine/controls/EditBox.h"
 
 namespace engine {
+class WebView;
 class MenuItem;
 class MenuItemToggle;
 class Scene;
@@ -51,13 +52,17 @@ public:
     void onSignupOkPositiveClick() override;
     void onKeyBackClicked() override;
     void onConnectErrorPositiveClick() override;
+    void processConnectError() override;
 
     engine::EditBox* getNameBox() const { return nameBox_; }
     engine::EditBox* getPasswordBox() const { return passwordBox_; }
     engine::MenuItem* getMaleItem() const { return maleItem_; }
     engine::MenuItem* getFemaleItem() const { return femaleItem_; }
     engine::MenuItemToggle* getPrivacyToggle() const { return privacyToggle_; }
+    engine::WebView* getWebView() const { return webView_; }
     bool isNameCheckPending() const { return nameCheck_; }
+    // Hides the privacy page when it shows; true when it did.
+    bool hideWebView();
     // The page of the privacy terms: the account service's base address and "/agreement.html?mode=1".
     static std::string privacyAddress();
 
@@ -78,4 +83,5 @@ private:
     engine::MenuItem* femaleItem_ = nullptr;
     engine::MenuItemToggle* privacyToggle_ = nullptr;
     bool nameCheck_ = false;
+    engine::WebView* webView_ = nullptr;  // a child: the privacy page, under the top bar
 };

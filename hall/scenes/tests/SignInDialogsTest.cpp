@@ -17,6 +17,7 @@
 #include "hall/scenes/NetworkErrorDialog.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/scenes/SignupScene.h"
 #include "hall/ui/Base64.h"
 #include "hall/ui/DialogBase.h"
 #include "hall/ui/InfoDialog.h"
@@ -25,9 +26,11 @@
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
+#include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/UserDefault.h"
+#include "platform/engine/web/WebView.h"
 #include "testing/TouchDriver.h"
 #include "testing/lobby/LobbyPackage.h"
 #include "testing/netutil/Bytes.h"
@@ -414,4 +417,68 @@ TEST_F(SignInDialogs, AHandOverIsDecodedOnlyAsOneWholeBlock) {
     };
     for (const auto& r : refused)
         EXPECT_EQ(RoomScene::decodeHandOver(r.text.c_str(), &UserData::decryptName), "") << r.name;
+}
+
+TEST_F(SignInDialogs, SignUpChecksItsEntriesLocallyAndKeepsThePrivacyPageBehindTheBackKey) {
+    engine::Settings::instance().set("account_service_url", "http://127.0.0.1:1");
+    SignupScene* signup = SignupScene::create();
+    ASSERT_NE(signup, nullptr);
+    engine::Scene* s = engine::Scene::create();
+    s->addChild(signup);
+    engine::Director::getInstance()->replaceScene(s);
+    step(0);
+    auto dialog = [&] {
+        auto* d = dynamic_cast<InfoDialog*>(signup->getChildByTag(BaseScene::kDialogTag));
+        return d ? d->getTextLabel()->getString() : std::string();
+    };
+    // The password rule on the return key and, as mended, on submit too (the free-name answer).
+    const struct {
+        const char* password;
+        bool refused;
+    } passwords[] = {
+        {"abc123", false}, {"abc 123", true}, {"abc_123", true}, {"密码abc123", true}, {"ABCdef789", false}};
+    signup->getNameBox()->setText("newplayer");
+    for (const auto& p : passwords) {
+        SCOPED_TRACE(p.password);
+        signup->removeChildByTag(BaseScene::kDialogTag);
+        signup->getPasswordBox()->setText(p.password);
+        signup->editBoxReturn(signup->getPasswordBox());
+        EXPECT_EQ(dialog() == text("HLS_SIGNUP_PWD_CANNOT_INPUT"), p.refused) << dialog();
+        EXPECT_EQ(signup->getPasswordBox()->getText().empty(), p.refused);
+        signup->removeChildByTag(BaseScene::kDialogTag);
+        signup->getPasswordBox()->setText(p.password);
+        signup->onQueryUserNameObjectNotExsit();
+        if (p.refused) {
+            EXPECT_EQ(dialog(), text("HLS_SIGNUP_PWD_CANNOT_INPUT"));
+        } else {
+            EXPECT_NE(dialog(), text("HLS_SIGNUP_PWD_CANNOT_INPUT"));
+        }
+    }
+    // A name of 3 or 17 characters: the length text with its limits, on return and on check-name.
+    for (const char* name : {"abc", "abcdefghijklmnopq"}) {
+        signup->removeChildByTag(BaseScene::kDialogTag);
+        signup->getNameBox()->setText(name);
+        signup->editBoxReturn(signup->getNameBox());
+        EXPECT_EQ(dialog(), "用户名长度应为4到16个字符") << name;
+        signup->removeChildByTag(BaseScene::kDialogTag);
+        signup->menuCheckUserName(nullptr);
+        EXPECT_EQ(dialog(), "用户名长度应为4到16个字符") << name;
+        EXPECT_FALSE(signup->isNameCheckPending());
+    }
+    // Submit without the privacy tick asks first; its cancel only closes.
+    signup->removeChildByTag(BaseScene::kDialogTag);
+    signup->getPrivacyToggle()->setSelectedIndex(0);
+    signup->menuSubmitCallback(nullptr);
+    EXPECT_EQ(dialog(), text("HLS_SURE_PRIVACY"));
+    // The privacy page shows under the top bar; the back key hides it and keeps the scene.
+    ASSERT_NE(signup->getWebView(), nullptr);
+    EXPECT_FALSE(signup->getWebView()->isVisible());
+    signup->removeChildByTag(BaseScene::kDialogTag);
+    signup->menuPrivacyCallback(nullptr);
+    EXPECT_TRUE(signup->getWebView()->isVisible());
+    EXPECT_GT(signup->getWebView()->getWebViewRect().y, 0);
+    signup->onKeyBackClicked();
+    EXPECT_FALSE(signup->getWebView()->isVisible());
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), s);
+    engine::Settings::instance().remove("account_service_url");
 }
