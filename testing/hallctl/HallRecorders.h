@@ -97,7 +97,7 @@ public:
     engine::Scene* getOfflineScene() override;
     const char* getPointLevel(int) override { return ""; }
     const char* getDepositLevel(int) override { return ""; }
-    int GetQuickStartRoomID(engine::Array*) override { return -1; }
+    int GetQuickStartRoomID(engine::Array*) override { return quickStartRoomId; }
     void recordHallEvent(int event) override { add("recordHallEvent(" + std::to_string(event) + ")"); }
     void onGetAssistSvrOK(int count, _tagASSIST_SERVER* records) override;
 
@@ -105,6 +105,8 @@ public:
     std::string seenAtCreate;
     // Returned by getOfflineScene (not retained).
     engine::Scene* offlineScene = nullptr;
+    // Returned by GetQuickStartRoomID.
+    int quickStartRoomId = -1;
 };
 
 // The default recordHallEvent, for tests of the defaults.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
+#include "platform/engine/services/NotificationCenter.h"
 #include "testing/TouchDriver.h"
 #include "testing/hall/ServerListTool.h"
 #include "testing/lobby/LobbyPackage.h"
@@ -503,6 +505,73 @@ TEST_F(LobbySignIn, AHallThatMustBeUpdatedTakesTheUpdatePathAndDoesNotSignIn) {
         }));
         step(0, 3);
         EXPECT_EQ(hallServer.count(30142) + hallServer.count(30100) + hallServer.count(30011), 0);
+    }
+    expectNoProblems();
+}
+
+// The other ways to the table once signed in: quick start (the game picks the room), the return to
+// an unfinished game, and the take-out after the deposit-not-enough dialog; closing the safebox
+// instead keeps the lobby.
+TEST_F(LobbySignIn, QuickStartReentryAndTheTakeOutAfterTooLittleDepositReachTheTable) {
+    addAccount("tester", "secret99", 4242);
+    roomServer.configure([&] {
+        roomServer.seatTable = 3;
+        roomServer.seatChair = 0;
+    });
+    startHall();
+    saveAccount("tester", "secret99", 4242, true);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    const struct {
+        const char* name;
+        std::function<void(RoomScene*)> act;
+        bool reachesTable;
+    } ways[] = {
+        {"quick start",
+         [&](RoomScene* l) {
+             game.quickStartRoomId = 21;
+             l->onStartGameClicked(nullptr, 0);
+         },
+         true},
+        {"unfinished game", [&](RoomScene* l) { l->onNeedDXXWPositiveClick(21); }, true},
+        {"unknown unfinished room", [&](RoomScene* l) { l->onNeedDXXWPositiveClick(999); }, false},
+        {"take-out after too little deposit",
+         [&](RoomScene* l) {
+             hall->setCurrentRoomById(21);
+             l->onMoveDepositPositiveClick(2000);
+             EXPECT_TRUE(l->isEnterAfterMove());
+             EXPECT_EQ(l->getPrefillTakeOut(), 2000);
+             EXPECT_EQ(l->getPrefillSave(), 0);
+             hall->onMoveSafeDepositSucceed();
+         },
+         true},
+        {"safebox closed before the take-out",
+         [&](RoomScene* l) {
+             hall->setCurrentRoomById(21);
+             l->onMoveDepositPositiveClick(2000);
+             engine::NotificationCenter::getInstance()->postNotification("RoomScene::onSafeBoxClick",
+                                                                         nullptr);
+             EXPECT_FALSE(l->isEnterAfterMove());
+             hall->onMoveSafeDepositSucceed();
+         },
+         false},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        core()->destroyRoomClient();
+        game.calls.clear();
+        RoomScene* l = enterLobby();
+        ASSERT_NE(l, nullptr);
+        w.act(l);
+        if (w.reachesTable) {
+            ASSERT_TRUE(pump([&] { return game.joined().find("onStart") != std::string::npos; }))
+                << game.joined();
+            EXPECT_EQ(hall->getCurrentRoom()->getRoomId(), 21);
+        } else {
+            pump([] { return false; }, 200);
+            EXPECT_EQ(game.joined().find("onStart"), std::string::npos) << game.joined();
+            EXPECT_FALSE(lobby()->isEntryStarted());
+        }
     }
     expectNoProblems();
 }
