@@ -209,6 +209,8 @@ void RoomScene::EnterRoomScene() {
     updateRoomUserNumbers(0);
     getPayActivity();
     const int flags = hallCore_->getFlags();
+    // A connection-error dialog closed by the back key no longer holds sign-in back.
+    if (connectErrorShown_ && !getChildByTag(kMessageDialogTag)) connectErrorShown_ = false;
     if (flags & HallCore::kFlagHallLost) {
         // The hall connection is lost: while its dialog is up (the hall core showed it as this lobby
         // came on stage), its OK decides; otherwise the client comes back (made again when it never

@@ -575,3 +575,25 @@ TEST_F(LobbySignIn, QuickStartReentryAndTheTakeOutAfterTooLittleDepositReachTheT
     }
     expectNoProblems();
 }
+
+// The connection-error dialog closed with the back key leaves the lobby free: its next stage entry
+// signs in again.
+TEST_F(LobbySignIn, AConnectionErrorClosedByTheBackKeyDoesNotHoldTheNextStageEntry) {
+    startHall();
+    const uint16_t port = hallServer.port();
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    hallServer.stop();
+    ASSERT_TRUE(pump([&] { return dialogText() == text("HLS_DISCONNECTION"); })) << dialogText();
+    ASSERT_TRUE(testing_support::TouchDriver::backKey());
+    ASSERT_EQ(dialogText(), "(none)");
+    ASSERT_TRUE(hallServer.start(port));
+    RoomScene* before = lobby();
+    engine::Director::getInstance()->pushScene(engine::Scene::create());
+    step(0);
+    engine::Director::getInstance()->popScene();
+    step(0);
+    ASSERT_EQ(lobby(), before);
+    ASSERT_TRUE(signedIn());
+    expectNoProblems();
+}
