@@ -1,13 +1,16 @@
-// The network client: frame codec against zlib plus AES alone on the same bytes, and a request/reply
+// The network client: frame codec against zlib and OpenSSL's AES on the same bytes, and a request/reply
 // round trip over loopback through the client with a frame loop stepping as fast as it can, and the
 // cost of an idle client.
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,8 +21,6 @@
 #include "network/client/MCClientImpl.h"
 #include "network/client/protobuf_codec.h"
 #include "network/util/CBuffer.h"
-#include "network/util/CCompresser.h"
-#include "network/util/CEncrypter.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
@@ -58,127 +59,204 @@ public:
     int decoded = 0;
 };
 
-// zlib and AES alone: what encode must at least cost.
-void sealAlone(const std::string& rec, unsigned char* key) {
-    CBuffer z;
-    CCompresser::Compress(reinterpret_cast<const unsigned char*>(rec.data()),
-                          static_cast<uint32_t>(rec.size()), z, 0x401);
-    uint32_t outLen = 0;
-    CEncrypter::Encrypt(key, 128, z.GetBuffer(0), z.GetBufferLen(), nullptr, outLen, 0x101);
-    std::string out(outLen, '\0');
-    CEncrypter::Encrypt(key, 128, z.GetBuffer(0), z.GetBufferLen(), reinterpret_cast<unsigned char*>(&out[0]),
-                        outLen, 0x101);
-    benchmark::DoNotOptimize(out.data());
-}
+// The outside yardstick: zlib's own deflate and inflate at the codec's settings (default level, zlib
+// header, a sync flush per 32 KiB of input, kept streams reset per record) and OpenSSL's EVP
+// AES-128-ECB on the zero-padded bytes, contexts keyed once, buffers sized once. What a frame must at
+// least cost.
+class Yardstick {
+public:
+    explicit Yardstick(size_t maxRecord) {
+        deflateInit(&def_, Z_DEFAULT_COMPRESSION);
+        inflateInit(&inf_);
+        enc_ = EVP_CIPHER_CTX_new();
+        dec_ = EVP_CIPHER_CTX_new();
+        const auto* key = reinterpret_cast<const unsigned char*>(kKey.data());
+        EVP_EncryptInit_ex(enc_, EVP_aes_128_ecb(), nullptr, key, nullptr);
+        EVP_DecryptInit_ex(dec_, EVP_aes_128_ecb(), nullptr, key, nullptr);
+        EVP_CIPHER_CTX_set_padding(enc_, 0);
+        EVP_CIPHER_CTX_set_padding(dec_, 0);
+        const size_t bound =
+            deflateBound(&def_, static_cast<uLong>(maxRecord)) + 6 * (maxRecord / 32768 + 1) + 64;
+        packed_.resize(bound);
+        cipher_.resize(bound + 16);
+        plain_.resize(bound + 16);
+        out_.resize(maxRecord + 1);
+    }
+    ~Yardstick() {
+        deflateEnd(&def_);
+        inflateEnd(&inf_);
+        EVP_CIPHER_CTX_free(enc_);
+        EVP_CIPHER_CTX_free(dec_);
+    }
 
-void openAlone(const std::string& payload, uint32_t keep, unsigned char* key) {
-    std::string plain(payload.size(), '\0');
-    uint32_t outLen = 0;
-    CEncrypter::Encrypt(key, 128, reinterpret_cast<const unsigned char*>(payload.data()),
-                        static_cast<uint32_t>(payload.size()), reinterpret_cast<unsigned char*>(&plain[0]),
-                        outLen, 0x102);
-    CBuffer out;
-    CCompresser::Compress(reinterpret_cast<const unsigned char*>(plain.data()), keep, out, 0x402);
-    benchmark::DoNotOptimize(out.GetBuffer(0));
+    // Deflate then encrypt; returns the cipher length (0 on failure).
+    size_t seal(const std::string& rec) {
+        deflateReset(&def_);
+        def_.next_out = packed_.data();
+        def_.avail_out = static_cast<uInt>(packed_.size());
+        for (size_t done = 0; done < rec.size();) {
+            const size_t chunk = std::min<size_t>(32768, rec.size() - done);
+            def_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rec.data() + done));
+            def_.avail_in = static_cast<uInt>(chunk);
+            if (deflate(&def_, Z_SYNC_FLUSH) != Z_OK || def_.avail_in != 0) return 0;
+            done += chunk;
+        }
+        size_t n = packed_.size() - def_.avail_out;
+        const size_t padded = (n / 16 + 1) * 16;
+        std::memset(packed_.data() + n, 0, padded - n);
+        int len = 0;
+        if (EVP_EncryptUpdate(enc_, cipher_.data(), &len, packed_.data(), static_cast<int>(padded)) != 1)
+            return 0;
+        benchmark::DoNotOptimize(cipher_.data());
+        return static_cast<size_t>(len);
+    }
+
+    // Decrypt then inflate keep bytes; returns the inflated length (0 on failure).
+    size_t open(const std::string& payload, size_t keep) {
+        int len = 0;
+        if (EVP_DecryptUpdate(dec_, plain_.data(), &len,
+                              reinterpret_cast<const unsigned char*>(payload.data()),
+                              static_cast<int>(payload.size())) != 1) {
+            return 0;
+        }
+        inflateReset(&inf_);
+        inf_.next_in = plain_.data();
+        inf_.avail_in = static_cast<uInt>(keep);
+        inf_.next_out = out_.data();
+        inf_.avail_out = static_cast<uInt>(out_.size());
+        const int rc = inflate(&inf_, Z_SYNC_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) return 0;
+        benchmark::DoNotOptimize(out_.data());
+        return out_.size() - inf_.avail_out;
+    }
+
+private:
+    z_stream def_{};
+    z_stream inf_{};
+    EVP_CIPHER_CTX* enc_ = nullptr;
+    EVP_CIPHER_CTX* dec_ = nullptr;
+    std::vector<unsigned char> packed_, cipher_, plain_, out_;
+};
+
+constexpr uint32_t kFrameCap = 4u << 20;
+
+// Record sizes from a small table event to the largest record the inflate cap lets through.
+void recordSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {64, 256, 1024, 2048, 65536, 1 << 20}) b->Arg(n);
 }
 
 void BM_FrameEncode(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
     Sink sink;
-    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, kFrameCap);
     int session = 0;
     for (auto _ : state) {
         codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 1, ++session, true);
         benchmark::DoNotOptimize(sink.last.data());
     }
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_FrameEncode)->Arg(256)->Arg(2048);
+BENCHMARK(BM_FrameEncode)->Apply(recordSizes);
 
-void BM_ZlibAesSeal(benchmark::State& state) {
+void BM_YardstickSeal(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
-    std::string key = kKey;
-    for (auto _ : state) sealAlone(rec, reinterpret_cast<unsigned char*>(&key[0]));
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Yardstick y(rec.size());
+    for (auto _ : state) benchmark::DoNotOptimize(y.seal(rec));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_ZlibAesSeal)->Arg(256)->Arg(2048);
+BENCHMARK(BM_YardstickSeal)->Apply(recordSizes);
+
+// The encrypted payload and its kept length of a frame the codec built for rec.
+struct ServerFrame {
+    std::string frame, payload;
+    size_t keep = 0;
+};
+
+ServerFrame serverFrame(const std::string& rec) {
+    Sink sink;
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, kFrameCap);
+    codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 2, 1, false);
+    ServerFrame f;
+    f.frame = sink.last;
+    wire::Envelope e;
+    wire::decodeEnvelope(f.frame.substr(8), e);
+    f.payload = *e.payload;
+    f.keep = static_cast<size_t>(*e.encryptLength);
+    return f;
+}
 
 void BM_FrameDecode(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
+    ServerFrame f = serverFrame(rec);
     Sink sink;
-    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
-    codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 2, 1, false);
-    std::string frame = sink.last;
-    for (auto _ : state) codec.decode(frame.data(), static_cast<int>(frame.size()));
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, kFrameCap);
+    for (auto _ : state) codec.decode(f.frame.data(), static_cast<int>(f.frame.size()));
     if (sink.decoded != static_cast<int>(state.iterations())) state.SkipWithError("frames lost");
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_FrameDecode)->Arg(256)->Arg(2048);
+BENCHMARK(BM_FrameDecode)->Apply(recordSizes);
 
-void BM_ZlibAesOpen(benchmark::State& state) {
+void BM_YardstickOpen(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
-    wire::Envelope e;
-    Sink sink;
-    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
-    codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 2, 1, false);
-    wire::decodeEnvelope(sink.last.substr(8), e);
-    std::string key = kKey;
+    ServerFrame f = serverFrame(rec);
+    Yardstick y(rec.size());
     for (auto _ : state) {
-        openAlone(*e.payload, static_cast<uint32_t>(*e.encryptLength),
-                  reinterpret_cast<unsigned char*>(&key[0]));
+        if (y.open(f.payload, f.keep) != rec.size()) {
+            state.SkipWithError("yardstick did not restore the record");
+            return;
+        }
     }
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_ZlibAesOpen)->Arg(256)->Arg(2048);
+BENCHMARK(BM_YardstickOpen)->Apply(recordSizes);
 
-// Codec and zlib plus AES alone, interleaved in one loop so that a loaded machine slows both alike;
-// "ratio" is codec time over zlib-plus-AES time (goal: below 1.3).
+// Codec and yardstick interleaved in one loop, so that a loaded machine slows both alike; "ratio" is
+// codec time over yardstick time (goal: at most 1.3 at every size).
 void BM_EncodeRatio(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
     Sink sink;
-    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
-    std::string key = kKey;
-    double codecNs = 0, aloneNs = 0;
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, kFrameCap);
+    Yardstick y(rec.size());
+    double codecNs = 0, yardNs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 1, 1, true);
         auto t1 = std::chrono::steady_clock::now();
-        sealAlone(rec, reinterpret_cast<unsigned char*>(&key[0]));
+        benchmark::DoNotOptimize(y.seal(rec));
         auto t2 = std::chrono::steady_clock::now();
         codecNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        aloneNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        yardNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    state.counters["ratio"] = aloneNs > 0 ? codecNs / aloneNs : 0;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["codec_ns"] = codecNs / n;
+    state.counters["zlib_evp_ns"] = yardNs / n;
+    state.counters["ratio"] = yardNs > 0 ? codecNs / yardNs : 0;
 }
-BENCHMARK(BM_EncodeRatio)->Arg(256)->Arg(2048);
+BENCHMARK(BM_EncodeRatio)->Apply(recordSizes);
 
 void BM_DecodeRatio(benchmark::State& state) {
     std::string rec = recordOf(static_cast<size_t>(state.range(0)));
+    ServerFrame f = serverFrame(rec);
     Sink sink;
-    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, 1u << 20);
-    codec.encode(1, 30001, rec.data(), static_cast<int>(rec.size()), 2, 1, false);
-    std::string frame = sink.last;
-    wire::Envelope e;
-    wire::decodeEnvelope(frame.substr(8), e);
-    std::string key = kKey;
-    double codecNs = 0, aloneNs = 0;
+    zv::mobile_proxy::protobuf_codec codec(&sink, kKeyTable, kFrameCap);
+    Yardstick y(rec.size());
+    double codecNs = 0, yardNs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        codec.decode(frame.data(), static_cast<int>(frame.size()));
+        codec.decode(f.frame.data(), static_cast<int>(f.frame.size()));
         auto t1 = std::chrono::steady_clock::now();
-        openAlone(*e.payload, static_cast<uint32_t>(*e.encryptLength),
-                  reinterpret_cast<unsigned char*>(&key[0]));
+        benchmark::DoNotOptimize(y.open(f.payload, f.keep));
         auto t2 = std::chrono::steady_clock::now();
         codecNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        aloneNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        yardNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    state.counters["ratio"] = aloneNs > 0 ? codecNs / aloneNs : 0;
+    if (sink.decoded != static_cast<int>(state.iterations())) state.SkipWithError("frames lost");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["codec_ns"] = codecNs / n;
+    state.counters["zlib_evp_ns"] = yardNs / n;
+    state.counters["ratio"] = yardNs > 0 ? codecNs / yardNs : 0;
 }
-BENCHMARK(BM_DecodeRatio)->Arg(256)->Arg(2048);
+BENCHMARK(BM_DecodeRatio)->Apply(recordSizes);
 
 struct LoopbackClient {
     testing_support::WireServer server{kKey};

@@ -6,8 +6,7 @@
 #include "network/client/request.pb.h"
 #include "network/util/ByteOrder.h"
 #include "network/util/CCRC_32.h"
-#include "network/util/CCompresser.h"
-#include "network/util/CEncrypter.h"
+#include "network/util/CFlate.h"
 #include "network/util/MethodFlags.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
@@ -26,7 +25,11 @@ uint32_t frameCapSetting() {
 }
 }  // namespace
 
-protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate) : delegate_(delegate) {
+protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate)
+    : delegate_(delegate),
+      inflateMax_(CFlate::maxInflateBytes()),
+      outgoing_(std::make_unique<Request>()),
+      incoming_(std::make_unique<Request>()) {
     setKey(engine::Settings::instance().getBytes("transport_key"));
     maxFrame_ = frameCapSetting();
     if (!keyValid_) HC_LOGE("protobuf_codec , setting transport_key missing or shorter than 16 bytes");
@@ -34,12 +37,16 @@ protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate) : delegate_(de
 
 protobuf_codec::protobuf_codec(protobuf_codec_delegate* delegate, const std::vector<uint8_t>& keyTable,
                                uint32_t maxFrameBytes)
-    : delegate_(delegate), maxFrame_(maxFrameBytes < kHeaderBytes ? kHeaderBytes : maxFrameBytes) {
+    : delegate_(delegate),
+      inflateMax_(CFlate::maxInflateBytes()),
+      outgoing_(std::make_unique<Request>()),
+      incoming_(std::make_unique<Request>()),
+      maxFrame_(maxFrameBytes < kHeaderBytes ? kHeaderBytes : maxFrameBytes) {
     setKey(keyTable);
 }
 
 protobuf_codec::~protobuf_codec() {
-    std::memset(key_, 0, sizeof key_);
+    explicit_bzero(key_, sizeof key_);
 }
 
 bool protobuf_codec::settingKeyUsable() {
@@ -51,6 +58,10 @@ void protobuf_codec::setKey(const std::vector<uint8_t>& keyTable) {
     keyValid_ = keyTable.size() >= static_cast<size_t>(kAesBlock);
     if (keyValid_) {
         std::memcpy(key_, keyTable.data(), keyTable.size() < sizeof key_ ? keyTable.size() : sizeof key_);
+        // The transport keys AES-128 with the first 16 bytes of the table.
+        keyValid_ = cipher_.set_key(key_, 128);
+    } else {
+        cipher_.set_key(nullptr, 0);  // clears an earlier schedule
     }
 }
 
@@ -63,40 +74,38 @@ bool protobuf_codec::verifydata(const unsigned char* frame, uint32_t L, uint32_t
 }
 
 bool protobuf_codec::package(Request& envelope, const unsigned char* data, uint32_t len) {
-    CBuffer work;
     const unsigned char* bytes = data;
     uint32_t n = len;
-    if (compressMethod_ != 0) {
-        if (CCompresser::Compress(data, len, work, compressMethod_ | kEkrDirForward) == 1) {
-            envelope.set_compress_method(compressMethod_);
-            envelope.set_compress_length(static_cast<int32_t>(len));
-            bytes = work.GetBuffer(0);
-            n = work.GetBufferLen();
-        }
+    if (compressMethod_ != 0 && CFlate::Deflate(deflated_, data, len)) {
+        envelope.set_compress_method(compressMethod_);
+        envelope.set_compress_length(static_cast<int32_t>(len));
+        bytes = deflated_.GetBuffer(0);
+        n = deflated_.GetBufferLen();
     }
     if (encryptMethod_ != 0) {
         uint32_t outLen = 0;
-        int flags = encryptMethod_ | kEkrDirForward;
-        if (CEncrypter::Encrypt(key_, 128, bytes, n, nullptr, outLen, flags) != 1) return false;
+        if (!cipher_.AesEncrypt(bytes, n, nullptr, outLen)) return false;
         // Zero-filled: when n is a multiple of 16 the last block is padding the cipher never writes.
-        std::string cipher(outLen, '\0');
-        if (CEncrypter::Encrypt(key_, 128, bytes, n, reinterpret_cast<unsigned char*>(&cipher[0]), outLen,
-                                flags) != 1) {
+        std::string* cipher = envelope.mutable_payload();
+        cipher->assign(outLen, '\0');
+        if (!cipher_.AesEncrypt(bytes, n, reinterpret_cast<unsigned char*>(&(*cipher)[0]), outLen))
             return false;
-        }
         envelope.set_encrypt_method(encryptMethod_);
         envelope.set_encrypt_length(static_cast<int32_t>(n));
-        envelope.set_payload(std::move(cipher));
         return true;
     }
-    envelope.set_payload(bytes ? std::string(reinterpret_cast<const char*>(bytes), n) : std::string());
+    if (bytes)
+        envelope.mutable_payload()->assign(reinterpret_cast<const char*>(bytes), n);
+    else
+        envelope.mutable_payload()->clear();
     return true;
 }
 
 bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, int msgType, int session,
                             bool needWait) {
     if (!keyValid_ || len < 0 || (!data && len > 0)) return false;
-    Request envelope;
+    Request& envelope = *outgoing_;
+    envelope.Clear();  // keeps the payload's storage for the next frame
     if (data &&
         !package(envelope, reinterpret_cast<const unsigned char*>(data), static_cast<uint32_t>(len))) {
         HC_LOGE("protobuf_codec::encode , payload of request %d could not be processed", requestId);
@@ -115,8 +124,8 @@ bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, 
     if (frame->ReAllocateBuffer(L) == 0 && frame->GetMemSize() < L) return false;
     frame->WriteBeInt32(L);
     frame->WriteBeInt32(0);
-    std::string body = envelope.SerializeAsString();
-    frame->Write(body.data(), static_cast<uint32_t>(body.size()));
+    if (!envelope.SerializeToString(&body_) || body_.size() != size) return false;
+    frame->Write(body_.data(), static_cast<uint32_t>(body_.size()));
     if (frame->GetBufferLen() != L) return false;
     frame->WriteBeInt32(CCRC_32().CalcCRC(frame->GetBuffer(0), L), 4);
     if (delegate_) delegate_->onProtobufEncodeSuccess(frame.release());
@@ -126,8 +135,8 @@ bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, 
 bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data) {
     if (!envelope.has_payload()) return true;
     const std::string& payload = envelope.payload();
-    std::string plain;
-    const std::string* bytes = &payload;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(payload.data());
+    size_t n = payload.size();
     if (envelope.has_encrypt_method()) {
         int flags = EkrReverseFlags(envelope.encrypt_method(), kEkrMethodAes);
         if (flags == 0) {
@@ -146,17 +155,15 @@ bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>
                     keep, payload.size());
             return false;
         }
-        plain.assign(payload.size(), '\0');
+        if (plain_.size() < payload.size()) plain_.resize(payload.size());
         uint32_t outLen = 0;
-        const unsigned char* in = reinterpret_cast<const unsigned char*>(payload.data());
         if (!payload.empty() &&
-            CEncrypter::Encrypt(key_, 128, in, static_cast<uint32_t>(payload.size()),
-                                reinterpret_cast<unsigned char*>(&plain[0]), outLen, flags) != 1) {
+            !cipher_.AesDecrypt(bytes, static_cast<uint32_t>(payload.size()), plain_.data(), outLen)) {
             HC_LOGW("protobuf_codec::decode , decryption failed, frame dropped");
             return false;
         }
-        plain.resize(static_cast<size_t>(keep));
-        bytes = &plain;
+        bytes = plain_.data();
+        n = static_cast<size_t>(keep);
     }
     auto out = std::make_unique<CBuffer>();
     if (envelope.has_compress_method()) {
@@ -166,13 +173,16 @@ bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>
                     envelope.compress_method());
             return false;
         }
-        if (CCompresser::Compress(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                  static_cast<uint32_t>(bytes->size()), *out, flags) != 1) {
+        // The sender's stated length sizes the buffer once; the inflate cap still rules.
+        const int64_t stated = envelope.compress_length();
+        if (stated > 0 && static_cast<uint64_t>(stated) <= inflateMax_)
+            out->ReAllocateBuffer(static_cast<uint32_t>(stated));
+        if (!CFlate::Inflate(*out, bytes, static_cast<uint32_t>(n), inflateMax_)) {
             HC_LOGW("protobuf_codec::decode , inflate failed, frame dropped");
             return false;
         }
-    } else if (!bytes->empty()) {
-        out->Write(bytes->data(), static_cast<uint32_t>(bytes->size()));
+    } else if (n > 0) {
+        out->Write(bytes, static_cast<uint32_t>(n));
     }
     data = std::move(out);
     return true;
@@ -200,7 +210,7 @@ int protobuf_codec::decode(const char* bytes, int n) {
             receive_.Delete(L);
             continue;
         }
-        Request envelope;
+        Request& envelope = *incoming_;
         bool parsed =
             envelope.ParsePartialFromArray(frame + kHeaderBytes, static_cast<int>(L - kHeaderBytes));
         // The frame leaves the buffer before delivery, so a delegate that re-enters decode or reset

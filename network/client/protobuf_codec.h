@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "network/util/CBuffer.h"
+#include "network/util/CRijndael.h"
 
 namespace zv {
 class Request;
@@ -29,7 +31,8 @@ public:
     static constexpr int kKeyTableBytes = 128;
     static constexpr int kHeaderBytes = 8;
 
-    // Key table from the setting "transport_key" and frame cap from "frame_max_bytes".
+    // Key table from the setting "transport_key" and frame cap from "frame_max_bytes". Both
+    // constructors read the inflate cap "inflate_max_bytes" once, for the codec's life.
     explicit protobuf_codec(protobuf_codec_delegate* delegate);
     // An explicit key table (at least 16 bytes; the table is zero-padded to 128) and frame cap.
     protobuf_codec(protobuf_codec_delegate* delegate, const std::vector<uint8_t>& keyTable,
@@ -68,6 +71,15 @@ private:
 
     CBuffer receive_;
     protobuf_codec_delegate* delegate_;
+    // The key schedule lives as long as the codec (the cipher wipes it on destruction).
+    CRijndael cipher_;
+    uint64_t inflateMax_ = 0;
+    // Reused per frame, so that a record costs no allocations beyond the buffers handed over.
+    CBuffer deflated_;
+    std::vector<unsigned char> plain_;
+    std::string body_;
+    std::unique_ptr<Request> outgoing_;
+    std::unique_ptr<Request> incoming_;
     int compressMethod_ = 1024;
     int encryptMethod_ = 256;
     unsigned char key_[kKeyTableBytes];
