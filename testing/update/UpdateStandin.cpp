@@ -100,7 +100,8 @@ HttpTestReply UpdateStandin::handle(const HttpTestRequest& request) {
         reply.body = file;
     }
     reply.headers.emplace_back("Accept-Ranges", options_.ignoreRange ? "none" : "bytes");
-    if (request.method == "GET" && cutsDone_ < options_.cutRequests) {
+    if (request.method == "GET" &&
+        cutsDone_<options_.cutRequests&& static_cast<long long>(reply.body.size())> options_.cutAfterBytes) {
         ++cutsDone_;
         reply.cutAfterBytes = options_.cutAfterBytes;
     }

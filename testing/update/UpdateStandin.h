@@ -21,7 +21,7 @@ public:
         bool omitLength = false;
         size_t chunkBytes = 0;  // throttling: pieces of this size ...
         int chunkMs = 0;        // ... this many ms apart
-        int cutRequests = 0;    // this many GETs of a file end after cutAfterBytes body bytes
+        int cutRequests = 0;  // this many GETs of a body longer than cutAfterBytes end after that many bytes
         long long cutAfterBytes = -1;
     };
 
