@@ -32,4 +32,18 @@ public:
     virtual void NTF_DealLotteryResult(GOTOLOTTERYRESULT* result) = 0;
     virtual void NTF_MoveMentEnd(_tagROOMMOVEMENTSET* state) = 0;
     virtual void NTF_DealLotteryInfo(PLAYLOTTERYINFO* info) = 0;
+
+    // What the tile manager asks of the scene; the defaults are those of a scene without them.
+    // The clock's claim state (6 while the sing or dance choice is pending).
+    virtual int TC_GetPGCH() { return 0; }
+    // The chair that played last before the current one, -1 when none.
+    virtual int GetPreActiveChair() { return -1; }
+    // The hint that a chair's laid-open (yellow) tiles are on show.
+    virtual void ShowHintForYellowCard(int) {}
+    // Enables or disables the declaration panel's tan button.
+    virtual void EnableTanButton(bool) {}
+    // Per chair: how it won (0 none, 1 discard, 2 self-drawn, 4 kong) and the won tile (-1 none).
+    virtual int GetHuKind(int) { return 0; }
+    virtual int GetHuCard(int) { return -1; }
+    virtual void SetHuState(int, int, int) {}
 };
