@@ -9,6 +9,7 @@
 #include "hall/core/ServerLists.h"
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoadingScene.h"
+#include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
@@ -106,6 +107,7 @@ engine::Scene* HallInterface::start() {
     CVersionChecker::GetInstance()->CheckVersion();
     AudioEngine::shareAudioEngine()->initCurrentEnv();
     ICore::sharedCore()->createHallClient();
+    MoneyBoxPlane::installTableMaker();
     return LoadingScene::scene();
 }
 

@@ -35,6 +35,7 @@ class Sprite;
 }  // namespace engine
 
 class CUnTouchedLayer;
+class MoneyBoxPlane;
 class GameData;
 
 class RoomScene : public BaseScene,
@@ -197,6 +198,9 @@ public:
     void onTakeSalaryDepositSucceed() override;
     void onTransferSafeDepositSucceed() override;
     void onTransferBackDepositSucceed() override;
+    void onQuerySafeDepositSucceed(int safe, int second) override;
+    void onQueryBackDepositSucceed(int safe) override;
+    void onGetRndKeySucceed(int key) override;
 
     // ---- sign-in
     void startLogin(bool signupDone);
@@ -237,9 +241,11 @@ public:
     // A credential hand-over: the standard Base64 of exactly one 32-byte enciphered block, deciphered
     // by decipher; anything else gives the empty text.
     static std::string decodeHandOver(const char* base64, bool (*decipher)(char*, const unsigned char*));
-    // The safebox pre-filled with the amounts to take out and to save; the dialog itself comes with
-    // the safebox.
+    // Opens the safebox dialog (tag 5) over the lobby, pre-filled with the amounts to take out and to
+    // save, with the hall controller as its listener.
     void popupSaveBox(int safe, int game, int takeOut, int save);
+    // The open safebox dialog (tag 5), or null.
+    MoneyBoxPlane* getSafeBox() const;
     int getPrefillTakeOut() const { return prefillTakeOut_; }
     int getPrefillSave() const { return prefillSave_; }
 

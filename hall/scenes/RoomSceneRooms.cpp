@@ -17,6 +17,7 @@
 #include "hall/core/IUserGameInfo.h"
 #include "hall/core/SafeFormat.h"
 #include "hall/core/StringUtils.h"
+#include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomSceneShared.h"
 #include "hall/ui/AudioEngine.h"
@@ -286,12 +287,6 @@ void RoomScene::onNeedDXXWPositiveClick(int roomId) {
 
 // ---- the deposit range of a room
 
-void RoomScene::popupSaveBox(int, int, int takeOut, int save) {
-    prefillTakeOut_ = takeOut;
-    prefillSave_ = save;
-    Toast::dismiss(this);
-}
-
 void RoomScene::onMoveDepositPositiveClick(int shortfall) {
     HallInterface::recordHallEvent(75);
     enterAfterMove_ = true;
@@ -312,6 +307,7 @@ void RoomScene::onTransferDepositPositiveClick(int excess) {
 }
 
 void RoomScene::onMoveSafeDepositSucceed() {
+    if (MoneyBoxPlane* box = getSafeBox()) box->updateMoveDeposit();
     onQueryUserGameInfo();
     if (!enterAfterMove_) return;
     IRoom* room = hallCore_->getCurrentRoom();

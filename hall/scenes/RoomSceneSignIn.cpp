@@ -15,6 +15,7 @@
 #include "hall/core/SafeFormat.h"
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoginLayer.h"
+#include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/RoomSceneShared.h"
@@ -453,11 +454,12 @@ void RoomScene::onTakeSalaryDepositSucceed() {
 }
 
 void RoomScene::onTransferSafeDepositSucceed() {
+    if (MoneyBoxPlane* box = getSafeBox()) box->updateTransferDeposit();
     onQueryUserGameInfo();
 }
 
 void RoomScene::onTransferBackDepositSucceed() {
-    onQueryUserGameInfo();
+    onTransferSafeDepositSucceed();
 }
 
 // ---- connection trouble

@@ -234,6 +234,10 @@ void GameStandin::builtIn(const WireRequest& r, const DecodedRequest& d) {
             const bool take = id == kTakeSafeDeposit || id == kTakeBackDeposit;
             expect(d.integer("direction") == (take ? 2 : 1), d, "deposit direction");
             if (!take) expect(d.integer("keyResult") == 0, d, "key result of a save");
+            if (take && checkKeyResult && d.integer("keyResult") != keyResult) {
+                answer(r, 1011, std::string());
+                break;
+            }
             const int64_t amount = d.integer("amount");
             const int64_t limit = take ? safeBox : d.integer("deposit");
             if (amount <= 0 || amount > limit) {

@@ -22,7 +22,8 @@
 //   201140 table state      10 with tableState
 //   201125 leave            10; 201300 new table and 201302 re-random: 10
 //   200040-200046 safe box  10 with the box (safeBox) and the random key; a move of more than the
-//                           box or the game deposit fails with 60005
+//                           box or the game deposit fails with 60005, a take-out with the wrong key
+//                           result (checkKeyResult) with 1011
 //
 // Per request id, setFault() withholds the answer, answers with a wrong session, closes or resets the
 // connection; onAnswer() replaces the built-in answer. Withheld requests can be answered later
@@ -81,6 +82,10 @@ public:
     int32_t safeBox = 5000;
     int32_t safeBoxSecond = 0;
     int32_t rndKey = 123456;
+    // When set, a take-out must carry this key result (the test works it out from the random key
+    // and the password by hand); any other is refused with 1011.
+    bool checkKeyResult = false;
+    int32_t keyResult = 0;
 
     // The next `times` requests with this id (-1: all of them) get the fault; None clears it.
     void setFault(int32_t id, Fault fault, int times = -1);

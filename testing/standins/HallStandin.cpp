@@ -140,6 +140,42 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
         }
         case 30101:
             break;
+        case 30161:
+            s.reply(r, kOk,
+                    RecordBuilder(12)
+                        .word(0, d.integer("userId"))
+                        .word(4, safeBox)
+                        .word(8, safeBoxSecond)
+                        .bytes());
+            break;
+        case 30120:
+            expect(d.integer("kind") == 1 && d.integer("flags") == 0x800, d, "random key kind and flags");
+            s.reply(r, kOk, RecordBuilder(4).word(0, rndKey).bytes());
+            break;
+        case 30180: {
+            const int64_t amount = d.integer("amount");
+            if (checkKeyResult && d.integer("keyResult") != keyResult) {
+                s.reply(r, 1011, std::string());
+            } else if (amount <= 0 || amount > safeBox) {
+                s.reply(r, 60005, std::string());
+            } else {
+                safeBox -= static_cast<int>(amount);
+                deposit += static_cast<int>(amount);
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
+        case 30181: {
+            const int64_t amount = d.integer("amount");
+            if (amount <= 0 || amount > deposit) {
+                s.reply(r, 60005, std::string());
+            } else {
+                deposit -= static_cast<int>(amount);
+                safeBox += static_cast<int>(amount);
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
         case 30210: {
             expect(d.integer("kind") == 2, d, "membership question kind");
             if (memberAnswers.empty()) break;

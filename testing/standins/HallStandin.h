@@ -58,6 +58,15 @@ public:
     std::vector<StandinServer> downloadServers;  // the reply to the download-list request
     int deposit = 0;
     int score = 0;
+    // The safe box: 30161 answers (safeBox, safeBoxSecond), 30120 the random key; a save (30181)
+    // moves from `deposit`, a take-out (30180) back, each failing with 60005 past what there is; with
+    // checkKeyResult a take-out must carry keyResult (worked out by the test from the random key and
+    // the password) and is otherwise refused with 1011.
+    int safeBox = 0;
+    int safeBoxSecond = 0;
+    int rndKey = 0;
+    bool checkKeyResult = false;
+    int keyResult = 0;
 
     // Answers to the membership question (30210), used in turn, the last one repeating; with none the
     // question is recorded and not answered.

@@ -15,14 +15,18 @@
 #include "hall/core/HallCore.h"
 #include "hall/core/ICore.h"
 #include "hall/core/IRoom.h"
+#include "hall/core/IUserGameInfo.h"
+#include "hall/core/SafeFormat.h"
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoginLayer.h"
+#include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/ScrollableButton.h"
 #include "hall/scenes/SignupScene.h"
 #include "hall/ui/InfoDialog.h"
+#include "hall/ui/Toast.h"
 #include "network/client/MCClientImpl.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/base/Settings.h"
@@ -32,6 +36,7 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/NotificationCenter.h"
+#include "platform/engine/services/UserDefault.h"
 #include "testing/TouchDriver.h"
 #include "testing/hall/ServerListTool.h"
 #include "testing/lobby/LobbyPackage.h"
@@ -595,5 +600,67 @@ TEST_F(LobbySignIn, AConnectionErrorClosedByTheBackKeyDoesNotHoldTheNextStageEnt
     step(0);
     ASSERT_EQ(lobby(), before);
     ASSERT_TRUE(signedIn());
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, TheSafeboxTakesOutWithThePasswordAndSavesThroughTheHall) {
+    engine::Settings::instance().set("safebox_key_divisor", "10000");
+    engine::Settings::instance().set("safebox_key_piece_length", "4");
+    hallServer.safeBox = 5000;
+    hallServer.safeBoxSecond = 1;
+    hallServer.rndKey = 123456;
+    hallServer.checkKeyResult = true;
+    // 123456 splits into 12 and 3456; "12345678" into 1234 and 5678: 12 + 3456 + 1234 + 5678.
+    hallServer.keyResult = 10380;
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    saveAccount("tester", "secret99", 4242, true);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    auto box = [] { return lobby() ? lobby()->getSafeBox() : nullptr; };
+    auto safeShown = [&] {
+        auto* l = box() ? dynamic_cast<engine::LabelTTF*>(box()->getChildByTag(MoneyBoxPlane::kSafeLabelTag))
+                        : nullptr;
+        return l ? l->getString() : std::string();
+    };
+    const auto unit = [](int v) { return SafeFormat::format(text("HLS_SAFEBOX_DEPOSIT_UNIT").c_str(), v); };
+
+    lobby()->onSafeboxClicked(nullptr, 0);
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->getZOrder(), MoneyBoxPlane::kLobbyZOrder);
+    ASSERT_TRUE(pump([&] { return safeShown() == unit(5000); }));
+    EXPECT_EQ(box()->getHasPassword(), 1);
+
+    box()->getAmountField()->setText("1200");
+    box()->sureDeposit(nullptr);
+    auto* password = dynamic_cast<PasswordPlane*>(box()->getChildByTag(MoneyBoxPlane::kPasswordTag));
+    ASSERT_NE(password, nullptr);
+    password->getField()->setText("87654321");
+    password->onSure(nullptr);
+    ASSERT_TRUE(pump([&] { return dialogText() == text("HLS_SECUREPWD_KEY_ERROR"); })) << dialogText();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 3000);
+
+    password->getField()->setText("12345678");
+    password->onSure(nullptr);
+    ASSERT_TRUE(pump([&] { return box() == nullptr; }));
+    const auto takes = hallServer.requestsWith(30180);
+    ASSERT_EQ(takes.size(), 2u);
+    EXPECT_EQ(takes[1].integer("amount"), 1200);
+    EXPECT_EQ(takes[1].integer("keyResult"), 10380);
+    EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 4200);
+    EXPECT_NE(lobby()->getChildByTag(Toast::kToastTag), nullptr);
+    // The hall's purse took the amount already: the rooms-loaded correction must not add it again.
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("takeTheDeposit", -7), 0);
+
+    lobby()->onSafeboxClicked(nullptr, 0);
+    ASSERT_TRUE(pump([&] { return safeShown() == unit(3800); }));
+    box()->getAmountField()->setText("700");
+    box()->sureSave(nullptr);
+    ASSERT_TRUE(pump([&] { return box() == nullptr; }));
+    EXPECT_EQ(ICore::sharedCore()->getUserGameInfo()->getDeposit(), 3500);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("saveDeposit", -7), 0);
+    EXPECT_EQ(lobby()->getSilverLabel()->getString(),
+              SafeFormat::format(text("HLS_ROOM_DESPOIT_NOTITLE").c_str(), 3500));
     expectNoProblems();
 }
