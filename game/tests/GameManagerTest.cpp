@@ -641,6 +641,108 @@ TEST_F(VariantTiles, KongWhileDeclaredMatchesTheOracle) {
     EXPECT_EQ(mgr->JudgeCanGangWhenCHANGGETIAOWUTIANJIAO(200), 0);
 }
 
+TEST_F(VariantTiles, ThrowsOfASingOrDanceMatchTheOracle) {
+    seat(2);
+    std::mt19937 rng(515);
+    int hands = 0;
+    for (int n = 0; n < 400 && hands < 80; ++n) {
+        int counts[64];
+        testing_support::randomSuitedHand(rng, 14, counts);
+        const std::vector<int> ids = idsOf(counts);
+        ownHand(std::vector<int>(ids.begin() + 1, ids.end()), ids[0]);
+        // The lay-open list names the index of one tile of the hand; tianjiao is not set.
+        std::fill(std::begin(table().nTanCards), std::end(table().nTanCards), -1);
+        const int listed = ids[std::uniform_int_distribution<int>(0, 13)(rng)];
+        if (n % 2) table().nTanCards[0] = listed;
+        mgr->IN_MaskCardsForCHANGGE();
+        bool anyAllowed = false;
+        for (int k = 0; k < 14; ++k) {
+            CMJCard* c = mgr->handCard(3, k);
+            ASSERT_NE(c, nullptr);
+            int rest[64];
+            std::memcpy(rest, counts, sizeof rest);
+            --rest[indexOf(c->m_nMJID)];
+            const bool waits = testing_support::oracleTing(rest, 0, nullptr) > 0;
+            const bool listedIndex = n % 2 && indexOf(c->m_nMJID) == indexOf(listed);
+            EXPECT_EQ(c->m_nMasked == 0, waits && !listedIndex) << "hand " << n << " slot " << k;
+            anyAllowed = anyAllowed || waits;
+        }
+        if (anyAllowed) ++hands;
+    }
+    EXPECT_GT(hands, 20);
+}
+
+TEST_F(VariantTiles, LaidOpenTilesAreMarkedAgainAndGatheredAtReEntry) {
+    seat(0);
+    // Slots 1-13 from right to left; the lay-open counts name index 2 (ids 1, 10) and index 25 (76).
+    ownHand({0, 9, 1, 10, 20, 29, 38, 47, 56, 65, 76, 85, 94});
+    table().nTanCounts[0][2] = 2;
+    table().nTanCounts[0][25] = 1;
+    mgr->GetTanCards();
+    std::vector<int> marked;
+    for (int k = 1; k <= 13; ++k) {
+        CGameCard* c = static_cast<CGameCard*>(mgr->handCard(3, k));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->m_nIndex, k);
+        EXPECT_EQ(c->m_cTan, mgr->tanMark(k)) << k;
+        if (mgr->tanMark(k)) marked.push_back(k);
+    }
+    EXPECT_EQ(marked, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(mgr->handCard(3, 1)->m_nMJID, 1);
+    EXPECT_EQ(mgr->handCard(3, 2)->m_nMJID, 10);
+    EXPECT_EQ(mgr->handCard(3, 3)->m_nMJID, 76);
+    EXPECT_EQ(mgr->handCard(3, 4)->m_nMJID, 0);
+    EXPECT_EQ(checkTiles(13), "");
+    // The win clears the marks.
+    mgr->NTF_GameWin(app->GetGameInfoEx()->GetGameWinMJ2());
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(mgr->tanMark(k), 0);
+}
+
+TEST_F(VariantTiles, LayingAHandDownShowsItAndTheWonTile) {
+    seat(0);
+    ownHand({0, 9, 18, 1, 10, 19, 2, 11, 20, 3, 12, 21, 4});
+    lqdz.kinds[0] = 1;
+    lqdz.cards[0] = 13;
+    mgr->MJ_LayDownCards(3);
+    for (int k = 1; k <= 13; ++k) {
+        CMJCard* c = mgr->handCard(3, k);
+        EXPECT_EQ(c->m_nArea, CMJCard::kAreaLaidDown) << k;
+        EXPECT_EQ(c->m_nActive, 0);
+        EXPECT_EQ(c->m_nMasked, 1);
+        EXPECT_EQ(c->m_nOrientation, 1);
+    }
+    ASSERT_NE(mgr->handCard(3, 0), nullptr);
+    EXPECT_EQ(mgr->handCard(3, 0)->m_nMJID, 13);
+    EXPECT_EQ(mgr->handCard(3, 0)->m_nArea, CMJCard::kAreaLaidDown);
+    EXPECT_EQ(checkTiles(14), "");
+}
+
+TEST_F(VariantTiles, TouchRaisesThrowsAndDrags) {
+    seat(0);
+    ownHand({0, 9, 18, 1, 10, 19, 2, 11, 20, 3, 12, 21, 4}, 40);
+    mgr->handCard(3, 5)->m_nMasked = 1;
+    auto touchOn = [&](CMJCard* c) {
+        const engine::Point world = c->getParent()->convertToWorldSpace(c->getPosition());
+        return engine::Touch::create(1, engine::Point(world.x, 720 - world.y));
+    };
+    // A masked tile ignores the touch.
+    EXPECT_EQ(mgr->testTouchEnd(touchOn(mgr->handCard(3, 5)), 0), -1);
+    EXPECT_FALSE(mgr->handCard(3, 5)->isSelected());
+    // The first touch raises, the second throws.
+    CMJCard* six = mgr->handCard(3, 6);
+    EXPECT_EQ(mgr->testTouchEnd(touchOn(six), 0), -1);
+    EXPECT_TRUE(six->isSelected());
+    EXPECT_EQ(mgr->testTouchEnd(touchOn(six), 0), 6);
+    // A drag out of the hand's band: the tile follows the finger, and the end only clears it.
+    mgr->testBeganMask(touchOn(mgr->handCard(3, 2)), 0);
+    engine::Touch* far = engine::Touch::create(1, engine::Point(640, 200));
+    mgr->testTouchMoved(far, 0);
+    EXPECT_EQ(mgr->handCard(3, 2)->getZOrder(), 10000);
+    EXPECT_EQ(mgr->testTouchEnd(far, 0), -1);
+    mgr->ResetDragCard();
+    EXPECT_LT(mgr->handCard(3, 2)->getZOrder(), 10000);
+}
+
 // Whether some suited tile wins with the marked tiles laid open, by the oracle.
 bool oracleTanValid(const int* hand, const int* tan) {
     for (int x = 1; x < 30; ++x) {
