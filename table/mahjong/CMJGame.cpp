@@ -1,0 +1,592 @@
+#include "table/mahjong/CMJGame.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "hall/core/Charset.h"
+#include "hall/core/GameData.h"
+#include "hall/ui/NumberLabel.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "table/mahjong/ArrowAnimation.h"
+#include "table/mahjong/CMJClock.h"
+#include "table/mahjong/CMJGameData.h"
+#include "table/mahjong/CMJGameWinApp.h"
+#include "table/mahjong/CMJPlayerPlane.h"
+#include "table/mahjong/CMJTimePlane.h"
+
+using engine::Point;
+using engine::Size;
+
+namespace {
+
+struct Visible {
+    float l, r, b, t;
+    Point c;
+};
+
+Visible visible() {
+    engine::Director* d = engine::Director::getInstance();
+    const Point o = d->getVisibleOrigin();
+    const Size s = d->getVisibleSize();
+    return {o.x, o.x + s.width, o.y, o.y + s.height, Point(o.x + s.width / 2, o.y + s.height / 2)};
+}
+
+// A sprite of the table's sheet; an empty sprite where the frame is missing, so the tag exists.
+engine::Sprite* widget(const char* frame) {
+    engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(frame);
+    return s ? s : engine::Sprite::create();
+}
+
+const char* const kSheets[] = {
+    "game_widgets.plist",        "game_card_all_new.plist", "game_leftcard_num.plist",
+    "game_basesilver_num.plist", "game_clock_digit.plist",  "game_mydeposit_num.plist",
+    "game_deposit_num.plist",    "game_dice_ani.plist",     "game_joker_ani.plist"};
+
+}  // namespace
+
+CMJGame::CMJGame() = default;
+
+CMJGame::~CMJGame() {
+    delete[] pClockSteps;
+    pClockSteps = nullptr;
+    if (pCardManager) {
+        pCardManager->release();
+        pCardManager = nullptr;
+    }
+}
+
+bool CMJGame::init() {
+    OPE_MarkGameBegin();
+    if (!BaseGame::init()) return false;
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("game_widgets.plist");
+    frames->addSpriteFramesWithFile("game_clock_digit.plist", "game_clock_digit.png");
+    if (pCardManager) pCardManager->init();
+    createButton();
+    createPlayer();
+    createMyPlayerInfo();
+    createStartIcon();
+    createCurrentTime();
+    createGameInfo();
+    createArrowAnimation();
+    createHuAnimation();
+    return true;
+}
+
+void CMJGame::onExit() {
+    BaseGame::onExit();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : kSheets) frames->removeSpriteFramesFromFile(sheet);
+}
+
+// --- building the table
+
+void CMJGame::createPlayer() {
+    const struct {
+        const char* name;
+        int kind, self, tag;
+    } seats[] = {{"aaaaa", 3, 1, kOwnPanelTag},
+                 {"bbbbb", 2, 0, kRightPanelTag},
+                 {"ccccc", 0, 0, kLeftPanelTag},
+                 {"ddddd", 1, 0, kTopPanelTag}};
+    for (const auto& s : seats)
+        if (CMJPlayerPlane* p = CMJPlayerPlane::createMJPlayer(s.name, s.kind, 12345, s.self))
+            addChild(p, 2, s.tag);
+    layoutPlayers();
+}
+
+CMJPlayerPlane* CMJGame::panel(int tag) {
+    return dynamic_cast<CMJPlayerPlane*>(getChildByTag(tag));
+}
+
+void CMJGame::layoutPlayers() {
+    const Visible v = visible();
+    const bool waiting = nGameStatus == kBeforeFirstHand;
+    if (CMJPlayerPlane* p = panel(kLeftPanelTag)) {
+        const float h25 = p->getContentSize().height - 25;
+        p->setPosition(Point(v.l + (waiting ? 200 : 14) - 8, v.t - 310 - h25));
+    }
+    if (CMJPlayerPlane* p = panel(kTopPanelTag)) {
+        const Size s = p->getContentSize();
+        p->setPosition(waiting ? Point(v.c.x - s.width / 2 + 62, v.t - 92 - (s.height - 25))
+                               : Point(v.r - s.width, v.t - s.height));
+    }
+    if (CMJPlayerPlane* p = panel(kRightPanelTag)) {
+        const Size s = p->getContentSize();
+        p->setPosition(Point(v.r - (waiting ? 200 : 12) + 8 - s.width, v.t - 310 - (s.height - 25)));
+    }
+    if (CMJPlayerPlane* p = panel(kOwnPanelTag)) {
+        const Size s = p->getContentSize();
+        p->setPosition(Point(v.c.x - s.width / 2, v.b + (waiting ? 64 : -200)));
+        p->setVisible(waiting);
+    }
+}
+
+void CMJGame::resetPlayer() {
+    for (int tag = kOwnPanelTag; tag <= kRightPanelTag; ++tag)
+        if (CMJPlayerPlane* p = panel(tag)) p->reset();
+    layoutPlayers();
+    if (CGameWinApp* app = GetGameWinApp()) {
+        const int own = app->GetChairNO();
+        for (int chair = 0; chair < nChairCount; ++chair)
+            if (chair != own) updatePlayer(getPlayerTagByChair(chair), chair);
+    }
+    nMyFlowerCount = 0;
+    OPE_UpdateMyPlayerInfo();
+}
+
+void CMJGame::createMyPlayerInfo() {
+    const Visible v = visible();
+    engine::Sprite* bar = widget("game_playerbk.png");
+    bar->setAnchorPoint(Point(0.5f, 0));
+    if (bar->getContentSize().width > 0) bar->setScaleX((v.r - v.l) / bar->getContentSize().width);
+    bar->setPosition(Point(v.c.x, v.b));
+    addChild(bar, 2, kOwnBarTag);
+
+    engine::Sprite* icon = widget("game_depositflag.png");
+    icon->setAnchorPoint(Point(0, 0));
+    icon->setPosition(Point(v.l + 36, v.b + 5));
+    addChild(icon, 2, kDepositIconTag);
+
+    if (NumberLabel* deposit =
+            NumberLabel::create("game_mydeposit_num.plist", "game_mydeposit_num.png", "game_mydeposit_")) {
+        deposit->setAnchorPoint(Point(0, 0));
+        deposit->setPosition(Point(v.l + 82, v.b + 8));
+        addChild(deposit, 2, kOwnDepositTag);
+    }
+    engine::LabelTTF* name = engine::LabelTTF::create("", "Arial", 26);
+    if (name) {
+        name->setAnchorPoint(Point(0.5f, 0.5f));
+        name->setColor(engine::Color3B(180, 211, 156));
+        name->setPosition(Point(v.c.x, v.b + 25));
+        addChild(name, 2, kOwnNameTag);
+    }
+    engine::Sprite* banker = widget("game_mybanker.png");
+    banker->setAnchorPoint(Point(1, 0));
+    const float nameW = name ? name->getContentSize().width : 0;
+    banker->setPosition(Point(v.c.x - nameW / 2 - 20, v.b + 5));
+    banker->setVisible(false);
+    addChild(banker, 2, kOwnBankerTag);
+
+    engine::Sprite* flower = widget("game_flower.png");
+    flower->setAnchorPoint(Point(0.5f, 0.5f));
+    const Size fs = flower->getContentSize();
+    flower->setPosition(Point(v.r - 204 - fs.width / 2, v.b + fs.height / 2));
+    addChild(flower, 2, kFlowerIconTag);
+    engine::Sprite* times = widget("game_flower_x.png");
+    times->setAnchorPoint(Point(0, 0.5f));
+    times->setPosition(Point(flower->getPosition().x + fs.width / 2, flower->getPosition().y));
+    addChild(times, 2, kFlowerTimesTag);
+    if (NumberLabel* count =
+            NumberLabel::create("game_mydeposit_num.plist", "game_mydeposit_num.png", "game_mydeposit_")) {
+        count->setAnchorPoint(Point(0, 0.5f));
+        count->setPosition(
+            Point(times->getPosition().x + times->getContentSize().width + 5, flower->getPosition().y));
+        count->setNumber(0);
+        addChild(count, 2, kOwnFlowerCountTag);
+    }
+}
+
+void CMJGame::createStartIcon() {
+    const Visible v = visible();
+    const struct {
+        int tag;
+        Point anchor;
+    } marks[] = {{kOwnReadyTag, Point(0.5f, 0)},
+                 {kOwnReadyTag + 1, Point(0, 1)},
+                 {kOwnReadyTag + 2, Point(0.5f, 1)},
+                 {kOwnReadyTag + 3, Point(1, 1)}};
+    for (const auto& m : marks) {
+        engine::Sprite* s = widget("game_starticon.png");
+        s->setAnchorPoint(m.anchor);
+        s->setVisible(false);
+        Point at(v.c.x, v.b + 308);
+        if (m.tag == kOwnReadyTag + 1) {
+            if (CMJPlayerPlane* p = panel(kLeftPanelTag))
+                at = Point(p->getPosition().x + 22 + p->getContentSize().width, v.t - 322);
+        } else if (m.tag == kOwnReadyTag + 2) {
+            if (CMJPlayerPlane* p = panel(kTopPanelTag)) at = Point(v.c.x, p->getPosition().y - 22);
+        } else if (m.tag == kOwnReadyTag + 3) {
+            if (CMJPlayerPlane* p = panel(kRightPanelTag)) at = Point(p->getPosition().x - 22, v.t - 322);
+        }
+        s->setPosition(at);
+        addChild(s, 2, m.tag);
+    }
+}
+
+void CMJGame::createButton() {
+    const Visible v = visible();
+    // The claim strip behind the claim buttons.
+    engine::Sprite* left = widget("game_pgcleft1.png");
+    engine::Sprite* middle = widget("game_pgcmiddle1.png");
+    engine::Sprite* right = widget("game_pgcright1.png");
+    left->setAnchorPoint(Point(0, 0));
+    left->setPosition(Point(v.l, v.b + 162));
+    middle->setAnchorPoint(Point(0.5f, 0));
+    middle->setPosition(Point(v.c.x, v.b + 162));
+    const float between = (v.r - v.l) - left->getContentSize().width - right->getContentSize().width;
+    if (middle->getContentSize().width > 0) middle->setScaleX(between / middle->getContentSize().width);
+    right->setAnchorPoint(Point(1, 0));
+    right->setPosition(Point(v.r, v.b + 162));
+    for (engine::Sprite* s : {left, middle, right}) s->setVisible(false);
+    addChild(left, 7, kClaimStripLeftTag);
+    addChild(middle, 7, kClaimStripMiddleTag);
+    addChild(right, 7, kClaimStripRightTag);
+
+    CMJClock* clock =
+        CMJClock::create(engine::SpriteFrameCache::getInstance()->spriteFrameByName("game_clock.png"),
+                         "game_clock_digit.plist", "game_clock_digit.png", "game_clock_digit");
+    if (!clock) {
+        HC_LOGW("CMJGame: the turn clock could not be made");
+        return;
+    }
+    const Size s = clock->getContentSize();
+    clock->setPosition(Point(v.c.x - 80 - s.width / 2, v.c.y - 8 + s.height / 2));
+    clock->setVisible(false);
+    addChild(clock, 2, kClockTag);
+}
+
+void CMJGame::createCurrentTime() {
+    CMJTimePlane* plane = CMJTimePlane::create();
+    if (!plane) return;
+    const Visible v = visible();
+    const Size s = plane->getContentSize();
+    plane->setPosition(Point(v.r - (s.width + 12), v.b + 6));
+    addChild(plane, 2, kTimePlaneTag);
+}
+
+void CMJGame::createGameInfo() {
+    engine::Sprite* silver = widget("game_basesilver.png");
+    silver->setAnchorPoint(Point(0, 1));
+    silver->setVisible(false);
+    addChild(silver, 2, kBaseSilverTag);
+    if (NumberLabel* n = NumberLabel::createWithString("0", "game_basesilver_num.plist",
+                                                       "game_basesilver_num.png", "game_basesilver_")) {
+        n->setAnchorPoint(Point(0, 1));
+        n->setPosition(silver->getPosition() + Point(silver->getContentSize().width + 10, -4));
+        n->setVisible(false);
+        addChild(n, 2, kBaseSilverNumberTag);
+    }
+    engine::Sprite* liang = widget("game_liang.png");
+    liang->setAnchorPoint(Point(0, 1));
+    liang->setVisible(false);
+    addChild(liang, 2, kLiangTag);
+}
+
+void CMJGame::createArrowAnimation() {
+    ArrowAnimation* arrow = ArrowAnimation::create();
+    if (!arrow) return;
+    arrow->setPosition(visible().c);
+    arrow->setVisible(false);
+    addChild(arrow, 5, kArrowTag);
+}
+
+void CMJGame::createHuAnimation() {
+    CGameWinApp* app = GetGameWinApp();
+    const int chairs = app ? app->GetTableChairCount() : nChairCount;
+    for (int i = 0; i < chairs && i < 4; ++i) {
+        engine::Sprite* back = widget("game_hubk.png");
+        engine::Sprite* mark = widget("game_huani.png");
+        back->setVisible(false);
+        mark->setVisible(false);
+        addChild(back, 5, kHuBackTag + i);
+        addChild(mark, 5, kHuMarkTag + i);
+        float x = 0, y = 0;
+        GetHuMoviePosition(i, x, y);
+        back->setPosition(Point(x, y));
+        mark->setPosition(Point(x, y));
+    }
+}
+
+void CMJGame::GetHuMoviePosition(int drawIndex, float& x, float& y) {
+    engine::Node* mark = getChildByTag(kHuMarkTag + drawIndex);
+    if (!mark) return;
+    const Size s = mark->getContentSize();
+    static int fallback[18] = {0, 0, 0, 0, 0, 0, 0, 0, 60, 0, 0, 50, 0, 0, 60, 0, 0, 50};
+    CMJGameData* data = GetMJGameData();
+    const int* style = data && data->GetMJStyleInfo() ? data->GetMJStyleInfo() : fallback;
+    const Visible v = visible();
+    switch (drawIndex) {
+        case 0:
+            x = v.l + 100 + style[8] + s.width / 3;
+            y = v.t - 340;
+            break;
+        case 1:
+            x = v.c.x;
+            y = v.t - style[11] - s.height / 3;
+            break;
+        case 2:
+            x = v.r - 100 - style[14] - s.width / 3;
+            y = v.t - 340;
+            break;
+        case 3:
+            x = v.c.x;
+            y = v.b + 50 + style[17] + 2 * s.height / 3;
+            break;
+        default:
+            break;
+    }
+}
+
+// --- seats
+
+CMJGameData* CMJGame::GetMJGameData() {
+    CMJGameWinApp* app = dynamic_cast<CMJGameWinApp*>(GetGameWinApp());
+    return app ? app->GetMJGameData() : nullptr;
+}
+
+int CMJGame::RUL_GetNextChairNO(int chair) {
+    return (chair + nChairCount - 1) % nChairCount;
+}
+int CMJGame::RUL_GetPrevChairNO(int chair) {
+    return (chair + 1) % nChairCount;
+}
+int CMJGame::RUL_GetOppoChairNO(int chair) {
+    return (chair + 2) % 4;
+}
+int CMJGame::RUL_GetNextIndex(int index) {
+    return (index + 3) % 4;
+}
+int CMJGame::RUL_GetPrevIndex(int index) {
+    return (index + 1) % 4;
+}
+int CMJGame::RUL_GetOppoIndex(int index) {
+    return (index + 2) % 4;
+}
+
+int CMJGame::RUL_GetDrawIndexByChairNO(int chair) {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app) return -1;
+    const int own = app->GetChairNO();
+    if (chair == own) return 3;
+    if (chair == RUL_GetPrevChairNO(own)) return 0;
+    if (chair == RUL_GetNextChairNO(own)) return 2;
+    if (chair == RUL_GetOppoChairNO(own)) return 1;
+    return -1;
+}
+
+int CMJGame::RUL_GetChairNOByDrawIndex(int index) {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app) return -1;
+    const int own = app->GetChairNO();
+    switch (index) {
+        case 3:
+            return own;
+        case 0:
+            return RUL_GetPrevChairNO(own);
+        case 1:
+            return RUL_GetOppoChairNO(own);
+        case 2:
+            return RUL_GetNextChairNO(own);
+        default:
+            return -1;
+    }
+}
+
+void CMJGame::RUL_GetTwoDrawIndex(int kind, int& a, int& b) {
+    switch (kind) {
+        case 0:
+            a = 2, b = 1;
+            break;
+        case 1:
+            a = 0, b = 2;
+            break;
+        case 2:
+            a = 0, b = 1;
+            break;
+        default:
+            break;
+    }
+    if (a == 1 && nChairCount == 3) std::swap(a, b);
+}
+
+int CMJGame::getPlayerTagByChair(int chair) {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app) return 0;
+    const int n = app->GetTableChairCount();
+    if (n <= 0) return 0;
+    const int own = app->GetChairNO();
+    if (chair == own) return kOwnPanelTag;
+    if (chair == (own + 2) % n) return kTopPanelTag;
+    if (chair == (own + 1) % n) return kLeftPanelTag;
+    if (chair == (own + n - 1) % n) return kRightPanelTag;
+    return 0;
+}
+
+void CMJGame::updatePlayer(int tag, int chair) {
+    CGameWinApp* app = GetGameWinApp();
+    _tagGAMEPLAYER* player = app ? app->GetGamePlayerByUserID(app->GetPlayerIDByChairNO(chair)) : nullptr;
+    if (!player) {
+        HC_LOGI(" gameplayer is NULL,update uncomplete");
+        return;
+    }
+    CMJPlayerPlane* p = panel(tag);
+    if (!p) return;
+    const std::string gbk(player->userName, strnlen(player->userName, sizeof player->userName));
+    const std::string name =
+        Charset::convertText(Charset::GBK_TO_UTF8, gbk.c_str(), static_cast<long>(gbk.size()));
+    if (nGameStatus != kBeforeFirstHand) {
+        p->showPlayerInfo(true);
+        CMJGameData* data = GetMJGameData();
+        p->setBanker(data && data->GetBanker() == chair);
+    } else {
+        p->showPlayerInfo(false);
+        p->setBanker(false);
+    }
+    p->updateplayer_(name.c_str(), player->nickSex, player->deposit);
+}
+
+void CMJGame::OPE_UpdateMyPlayerInfo() {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app) return;
+    if (nGameStatus == kHandRunning) {
+        CMJGameData* data = GetMJGameData();
+        if (data && data->GetBanker() == app->GetChairNO())
+            if (engine::Node* mark = getChildByTag(kOwnBankerTag)) mark->setVisible(true);
+        return;
+    }
+    _tagGAMEPLAYER* own = app->GetGamePlayerByUserID(app->GetUserID());
+    if (NumberLabel* deposit = dynamic_cast<NumberLabel*>(getChildByTag(kOwnDepositTag)))
+        deposit->setNumber(own ? own->deposit : 0);
+    nMyFlowerCount = 0;
+    if (NumberLabel* flowers = dynamic_cast<NumberLabel*>(getChildByTag(kOwnFlowerCountTag)))
+        flowers->setNumber(0);
+    if (engine::Node* mark = getChildByTag(kOwnBankerTag)) mark->setVisible(false);
+}
+
+void CMJGame::NTF_PlayerEnter(_tagSOLO_PLAYER* player) {
+    if (player) updatePlayer(getPlayerTagByChair(player->nChairNO), player->nChairNO);
+}
+
+void CMJGame::NTF_PlayerAbort(_tagGAME_ABORT* record) {
+    if (!record) return;
+    HC_LOGI("%d chairno has left", record->nChairNO);
+    CGameWinApp* app = GetGameWinApp();
+    if (!app || record->nChairNO == app->GetChairNO() || app->IsLookOn() ||
+        record->nTableNO != app->GetTableNO())
+        return;
+    if (CMJPlayerPlane* p = panel(getPlayerTagByChair(record->nChairNO))) p->clearplayer_();
+    const int own = app->GetChairNO();
+    const int mark = record->nChairNO == RUL_GetPrevChairNO(own)   ? kOwnReadyTag + 1
+                     : record->nChairNO == RUL_GetNextChairNO(own) ? kOwnReadyTag + 3
+                                                                   : kOwnReadyTag + 2;
+    if (engine::Node* m = getChildByTag(mark)) m->setVisible(false);
+}
+
+// --- the turn clock
+
+CMJClock* CMJGame::getClock() {
+    return dynamic_cast<CMJClock*>(getChildByTag(kClockTag));
+}
+
+void CMJGame::TC_InitTimeClock() {
+    m_clock = ClockState{};
+}
+
+int CMJGame::TC_GetDigit() {
+    CMJClock* clock = getClock();
+    return clock ? clock->getDigit() : 0;
+}
+
+void CMJGame::TC_SetDigit(int seconds) {
+    if (seconds < 0) return;
+    if (CMJClock* clock = getClock())
+        clock->start(seconds, this, callfuncO_selector(CMJGame::OPE_GameClockZero),
+                     m_bTrusteeship ? callfuncO_selector(CMJGame::opeAutoPlay) : nullptr,
+                     callfuncO_selector(CMJGame::OnTimer));
+}
+
+void CMJGame::TC_SetPGCH(int kind) {
+    if (m_clock.nPGCH != kind) m_clock.nPGCH = kind;
+}
+
+void CMJGame::TC_SetPointTo(int arrow) {
+    m_clock.nPointTo = arrow;
+    m_clock.nMovingArrow = arrow;
+    if (CMJClock* clock = getClock()) clock->setPointFrame(arrow);
+}
+
+void CMJGame::TC_SetTimeClock() {
+    m_clock.bClockStarted = 1;
+    m_clock.bClockSound = 1;
+    m_clock.bClockArmed = 1;
+    CMJGameData* data = GetMJGameData();
+    if (!data) return;
+    const int chair = data->GetCurrentChairNO();
+    TC_SetDigit(data->IsWaitThrow() ? data->GetThrowSecond() : data->GetPGCHSecond());
+    TC_SetPointTo(2 * RUL_GetDrawIndexByChairNO(chair));
+}
+
+void CMJGame::TC_MoveClockHand(int from, int to) {
+    m_clock.nPointTo = to;
+    if (from == to || to % 2 == 1) return;
+    delete[] pClockSteps;
+    pClockSteps = new int[kClockStepCount];
+    for (int i = 0; i < kClockStepCount; ++i) pClockSteps[i] = -1;
+    int steps = 0;
+    switch (std::abs(to - from)) {
+        case 4:
+            for (int k = 0; k < 4; ++k) {
+                const int e = from - 1 - k;
+                pClockSteps[k] = e < 0 ? e + 8 : e;
+            }
+            steps = 4;
+            break;
+        case 6:
+            pClockSteps[0] = 7;
+            pClockSteps[1] = to;
+            steps = 2;
+            break;
+        case 2:
+            pClockSteps[0] = to < from ? from - 1 : from + 1;
+            pClockSteps[1] = to;
+            steps = 2;
+            break;
+        default:
+            break;
+    }
+    unschedule(schedule_selector(CMJGame::selClockStep));
+    schedule(schedule_selector(CMJGame::selClockStep), 0.1f, static_cast<unsigned int>(steps), 0.0f);
+}
+
+void CMJGame::selClockStep(float) {
+    TC_Moving(pClockSteps);
+}
+
+void CMJGame::TC_Moving(int* steps) {
+    if (!steps) return;
+    for (int i = 0; i < kClockStepCount; ++i) {
+        if (steps[i] < 0 || steps[i] > 8) continue;
+        const int arrow = steps[i] == 8 ? 0 : steps[i];
+        steps[i] = -1;
+        m_clock.nMovingArrow = arrow;
+        if (CMJClock* clock = getClock()) clock->setPointFrame(arrow);
+        return;
+    }
+}
+
+void CMJGame::OPE_StartTimer() {
+    if (CMJClock* clock = getClock()) clock->setVisible(true);
+}
+
+void CMJGame::OPE_EndTimer() {
+    if (CMJClock* clock = getClock()) {
+        clock->stop();
+        clock->setCallbackB(nullptr);
+        clock->setVisible(false);
+    }
+}
+
+void CMJGame::OPE_FinishAutoTimer() {
+    nAutoTimerCount1 = 0;
+    nAutoTimerCount2 = 0;
+}
+
+void CMJGame::OPE_GameClockZero(engine::Ref*) {}
+
+void CMJGame::opeAutoPlay(engine::Ref*) {}

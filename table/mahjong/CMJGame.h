@@ -1,0 +1,195 @@
+#pragma once
+// The mahjong table scene: every widget of a mahjong table (seat panels, the own bar, the turn clock,
+// the time of day, the claim arrow), the mapping between server chairs, screen seats and widget
+// tags, and the turn clock's driving. The regional game derives from it, supplies the session object
+// (GetGameWinApp) and the tile manager (pCardManager, before init), and fills or replaces the virtual
+// operations. Seats: the draw index is the screen seat (3 own, 0 left = own chair + 1, 1 top, 2
+// right = own chair - 1); play passes in decreasing draw index. Arrow index: twice the draw index
+// (0 left, 2 top, 4 right, 6 own seat; the odd ones lie between). Every widget is a child of the scene
+// by its tag. Main thread only.
+
+#include "table/framework/BaseGame.h"
+#include "table/mahjong/CMJCardManager.h"
+#include "table/mahjong/IMJGame.h"
+#include "table/mahjong/MJRecords.h"
+
+class CMJCardManager;
+class CMJClock;
+class CMJGameData;
+class CMJPlayerPlane;
+
+class CMJGame : public BaseGame, public IMJGame {
+public:
+    // Children by tag (the scene's; the bar's own tags are BaseGame's).
+    enum {
+        kOwnChatTag = 7,
+        kRightChatTag = 8,
+        kLeftChatTag = 9,
+        kTopChatTag = 48,
+        kClaimMenuTag = 22,
+        kClockTag = 37,
+        kStartMenuTag = 38,
+        kChargeMenuTag = 39,
+        kOwnReadyTag = 40,  // 41 left, 42 top, 43 right
+        kOwnPanelTag = 44,  // 45 left, 46 top, 47 right
+        kLeftPanelTag = 45,
+        kTopPanelTag = 46,
+        kRightPanelTag = 47,
+        kOwnBarTag = 49,
+        kDepositIconTag = 50,
+        kOwnDepositTag = 51,
+        kOwnNameTag = 52,
+        kOwnBankerTag = 53,
+        kFlowerIconTag = 54,
+        kFlowerTimesTag = 55,
+        kOwnFlowerCountTag = 56,
+        kTimePlaneTag = 57,
+        kBaseSilverTag = 61,
+        kBaseSilverNumberTag = 62,
+        kLiangTag = 63,
+        kJokerBoardTag = 64,
+        kClaimStripLeftTag = 65,
+        kClaimStripMiddleTag = 66,
+        kClaimStripRightTag = 67,
+        kArrowTag = 77,
+        kHuBackTag = 78,  // + draw index
+        kHuMarkTag = 82,  // + draw index
+    };
+    // Claim kinds.
+    enum { kPeng = 1, kGang = 2, kChi = 3, kHu = 4, kGuo = 5 };
+    // Hand status.
+    enum { kBeforeFirstHand = 0, kHandRunning = 1, kHandEnded = 2 };
+    static constexpr int kClockStepCount = 10;
+    static constexpr int kOwnArrow = 6;
+
+    ~CMJGame() override;
+    bool init() override;
+    void onExit() override;
+
+    // --- building the table
+    virtual void createPlayer();
+    virtual void createMyPlayerInfo();
+    virtual void createStartIcon();
+    virtual void createButton();
+    virtual void createCurrentTime();
+    virtual void createGameInfo();
+    virtual void createArrowAnimation();
+    virtual void createHuAnimation();
+    virtual void resetPlayer();
+    // Each panel placed by the layout of the current status.
+    virtual void layoutPlayers();
+    virtual void GetHuMoviePosition(int drawIndex, float& x, float& y);
+
+    // --- seats
+    CMJGameData* GetMJGameData() override;
+    virtual int RUL_GetChairNOByDrawIndex(int index);
+    virtual int RUL_GetNextChairNO(int chair);
+    virtual int RUL_GetPrevChairNO(int chair);
+    virtual int RUL_GetOppoChairNO(int chair);
+    virtual int RUL_GetNextIndex(int index);
+    int RUL_GetPrevIndex(int index) override;
+    int RUL_GetOppoIndex(int index) override;
+    virtual void RUL_GetTwoDrawIndex(int kind, int& a, int& b);
+    int RUL_GetDrawIndexByChairNO(int chair) override;
+    int getPlayerTagByChair(int chair) override;
+    void updatePlayer(int tag, int chair) override;
+    virtual void OPE_UpdateMyPlayerInfo();
+
+    // --- hand status
+    virtual void OPE_MarkGameBegin() { nGameStatus = kBeforeFirstHand; }
+    virtual void OPE_MarkGameStart() { nGameStatus = kHandRunning; }
+    virtual void OPE_MarkGameEnd() { nGameStatus = kHandEnded; }
+    virtual int OPE_GetGameStatus() { return nGameStatus; }
+
+    // --- the turn clock
+    virtual int TC_IsSound() { return m_clock.bClockSound; }
+    virtual int TC_IsWaitPGCH() { return m_clock.bWaitPGCH; }
+    virtual int TC_GetDigit();
+    virtual void TC_SetDigit(int seconds);
+    virtual void TC_StepSecond() {}
+    virtual int TC_GetPGCH() { return m_clock.nPGCH; }
+    virtual void TC_SetPGCH(int kind);
+    virtual void TC_InitTimeClock();
+    virtual void TC_MoveClockHand(int from, int to);
+    virtual void TC_Moving(int* steps);
+    virtual int TC_GetPointTo() { return m_clock.nPointTo; }
+    virtual void TC_SetPointTo(int arrow);
+    virtual void TC_SetTimeClock();
+    virtual void OPE_StartTimer();
+    virtual void OPE_EndTimer();
+    virtual void OPE_FinishAutoTimer();
+    // The clock's callbacks: zero, B (trusteeship) and A (the regional game's second).
+    virtual void OPE_GameClockZero(engine::Ref* sender);
+    virtual void opeAutoPlay(engine::Ref* sender);
+    virtual void OnTimer(engine::Ref*) {}
+    void selClockStep(float dt);
+    CMJClock* getClock();
+    int getMovingArrow() const { return m_clock.nMovingArrow; }
+
+    // --- what the dispatcher tells the table (the hand's records come with the hand flow)
+    void RSP_StartGame() override {}
+    void AskRandomTableOk() override {}
+    void RSP_CardsThrow(_tagTHROW_OK*) override {}
+    void RSP_CardsCatch(_tagCARD_CAUGHT*) override {}
+    void RSP_CardsHua(_tagCARD_CAUGHT*) override {}
+    void RSP_CardsPeng() override {}
+    void RSP_CardsChi() override {}
+    void RSP_CardsGang(int, _tagCARD_CAUGHT*) override {}
+    void RSP_CardsHu() override {}
+    void RSP_CardOperateWait(unsigned int) override {}
+    void RSP_GetTableInfoFailed() override {}
+    void NTF_StartGame(_tagSTART_GAME*) override {}
+    void NTF_MSG(_tagSYSMSG*) override {}
+    void NTF_WaitArrageTable() override {}
+    void NTF_PlayerEnter(_tagSOLO_PLAYER* player) override;
+    void NTF_PlayerAbort(_tagGAME_ABORT* record) override;
+    void NTF_CardsThrow(_tagCARDS_THROW*) override {}
+    void NTF_CardCaught(_tagCARD_CAUGHT*) override {}
+    void NTF_CardGuo(_tagGUO_CARD*) override {}
+    void NTF_CardPrePeng(_tagCOMB_CARD*) override {}
+    void NTF_CardPeng(_tagCOMB_CARD*) override {}
+    void NTF_CardPreChi(_tagCOMB_CARD*) override {}
+    void NTF_CardChi(_tagCOMB_CARD*) override {}
+    void NTF_PreGangOK(_tagPREGANG_OK*) override {}
+    void NTF_CardGang(int, _tagCOMB_CARD*) override {}
+    void NTF_CardHua(_tagHUA_CARD*) override {}
+
+    CMJCardManager* getCardManager() const { return pCardManager; }
+    int getChairCount() const { return nChairCount; }
+
+protected:
+    CMJGame();
+    CMJPlayerPlane* panel(int tag);
+
+    // Clock state, cleared as a whole before every hand.
+    struct ClockState {
+        int bClockStarted;
+        int bClockSound;
+        int nTurnSeconds;
+        int bClockArmed;
+        int nPointTo;
+        int nMovingArrow;
+        int nPGCH;
+        int bWaitPGCH;
+    };
+
+    int nChairCount = 4;
+    int nMyFlowerCount = 0;
+    int nTouchMode = 1;
+    int nAutoTimerCount1 = 0;  // the regional game's auto-play counters
+    int nAutoTimerCount2 = 0;
+    bool bDealing = false;
+    int bOperationPending = 0;
+    int nDealDrawIndex = 0;
+    int nThrowCardID = -1;
+    int nChiOption = 0;
+    int* pClockSteps = nullptr;  // owned, kClockStepCount entries, -1 empty
+    _tagCOMB_CARD lastComb{};
+    _tagCARD_CAUGHT savedCaught{};
+    int nAutoPlayPeriod = 3;
+    int nAutoPlayCount = 0;
+    int nGameStatus = kBeforeFirstHand;
+    CMJCardManager* pCardManager = nullptr;  // owned; the regional game sets it before init
+    ClockState m_clock{};
+    _tagMJ_PGCH claims[9]{};
+};
