@@ -1,5 +1,7 @@
 #include "host/HostStandins.h"
 
+#include <openssl/evp.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,11 +11,14 @@
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
+#include "hall/services/CUpdateLayer.h"
+#include "hall/ui/JniUtils.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/services/FileUtils.h"
 #include "testing/game/DealerSeating.h"
 #include "testing/standins/HallStandin.h"
+#include "testing/update/UpdateStandin.h"
 
 namespace {
 
@@ -108,6 +113,7 @@ bool HostStandins::start() {
         return false;
     }
     hall_->areas = {area};
+    if (offerUpdate_ && !startUpdate(config)) return false;
     loadAccounts();
     if (!hall_->start()) {
         std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
@@ -125,6 +131,65 @@ bool HostStandins::start() {
     }
     std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u, game %u\n", hall_->port(),
                 room_->port(), game_->port());
+    return true;
+}
+
+bool HostStandins::startUpdate(const GameConfig& config) {
+    update_.reset(new testing_support::UpdateStandin());
+    if (update_->port() == 0) {
+        std::fprintf(stderr, "mjhall-host: the update stand-in cannot start\n");
+        return false;
+    }
+    const std::string app = const_cast<GameConfig&>(config).getAppName();
+    const std::string version = "9_9_9";
+    // A package of 6 MiB, throttled, so that the progress can be watched.
+    std::string package(6 << 20, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : package) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    // The list's hash by OpenSSL, not by the client's own MD5.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    EVP_Digest(package.data(), package.size(), digest, &digestLength, EVP_md5(), nullptr);
+    char hex[2 * EVP_MAX_MD_SIZE + 1] = {0};
+    for (unsigned int i = 0; i < digestLength; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    const std::string full = "/apkdl/" + app + "/" + version + "/full/";
+    update_->setFile(full + app + ".apk", package);
+    const int recommender = JniUtils_getRecommenderID();
+    update_->setFile(full + app + "_" + std::to_string(recommender) + ".txt",
+                     "{\"" + app + ".apk\":\"" + std::string(hex) + "\"}");
+    testing_support::UpdateStandin::Options o;
+    o.chunkBytes = 64 * 1024;
+    o.chunkMs = 40;
+    update_->setOptions(o);
+    update_->setVersionReply(
+        R"({"State":3,"PackageSource":2,"UpdateWay":2,"Version":"9.9.9",)"
+        R"("Description":"Desktop stand-in update\r\nOne official package, MD5 checked"})");
+    engine::Settings::instance().set("version_service_url",
+                                     "http://127.0.0.1:" + std::to_string(update_->port()));
+    testing_support::StandinServer download;
+    download.host = "127.0.0.1";
+    download.port = update_->port();
+    download.group = kAgentGroup;
+    hall_->downloadServers = {download};
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath() + "update/";
+    UpdatePlatform& p = CUpdateLayer::platform();
+    p.destinationFolder = [folder] { return folder; };
+    p.copyOldPackage = [](const std::string&) { return false; };  // no installed package on the desktop
+    p.rename = [](const std::string& from, const std::string& to) {
+        return std::rename(from.c_str(), to.c_str()) == 0;
+    };
+    p.install = [](const std::string& path) {
+        std::printf("mjhall-host: installing %s (its MD5 matched the list)\n", path.c_str());
+        return true;
+    };
+    p.freeStorageMiB = [] { return 1e6f; };
+    std::printf("mjhall-host: update stand-in on 127.0.0.1:%d offers version %s\n", update_->port(),
+                version.c_str());
     return true;
 }
 
@@ -160,4 +225,5 @@ void HostStandins::stop() {
     if (hall_) hall_->stop();
     if (room_) room_->stop();
     if (game_) game_->stop();
+    update_.reset();
 }

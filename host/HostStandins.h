@@ -8,10 +8,13 @@
 
 #include <memory>
 
+class GameConfig;
+
 namespace testing_support {
 class GameStandin;
 class HallStandin;
 class RoomStandin;
+class UpdateStandin;
 }  // namespace testing_support
 
 class HostStandins {
@@ -23,6 +26,10 @@ public:
     // transport key is not set or the list cannot be written.
     bool start();
     void stop();
+    // Before start: the version service offers an update downloaded inside the application, and the
+    // update stand-in serves it (the official package and its MD5 list) as the hall's download server.
+    // The dialog installs into "update/" in the writable folder through the host's Java-side stand-in.
+    void offerUpdate() { offerUpdate_ = true; }
 
 private:
     void loadAccounts();
@@ -31,4 +38,7 @@ private:
     std::unique_ptr<testing_support::HallStandin> hall_;
     std::unique_ptr<testing_support::RoomStandin> room_;
     std::unique_ptr<testing_support::GameStandin> game_;
+    std::unique_ptr<testing_support::UpdateStandin> update_;
+    bool offerUpdate_ = false;
+    bool startUpdate(const GameConfig& config);
 };

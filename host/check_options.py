@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 OPTIONS = ("--package", "--writable", "--settings", "--frames", "--seconds", "--window", "--snapshot",
-           "--standins", "--terminate-after", "--help")
+           "--standins", "--offer-update", "--terminate-after", "--help")
 
 
 def run(host, args, env=None):

@@ -75,6 +75,7 @@ struct Options {
     bool window = false;
     std::string snapshot;
     bool standins = false;
+    bool offerUpdate = false;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -101,6 +102,9 @@ const OptionText kOptions[] = {
     {"--snapshot", "FILE", "write the last frame to FILE (.png, .jpg or .jpeg)"},
     {"--standins", nullptr,
      "start the hall, room and game stand-ins on 127.0.0.1 and point the client at them"},
+    {"--offer-update", nullptr,
+     "with --standins: the version service offers an update, so the lobby opens the update dialog and "
+     "downloads a throttled package from the update stand-in, checks its MD5 and \"installs\" it"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},
@@ -141,6 +145,10 @@ int parseArgs(int argc, char** argv, Options& opt) {
         }
         if (arg == "--window") {
             opt.window = true;
+            continue;
+        }
+        if (arg == "--offer-update") {
+            opt.offerUpdate = true;
             continue;
         }
         if (arg == "--standins") {
@@ -415,6 +423,7 @@ int main(int argc, char** argv) {
 
     if (!opt.until.empty()) watchLogFor(opt.until);
     HostStandins standins;
+    if (opt.offerUpdate) standins.offerUpdate();
     if (opt.standins && !standins.start()) return 1;
 #ifdef HC_HOST_JAVA_CLASSES
     HostJavaSide::start(HC_HOST_JAVA_CLASSES, &g_stop);

@@ -201,6 +201,7 @@ void RoomScene::onEnter() {
         hallCore_->gotoUpdate();
         return;
     }
+    scheduleUpdateOffer();
     EnterRoomScene();
 }
 

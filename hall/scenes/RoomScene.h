@@ -173,6 +173,14 @@ public:
 
     // ---- hall events
     void onCheckVersionSucceed() override;
+    // The update dialog (RoomSceneUpdate.cpp): opened in its download form for the download server
+    // the hall core found, or in its information form.
+    void gotoUpdateVersion(bool forced, const char* address, const char* version) override;
+    void gotoShowUpdateInfo() override;
+    // Starts the update the version check found; false when there is none.
+    bool DealGameUpdate();
+    // Offers the update once the player is signed in and the hall answers no other request.
+    void scheduleUpdateOffer();
     void onGetRoomsFinished() override;
     void onRegUserOk() override;
     void onSignUpObjectExist() override;

@@ -179,10 +179,12 @@ bool CVersionChecker::TryToUpdate() {
     HallCore* core = HallCore::sharedHallCore();
     if (CanUpdateOverlook() && !core->remindUpdate()) return false;
     if (NeedInsideUpdate()) {
+        HC_LOGI("CVersionChecker: version %s is downloaded inside the application", versionNumber_.c_str());
         core->gotoUpdate();
         return true;
     }
     if (NeedShowUpdateInfo()) {
+        HC_LOGI("CVersionChecker: version %s is shown as information", versionNumber_.c_str());
         core->gotoShowUpdateInfo();
         return true;
     }
