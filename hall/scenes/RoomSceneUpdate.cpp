@@ -34,7 +34,8 @@ void openDialog(RoomScene* lobby, CUpdateLayer* dialog) {
     // The dialog owns its listener: it goes when the dialog goes.
     dialog->setUserObject(listener);
     listener->release();
-    lobby->addChild(dialog, 20, RoomScene::kUpdateDialogTag);
+    // Above the lobby's own dialogs: it is modal and may be the only way on.
+    lobby->addChild(dialog, 200, RoomScene::kUpdateDialogTag);
 }
 
 }  // namespace
