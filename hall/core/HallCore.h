@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hall/core/CheckIn.h"
 #include "hall/core/HallNotice.h"
+#include "hall/core/ICheckIn.h"
 #include "hall/core/ICoreDelegate.h"
 #include "hall/core/SafeBoxListener.h"
 #include "platform/engine/base/Ref.h"
@@ -76,7 +77,9 @@ public:
     bool isOfflineChosen() const { return offline_; }
     void setOfflineChosen(bool offline) { offline_ = offline; }
     bool isRoomsLoaded() const { return roomsLoaded_; }
-    CheckIn& getCheckIn() { return checkIn_; }
+    // The check-in state the start-up installed (null before); the controller owns it.
+    ICheckIn* getCheckIn() const { return checkIn_.get(); }
+    void setCheckIn(std::unique_ptr<ICheckIn> checkIn) { checkIn_ = std::move(checkIn); }
     int getMemberPolls() const { return memberPolls_; }
 
     // Dialogs on the scene on stage; nothing without one.
@@ -329,7 +332,7 @@ private:
     engine::Array* areas_ = nullptr;  // retained
     GameDelegate* gameDelegate_ = nullptr;
     IRoom* currentRoom_ = nullptr;  // retained
-    CheckIn checkIn_;
+    std::unique_ptr<ICheckIn> checkIn_;
     HallUpdateHooks updateHooks_;
     bool roomsLoaded_ = false;
     bool offline_ = false;

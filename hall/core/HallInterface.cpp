@@ -1,5 +1,6 @@
 #include "hall/core/HallInterface.h"
 
+#include <memory>
 #include <vector>
 
 #include "hall/core/GameData.h"
@@ -13,6 +14,7 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
+#include "hall/services/CheckIn.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
@@ -82,6 +84,7 @@ void HallInterface::applicationDidFinishLaunching(GameDelegate* delegate, bool) 
     ICore::sharedCore()->init(HallCore::sharedHallCore(), &config);
     HallCore::sharedHallCore()->init(delegate, data);
     HallCore::sharedHallCore()->setUpdateHooks(updateHooks());
+    HallCore::sharedHallCore()->setCheckIn(std::make_unique<CheckIn>());
     // The common files' paths come from the delegate set just above.
     removeInterruptedWrites();
     const float frameHeight = engine::Director::getInstance()->getOpenGLView()->getFrameSize().height;
