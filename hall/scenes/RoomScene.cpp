@@ -18,6 +18,7 @@
 #include "hall/core/StringUtils.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomSceneShared.h"
+#include "hall/services/CheckInLayer.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CTopBar.h"
 #include "hall/ui/CUnTouchedLayer.h"
@@ -273,7 +274,9 @@ void RoomScene::BackQMRCallback(engine::Ref*, unsigned int) {}
 void RoomScene::onQuite(engine::Ref*) {}
 void RoomScene::onShareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onCheckIn(engine::Ref*, unsigned int) {}
+void RoomScene::onCheckIn(engine::Ref*, unsigned int) {
+    CheckInLayer::onLobbyButton(this);
+}
 void RoomScene::onPresent(engine::Ref*, unsigned int) {}
 void RoomScene::onSettingClicked(engine::Ref*, unsigned int) {}
 void RoomScene::getAnnouncement() {}
