@@ -1,8 +1,9 @@
 // Speed of the rule engine and the variant's rule table. Each benchmark times batches of calls
 // itself and reports the median and 99th percentile per call, and the heap allocations per call
-// (counted by the replaced global operator new; the rule paths must show 0). Goals: CalcTing of a
-// full hand under 2 us, the four-seat end-of-hand check under 10 us. The brute-force oracle runs
-// in the same program for the speed ratio.
+// (counted by the replaced global operator new; the rule paths must show 0). Goals, judged on
+// waiting hands (the oracle picks them, so that a fault in the engine cannot thin out the set):
+// CalcTing under 1.5 us, the end-of-hand check of four seats that all wait under 8 us. The
+// brute-force oracle runs in the same program on the same hands for the speed ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,18 @@ std::vector<Hand> makeHands(int tiles, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<Hand> hands(kHands);
     for (auto& h : hands) testing_support::randomSuitedHand(rng, tiles, h.counts);
+    return hands;
+}
+
+// `count` 13-tile hands of the first two suits on which the oracle finds a wait.
+std::vector<Hand> waitingHands(size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<Hand> hands;
+    while (hands.size() < count) {
+        Hand h;
+        testing_support::randomSuitedHand(rng, 13, h.counts);
+        if (testing_support::oracleTing(h.counts, 0, nullptr) > 0) hands.push_back(h);
+    }
     return hands;
 }
 
@@ -154,7 +167,8 @@ void BM_CalcHu_Most(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcHu_Most);
 
-void BM_CalcTing(benchmark::State& state) {
+// Random hands, of which about 1 in 16 waits: most candidates are turned away by the filter.
+void BM_CalcTing_Mix(benchmark::State& state) {
     std::vector<Hand> hands = makeHands(13, 31);
     std::vector<CGameTable> tables(16);
     for (size_t i = 0; i < tables.size(); ++i)
@@ -163,38 +177,40 @@ void BM_CalcTing(benchmark::State& state) {
     int total = 0;
     size_t waiting = 0;
     for (auto& t : tables) waiting += t.CalcTing(0, d) > 0;
-    timed(
-        state, 4, [&](size_t k) { total += tables[k % tables.size()].CalcTing(0, d); }, &g_calcTingMedian);
+    timed(state, 4, [&](size_t k) { total += tables[k % tables.size()].CalcTing(0, d); });
     state.counters["waiting_hands_of_16"] = static_cast<double>(waiting);
-    state.counters["goal_2us_met"] = g_calcTingMedian < 2000.0 ? 1 : 0;
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_CalcTing);
+BENCHMARK(BM_CalcTing_Mix);
 
-// Tenpai hands only: every candidate that wins runs the full search.
+// Waiting hands only: every candidate that wins runs the full search. The goal is judged here.
+const std::vector<Hand>& tingHands() {
+    static const std::vector<Hand> hands = waitingHands(16, 41);
+    return hands;
+}
+
 void BM_CalcTing_Waiting(benchmark::State& state) {
-    std::vector<Hand> hands = makeHands(13, 41);
-    std::vector<CGameTable> tables;
+    std::vector<CGameTable> tables(tingHands().size());
+    for (size_t i = 0; i < tables.size(); ++i)
+        std::memcpy(tables[i].m_nHandCards[0], tingHands()[i].counts, sizeof(tingHands()[i].counts));
     _tagHU_DETAILS d;
-    for (auto& h : hands) {
-        CGameTable t;
-        std::memcpy(t.m_nHandCards[0], h.counts, sizeof(h.counts));
-        if (t.CalcTing(0, d) > 0) tables.push_back(t);
-        if (tables.size() == 16) break;
-    }
-    if (tables.empty()) {
-        state.SkipWithError("no waiting hand generated");
-        return;
-    }
     int total = 0;
-    timed(state, 4, [&](size_t k) { total += tables[k % tables.size()].CalcTing(0, d); });
+    for (auto& t : tables) {
+        if (t.CalcTing(0, d) == 0) {
+            state.SkipWithError("CalcTing finds no wait where the oracle does");
+            return;
+        }
+    }
+    timed(
+        state, 4, [&](size_t k) { total += tables[k % tables.size()].CalcTing(0, d); }, &g_calcTingMedian);
+    state.counters["goal_1_5us_met"] = g_calcTingMedian < 1500.0 ? 1 : 0;
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_CalcTing_Waiting);
 
-// The end-of-hand ting check: the waiting value of every seat of one table.
+// The end-of-hand ting check: the waiting value of every seat of one table, every seat waiting.
 void BM_EndOfHand_FourSeats(benchmark::State& state) {
-    std::vector<Hand> hands = makeHands(13, 51);
+    std::vector<Hand> hands = waitingHands(32, 51);
     std::vector<CGameTable> tables(8);
     for (size_t i = 0; i < tables.size(); ++i)
         for (int chair = 0; chair < 4; ++chair)
@@ -209,7 +225,7 @@ void BM_EndOfHand_FourSeats(benchmark::State& state) {
             for (int chair = 0; chair < 4; ++chair) total += t.CalcTing(chair, d);
         },
         &median);
-    state.counters["goal_10us_met"] = median < 10000.0 ? 1 : 0;
+    state.counters["goal_8us_met"] = median < 8000.0 ? 1 : 0;
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_EndOfHand_FourSeats);
@@ -272,12 +288,14 @@ void BM_Oracle_BestFan(benchmark::State& state) {
 }
 BENCHMARK(BM_Oracle_BestFan);
 
+// The oracle on the waiting hands of BM_CalcTing_Waiting.
 void BM_Oracle_Ting(benchmark::State& state) {
-    std::vector<Hand> hands = makeHands(13, 31);
+    const std::vector<Hand>& hands = tingHands();
     int total = 0;
     double median = 0;
     timed(
-        state, 1, [&](size_t k) { total += testing_support::oracleTing(hands[k % 16].counts, 0, nullptr); },
+        state, 1,
+        [&](size_t k) { total += testing_support::oracleTing(hands[k % hands.size()].counts, 0, nullptr); },
         &median);
     if (g_calcTingMedian > 0) state.counters["ratio_to_CalcTing"] = median / g_calcTingMedian;
     benchmark::DoNotOptimize(total);
