@@ -722,17 +722,15 @@ struct TingFilter {
         usable = true;
     }
 
-    // False only when neither seven pairs nor a sets-and-pair reading can come out of the hand
-    // with `added` (0 or 1) copies of index joined.
-    bool mayWin(int index, int added, bool sevenPairsAllowed) const {
+    // Whether a seven-pairs reading may come out of the hand with `added` (0 or 1) copies of index
+    // joined; with decades.completeWith (a sets-and-pair reading) it decides whether the candidate
+    // can win at all.
+    bool sevenPairsWith(int index, int added, bool sevenPairsAllowed) const {
         int joinedTotal = decades.total + added;
-        if (sevenPairsAllowed && (joinedTotal == 12 || joinedTotal == 14)) {
-            int held = decades.padded[index];
-            int at = held + added;
-            int joinedOdd = odd - (held == 1 || held == 3) + (at == 1 || at == 3);
-            if (joinedOdd == 0) return true;
-        }
-        return decades.completeWith(index, added);
+        if (!sevenPairsAllowed || (joinedTotal != 12 && joinedTotal != 14)) return false;
+        int held = decades.padded[index];
+        int at = held + added;
+        return odd - (held == 1 || held == 3) + (at == 1 || at == 3) == 0;
     }
 };
 
@@ -761,11 +759,12 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
             int added = (winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 0 : 1;
             // A fifth copy does not exist.
             if (hand[index] + added > 4) continue;
-            if (filtering && !filter.mayWin(index, added, sevenPairsAllowed)) continue;
+            // Asked once: it both filters the candidate and tells the search its answer.
+            bool complete = filtering && filter.decades.completeWith(index, added);
+            if (filtering && !complete && !filter.sevenPairsWith(index, added, sevenPairsAllowed)) continue;
             std::memset(&record, 0, sizeof(record));
             // The filter has already settled whether a sets-and-pair reading exists.
-            m_bReadingKnown = filtering && !FP_MJ_IsHua(index, m_nJokerID, m_nJokerID2, m_dwGameFlags) &&
-                              filter.decades.completeWith(index, added);
+            m_bReadingKnown = complete && !FP_MJ_IsHua(index, m_nJokerID, m_nJokerID2, m_dwGameFlags);
             int fan = CalcHu_Most(chair, candidate, record, winFlags);
             m_bReadingKnown = false;
             if (fan > 0 && tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
