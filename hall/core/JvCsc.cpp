@@ -220,38 +220,48 @@ long convertWith(void* handle, const char* src, long* srcLen, char* dst, long* d
     return rc;
 }
 
-// GBK to UTF-8 by way of 16-bit units; fails when the result would be empty.
+// GBK to UTF-8 in one pass (each character through the CP936 table straight into UTF-8); a lead
+// byte at the end is not consumed; stops before a character that does not fit. Fails when the
+// result would be empty.
 long gbkToUtf8(void* handle, const char* src, long* srcLen, char* dst, long* dstLen) {
     if (!handle || !src || !srcLen || !dstLen || *srcLen <= 0) return 0;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
     const long n = *srcLen;
-    std::vector<unsigned char> in(src, src + n);
-    in.push_back(0);
-    std::vector<unsigned short> units(size_t(n) + 1);
-    long inLen = n;
-    long count = 0;
-    GBKToUnicode(units.data(), in.data(), &inLen, &count);
-    if (count == 0) {
+    const long room = dst ? *dstLen : LONG_MAX;
+    long i = 0;
+    long o = 0;
+    while (i < n) {
+        const uint8_t b = s[i];
+        if (b < 0x80) {  // ASCII maps to itself, one byte each
+            if (o + 1 > room) break;
+            if (dst) dst[o] = char(b);
+            ++o;
+            ++i;
+            continue;
+        }
+        uint32_t unit;
+        long len = 1;
+        if (b == 0x80) {
+            unit = charset_tables::kGbkSingle[b];
+        } else {
+            if (i + 1 >= n) break;  // a lead byte at the end waits for its trail byte
+            unit = b == 0xFF ? 0xFFFE : charset_tables::kGbkDouble[b - 0x81][s[i + 1]];
+            len = 2;
+        }
+        uint8_t buf[4];
+        const int k = encUtf8(unit, buf);
+        if (o + k > room) break;
+        if (dst) std::memcpy(dst + o, buf, size_t(k));
+        o += k;
+        i += len;
+    }
+    if (o == 0) {
         *srcLen = 0;
         *dstLen = 0;
         return 0;
     }
-    std::string le(size_t(count) * 2, '\0');
-    for (long k = 0; k < count; ++k) {
-        le[size_t(2 * k)] = char(units[size_t(k)] & 0xFF);
-        le[size_t(2 * k + 1)] = char(units[size_t(k)] >> 8);
-    }
-    long unitBytes = long(le.size());
-    long out = dst ? *dstLen : 0;
-    if (JV_CSC_UnicodeToUtf8(handle, le.data(), &unitBytes, dst, &out) != 1 || out == 0) {
-        *srcLen = 0;
-        *dstLen = 0;
-        return 0;
-    }
-    // Source bytes behind the units that were written.
-    long consumed = 0;
-    for (long k = 0; k < unitBytes / 2; ++k) consumed += in[size_t(consumed)] < 0x81 ? 1 : 2;
-    *srcLen = consumed;
-    *dstLen = out;
+    *srcLen = i;
+    *dstLen = o;
     return 1;
 }
 

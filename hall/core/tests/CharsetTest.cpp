@@ -166,6 +166,39 @@ TEST(JvCsc, TableHoldsEveryPair) {
     EXPECT_EQ(JV_CSC_FindFunctionByVal(nullptr, 113, 106), nullptr);
 }
 
+// The GBK entry with a limited output: it stops before the character that does not fit and reports
+// the source bytes behind what it wrote; without an output it measures.
+TEST(JvCsc, GbkToUtf8StopsBeforeACharacterThatDoesNotFit) {
+    void* h = nullptr;
+    ASSERT_EQ(JV_CSC_Create(&h), 0);
+    JvCscFunction gbk = JV_CSC_FindFunctionByVal(h, JV_CS_GBK, JV_CS_UTF8);
+    ASSERT_NE(gbk, nullptr);
+    const std::string in =
+        "A\xB0\xA1"
+        "B";  // A, U+554A (three UTF-8 bytes), B
+    struct Room {
+        long room;
+        long rc, consumed, produced;
+    };
+    for (const Room& r : {Room{3, 1, 1, 1}, Room{4, 1, 3, 4}, Room{5, 1, 4, 5}, Room{0, 0, 0, 0}}) {
+        char out[8] = {};
+        long srcLen = long(in.size());
+        long dstLen = r.room;
+        EXPECT_EQ(gbk(h, in.data(), &srcLen, out, &dstLen), r.rc) << r.room;
+        EXPECT_EQ(srcLen, r.consumed) << r.room;
+        EXPECT_EQ(dstLen, r.produced) << r.room;
+        EXPECT_EQ(std::string(out, size_t(dstLen)), std::string("A\xE5\x95\x8A"
+                                                                "B")
+                                                        .substr(0, size_t(r.produced)));
+    }
+    long srcLen = long(in.size());
+    long dstLen = 0;
+    EXPECT_EQ(gbk(h, in.data(), &srcLen, nullptr, &dstLen), 1);
+    EXPECT_EQ(dstLen, 5);
+    EXPECT_EQ(srcLen, 4);
+    JV_CSC_Delete(&h);
+}
+
 TEST(JvCsc, ByteOrderFromMarkOrFirstUnit) {
     void* h = nullptr;
     ASSERT_EQ(JV_CSC_Create(&h), 0);
