@@ -6,12 +6,18 @@
 
 #include "hall/core/Charset.h"
 #include "hall/core/GameData.h"
+#include "hall/ui/AudioEngine.h"
 #include "hall/ui/NumberLabel.h"
+#include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/Menu.h"
+#include "platform/engine/input/MenuItemSprite.h"
+#include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "table/framework/ChatTip.h"
 #include "table/mahjong/ArrowAnimation.h"
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJGameData.h"
@@ -85,6 +91,152 @@ void CMJGame::onExit() {
 }
 
 // --- building the table
+
+namespace {
+constexpr float kSideWidth = 168;
+constexpr float kSideHeight = 490;
+// How far the side menu's right edge lies beyond the screen while it is closed.
+constexpr float kSideHidden = 107;
+}  // namespace
+
+void CMJGame::createMenu() {
+    const Visible v = visible();
+    engine::Node* side = engine::Node::create();
+    side->setContentSize(Size(kSideWidth, kSideHeight));
+    side->setAnchorPoint(Point(1, 0.5f));
+    side->setPosition(Point(v.r + kSideHidden, v.c.y + 43));
+    addChild(side, 8, kSideMenuTag);
+
+    engine::Sprite* up = widget("game_opeup.png");
+    engine::Sprite* down = widget("game_opedown.png");
+    engine::Sprite* middle = widget("game_opemiddle.png");
+    up->setAnchorPoint(Point(0, 1));
+    up->setPosition(Point(0, kSideHeight));
+    down->setAnchorPoint(Point(0, 0));
+    down->setPosition(Point(0, 0));
+    const float upH = up->getContentSize().height, downH = down->getContentSize().height;
+    middle->setAnchorPoint(Point(0, 0));
+    middle->setPosition(Point(0, downH));
+    if (middle->getContentSize().height > 0)
+        middle->setScaleY((kSideHeight - upH - downH) / middle->getContentSize().height);
+    side->addChild(up);
+    side->addChild(down);
+    side->addChild(middle);
+
+    engine::MenuItemSprite* arrowOn =
+        engine::MenuItemSprite::create(widget("game_uparrow.png"), widget("game_uparrowlight.png"));
+    engine::MenuItemSprite* arrowOff =
+        engine::MenuItemSprite::create(widget("game_uparrow.png"), widget("game_uparrowlight.png"));
+    if (arrowOn && arrowOff) {
+        if (engine::MenuItemToggle* toggle =
+                engine::MenuItemToggle::createWithTarget(this, menu_selector(CMJGame::menuArrowCallback),
+                                                         std::vector<engine::MenuItem*>{arrowOn, arrowOff})) {
+            toggle->setSelectedIndex(0);
+            toggle->setAnchorPoint(Point(1, 1));
+            toggle->setPosition(Point(kSideWidth - kSideHidden, kSideHeight - 50));
+            toggle->setTag(kSideToggleTag);
+            if (engine::Menu* menu = engine::Menu::createWithItem(toggle)) {
+                menu->setPosition(Point(0, 0));
+                side->addChild(menu, 1, kSideToggleMenuTag);
+            }
+        }
+    }
+
+    struct Item {
+        const char* normal;
+        const char* selected;
+        const char* disabled;
+        void (BaseGame::*handler)(engine::Ref*);
+        int tag;
+    };
+    const Item items[] = {
+        {"game_quit.png", "game_quitlight.png", "game_quitdark.png", &BaseGame::menuQuitCallback,
+         kQuitButtonTag},
+        {"game_setting.png", "game_settinglight.png", nullptr, &BaseGame::menuSettingCallback,
+         engine::Node::kInvalidTag},
+        {"game_trusteeship.png", "game_trusteeshiplight.png", nullptr, &BaseGame::menuTrusteeshipCallback,
+         engine::Node::kInvalidTag},
+        {"game_moneybox.png", "game_moneyboxlight.png", "game_moneydark.png", &BaseGame::menuMoneyBoxCallback,
+         kMoneyBoxButtonTag},
+        {"game_chat.png", "game_chatlight.png", nullptr, &BaseGame::menuChatCallback,
+         engine::Node::kInvalidTag},
+    };
+    std::vector<engine::MenuItem*> made;
+    float x = kSideWidth - 10, y = kSideHeight - 45;
+    for (const Item& it : items) {
+        auto handler = it.handler;
+        // Through the virtual table, so the regional game's handler runs.
+        engine::MenuItemSprite* item = engine::MenuItemSprite::create(
+            widget(it.normal), widget(it.selected), it.disabled ? widget(it.disabled) : nullptr,
+            [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
+        if (!item) continue;
+        if (it.tag != engine::Node::kInvalidTag) item->setTag(it.tag);
+        item->setAnchorPoint(Point(1, 1));
+        item->setPosition(Point(x, y));
+        y -= item->getContentSize().height + 20;
+        made.push_back(item);
+    }
+    if (engine::Menu* menu = engine::Menu::createWithArray(made)) {
+        menu->setPosition(Point(0, 0));
+        side->addChild(menu, 0, kSideItemsTag);
+    }
+}
+
+void CMJGame::menuArrowCallback(engine::Ref* sender) {
+    engine::Node* side = getChildByTag(kSideMenuTag);
+    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(sender);
+    if (side && toggle) {
+        const Visible v = visible();
+        side->stopAllActions();
+        if (toggle->getSelectedIndex() != 0) {
+            HC_LOGI(" click down arrow");
+            side->runAction(engine::MoveTo::create(0.3f, Point(v.r, v.c.y + 43)));
+            scheduleOnce(schedule_selector(CMJGame::selHideMenuPlane), 5.0f);
+        } else {
+            HC_LOGI(" click up arrow");
+            side->runAction(engine::MoveTo::create(0.3f, Point(v.r + kSideHidden, v.c.y + 43)));
+            unschedule(schedule_selector(CMJGame::selHideMenuPlane));
+        }
+    }
+    AudioEngine::shareAudioEngine()->playPressEffect();
+}
+
+void CMJGame::selHideMenuPlane(float) {
+    engine::Node* side = getChildByTag(kSideMenuTag);
+    engine::Node* menu = side ? side->getChildByTag(kSideToggleMenuTag) : nullptr;
+    auto* toggle =
+        menu ? dynamic_cast<engine::MenuItemToggle*>(menu->getChildByTag(kSideToggleTag)) : nullptr;
+    if (!toggle || toggle->getSelectedIndex() != 1) return;
+    HC_LOGI(" click up arrow");
+    toggle->setSelectedIndex(0);
+    const Visible v = visible();
+    side->stopAllActions();
+    side->runAction(engine::MoveTo::create(0.3f, Point(v.r + kSideHidden, v.c.y + 43)));
+}
+
+void CMJGame::createChatTip() {
+    for (int tag : {kOwnChatTag, kLeftChatTag, kTopChatTag, kRightChatTag})
+        if (ChatTip* tip = ChatTip::create("game_chatTip.png")) addChild(tip, 10000, tag);
+    resetChatTip();
+}
+
+void CMJGame::resetChatTip() {
+    const Visible v = visible();
+    const bool waiting = nGameStatus == kBeforeFirstHand;
+    auto place = [this](int tag, Point anchor, Point at) {
+        if (engine::Node* tip = getChildByTag(tag)) {
+            tip->setAnchorPoint(anchor);
+            tip->setPosition(at);
+        }
+    };
+    place(kOwnChatTag, Point(0.5f, 0), Point(v.c.x, v.b + 156));
+    place(kRightChatTag, Point(1, 1), Point(v.r - (waiting ? 298 : 112), v.t - 300));
+    place(kLeftChatTag, Point(0, 1), Point(v.l + (waiting ? 298 : 112), v.t - 300));
+    if (waiting)
+        place(kTopChatTag, Point(0.5f, 1), Point(v.c.x, v.t - 186));
+    else
+        place(kTopChatTag, Point(1, 1), Point(v.r - 234, v.t - 22));
+}
 
 void CMJGame::createPlayer() {
     const struct {

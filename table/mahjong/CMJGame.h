@@ -26,6 +26,10 @@ public:
         kRightChatTag = 8,
         kLeftChatTag = 9,
         kTopChatTag = 48,
+        kSideMenuTag = 10,
+        kSideItemsTag = 13,       // in kSideMenuTag
+        kSideToggleMenuTag = 87,  // in kSideMenuTag
+        kSideToggleTag = 86,      // in kSideToggleMenuTag
         kClaimMenuTag = 22,
         kClockTag = 37,
         kStartMenuTag = 38,
@@ -75,6 +79,11 @@ public:
     virtual void createGameInfo();
     virtual void createArrowAnimation();
     virtual void createHuAnimation();
+    void createMenu() override;
+    void createChatTip() override;
+    virtual void resetChatTip();
+    void menuArrowCallback(engine::Ref* sender) override;
+    void selHideMenuPlane(float dt);
     virtual void resetPlayer();
     // Each panel placed by the layout of the current status.
     virtual void layoutPlayers();

@@ -12,6 +12,8 @@
 #include "hall/ui/NumberLabel.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/Menu.h"
+#include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "table/mahjong/ArrowAnimation.h"
@@ -303,6 +305,88 @@ TEST_F(MJTableScene, ClockDigitsAndTrusteeshipCallback) {
     table->TC_InitTimeClock();
     EXPECT_EQ(table->TC_GetPGCH(), 0);
     EXPECT_EQ(table->TC_GetPointTo(), 0);
+}
+
+TEST_F(MJTableScene, SideMenuSlidesInAndBackAfterFiveSeconds) {
+    seat(0);
+    const engine::Rect v = visibleRect();
+    engine::Node* side = table->getChildByTag(CMJGame::kSideMenuTag);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->getContentSize().width, 168);
+    EXPECT_EQ(side->getContentSize().height, 490);
+    const Point out(v.getMaxX() + 107, v.getMidY() + 43), in(v.getMaxX(), v.getMidY() + 43);
+    EXPECT_EQ(side->getPosition(), out);
+    engine::Node* items = side->getChildByTag(CMJGame::kSideItemsTag);
+    ASSERT_NE(items, nullptr);
+    // Quit first, then settings, trusteeship, safe box and chat, 20 points apart.
+    engine::Node* quit = items->getChildByTag(BaseGame::kQuitButtonTag);
+    engine::Node* box = items->getChildByTag(BaseGame::kMoneyBoxButtonTag);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(quit->getPosition(), Point(158, 445));
+    EXPECT_EQ(items->getChildrenCount(), 5u);
+    float y = 445;
+    for (engine::Node* item : items->getChildren()) {
+        EXPECT_FLOAT_EQ(item->getPosition().x, 158);
+        EXPECT_FLOAT_EQ(item->getPosition().y, y);
+        y -= item->getContentSize().height + 20;
+    }
+    auto* toggle = dynamic_cast<engine::MenuItemToggle*>(
+        side->getChildByTag(CMJGame::kSideToggleMenuTag)->getChildByTag(CMJGame::kSideToggleTag));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->getPosition(), Point(61, 440));
+
+    // Opened and left alone: back out after five seconds, the toggle reset.
+    toggle->setSelectedIndex(1);
+    table->menuArrowCallback(toggle);
+    step(0.1f, 4);
+    EXPECT_EQ(side->getPosition(), in);
+    step(0.5f, 9);
+    EXPECT_EQ(side->getPosition(), in);
+    step(0.6f);
+    step(0.1f, 4);
+    EXPECT_EQ(side->getPosition(), out);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+
+    // Opened and closed by hand: the five-second timer is gone.
+    toggle->setSelectedIndex(1);
+    table->menuArrowCallback(toggle);
+    step(1.0f);
+    toggle->setSelectedIndex(0);
+    table->menuArrowCallback(toggle);
+    step(1.0f);
+    EXPECT_EQ(side->getPosition(), out);
+    toggle->setSelectedIndex(1);  // as though opened again without the button's handler
+    step(5.0f);
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u) << "the cancelled timer must not close it";
+}
+
+TEST_F(MJTableScene, ChatBubblesByStatus) {
+    seat(0);
+    const engine::Rect v = visibleRect();
+    const float L = v.getMinX(), R = v.getMaxX(), T = v.getMaxY(), B = v.getMinY(), C = v.getMidX();
+    const struct {
+        int status, tag;
+        Point anchor, at;
+    } rows[] = {
+        {0, CMJGame::kOwnChatTag, Point(0.5f, 0), Point(C, B + 156)},
+        {0, CMJGame::kRightChatTag, Point(1, 1), Point(R - 298, T - 300)},
+        {0, CMJGame::kLeftChatTag, Point(0, 1), Point(L + 298, T - 300)},
+        {0, CMJGame::kTopChatTag, Point(0.5f, 1), Point(C, T - 186)},
+        {1, CMJGame::kOwnChatTag, Point(0.5f, 0), Point(C, B + 156)},
+        {1, CMJGame::kRightChatTag, Point(1, 1), Point(R - 112, T - 300)},
+        {1, CMJGame::kLeftChatTag, Point(0, 1), Point(L + 112, T - 300)},
+        {2, CMJGame::kTopChatTag, Point(1, 1), Point(R - 234, T - 22)},
+    };
+    for (const auto& r : rows) {
+        table->setStatus(r.status);
+        table->resetChatTip();
+        engine::Node* tip = table->getChildByTag(r.tag);
+        ASSERT_NE(tip, nullptr) << r.tag;
+        EXPECT_EQ(tip->getZOrder(), 10000);
+        EXPECT_EQ(tip->getAnchorPoint(), r.anchor) << r.status << " " << r.tag;
+        EXPECT_EQ(tip->getPosition(), r.at) << r.status << " " << r.tag;
+    }
 }
 
 TEST_F(MJTableScene, EmptyTablePicture) {
