@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallRecords.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/services/FileUtils.h"
 #include "testing/game/DealerSeating.h"
+#include "testing/services/CheckInStandin.h"
 #include "testing/standins/HallStandin.h"
 #include "testing/update/UpdateStandin.h"
 
@@ -114,6 +116,14 @@ bool HostStandins::start() {
     }
     hall_->areas = {area};
     if (offerUpdate_ && !startUpdate(config)) return false;
+    // A seven-day check-in period whose third day is today.
+    checkIn_.reset(new testing_support::CheckInStandin(config.getCheckInActId()));
+    std::vector<testing_support::CheckInDay> days;
+    for (int i = 0; i < 7; ++i)
+        days.push_back({i + 1, 500 * (i + 1), i == 6 ? 6 : 1, "day" + std::to_string(i + 1)});
+    checkIn_->setDays(days);
+    checkIn_->setToday(2);
+    engine::Settings::instance().set("checkin_service_base_url", checkIn_->baseUrl());
     loadAccounts();
     if (!hall_->start()) {
         std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
@@ -226,4 +236,5 @@ void HostStandins::stop() {
     if (room_) room_->stop();
     if (game_) game_->stop();
     update_.reset();
+    checkIn_.reset();
 }

@@ -15,6 +15,7 @@ class GameStandin;
 class HallStandin;
 class RoomStandin;
 class UpdateStandin;
+class CheckInStandin;
 }  // namespace testing_support
 
 class HostStandins {
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<testing_support::RoomStandin> room_;
     std::unique_ptr<testing_support::GameStandin> game_;
     std::unique_ptr<testing_support::UpdateStandin> update_;
+    std::unique_ptr<testing_support::CheckInStandin> checkIn_;  // the daily check-in service
     bool offerUpdate_ = false;
     bool startUpdate(const GameConfig& config);
 };
