@@ -80,7 +80,8 @@ public:
         packed_.resize(bound);
         cipher_.resize(bound + 16);
         plain_.resize(bound + 16);
-        out_.resize(maxRecord + 1);
+        // Room past the record lets zlib take its fast path to the end, as a roomy buffer would.
+        out_.resize(maxRecord + 1 + 258);
     }
     ~Yardstick() {
         deflateEnd(&def_);
