@@ -25,5 +25,9 @@ std::string configBaseUrl() {
 std::string activityBaseUrl() {
     return base("pay_activity_base_url");
 }
+int payingHoldSeconds() {
+    const int64_t seconds = engine::Settings::instance().getInt("pay_paying_hold_seconds", 60);
+    return seconds < 0 ? 0 : seconds > 3600 ? 3600 : static_cast<int>(seconds);
+}
 
 }  // namespace pay_settings

@@ -13,5 +13,7 @@ std::string signKey();
 std::string proxyBaseUrl();
 std::string configBaseUrl();
 std::string activityBaseUrl();
+// How long an SDK payment without an answer holds the shop's back press ("pay_paying_hold_seconds").
+int payingHoldSeconds();
 
 }  // namespace pay_settings

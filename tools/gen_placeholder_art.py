@@ -68,6 +68,9 @@ FIXED_SIZES = {
     # the room tiles, sized so that none covers the labels placed beside it.
     "all_topbase.png": (640, 40), "all_topbar.png": (600, 40), "all_topcorner.png": (120, 40),
     "all_topline.png": (100, 4),
+    # The shop's tabs: the selected tab's background under labels of 42 points; neighbours overlap by
+    # 67.5 points, so the tab is wide enough for the longest title to stay clear of the next one.
+    "all_topbar2.png": (260, 56),
     "room_woman.png": (100, 100), "room_man.png": (100, 100), "room_head_set.png": (28, 28),
     "room_unplayerdiamond.png": (30, 26), "room_playerdiamond.png": (30, 26),
     "room_playerinfobg.png": (230, 30), "room_silver.png": (32, 32),

@@ -101,7 +101,7 @@ TEST_F(EntryPointTest, AShopOpensWithoutALoginAndShowsTheDownloadAtItsNextOpenin
     EXPECT_EQ(shop->getUserId(), 7);
     EXPECT_EQ(shop->getGameBouts(), 3);
     EXPECT_EQ(shop->getClientId(), "5001");
-    EXPECT_EQ(shop->getTabMask(), -1);
+    EXPECT_EQ(shop->getTabMask(), 3) << "-1 stands for both tabs";
     EXPECT_EQ(PayConfig::sharedPayConfig()->getGameData(), shop->getGameData());
     EXPECT_EQ(PayConfig::sharedPayConfig()->getUserID(), 7);
     EXPECT_EQ(shop->getParent(), nullptr) << "the caller adds it";
