@@ -263,7 +263,6 @@ void RoomScene::onQuiteClick(engine::Ref*) {
 
 void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onMoreButtonClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onSalaryClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onTaskClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onRanklistClicked(engine::Ref*, unsigned int) {}

@@ -48,6 +48,7 @@ public:
     static constexpr int kMessageDialogTag = 2;
     static constexpr int kSalaryTag = 4;
     static constexpr int kSafeBoxTag = 5;
+    static constexpr int kSalaryZOrder = 102;
     static constexpr int kNameLabelTag = 6;
     static constexpr int kOldDialogTag = 7;
     static constexpr int kSettingsTag = 8;
@@ -209,6 +210,7 @@ public:
     void onQuerySafeDepositSucceed(int safe, int second) override;
     void onQueryBackDepositSucceed(int safe) override;
     void onGetRndKeySucceed(int key) override;
+    void onQuerySalaryDepositSucceed(int amount) override;
 
     // ---- sign-in
     void startLogin(bool signupDone);

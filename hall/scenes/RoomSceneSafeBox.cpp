@@ -1,5 +1,5 @@
-// The lobby's safebox: the button, the dialog over the lobby with the hall controller as its
-// listener, and the hall's answers relayed to the open dialog.
+// The lobby's safebox and salary: the buttons, the dialogs over the lobby (the safebox with the hall
+// controller as its listener), and the hall's answers relayed to the open dialog.
 
 #include "hall/core/HallCore.h"
 #include "hall/core/HallInterface.h"
@@ -7,6 +7,7 @@
 #include "hall/core/IUserGameInfo.h"
 #include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/scenes/SalaryDialog.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CUnTouchedLayer.h"
 #include "hall/ui/Toast.h"
@@ -49,4 +50,24 @@ void RoomScene::onQueryBackDepositSucceed(int safe) {
 
 void RoomScene::onGetRndKeySucceed(int key) {
     if (MoneyBoxPlane* box = getSafeBox()) box->moveDeposit(key);
+}
+
+void RoomScene::onSalaryClicked(engine::Ref*, unsigned int) {
+    AudioEngine::shareAudioEngine()->playPressEffect();
+    if (morePanel_ && morePanel_->isVisible()) morePanel_->setVisible(false);
+    if (!buttonClickable(kWaitSalary)) return;
+    SalaryDialog* dialog = SalaryDialog::create(hallCore_->getUnitSalary());
+    if (!dialog) return;
+    Toast::dismiss(this);
+    removeChildByTagIfAny(kSalaryTag);
+    dialog->setPosition(engine::Point(0, 0));
+    addChild(dialog, kSalaryZOrder, kSalaryTag);
+    core_->querySalaryDeposit(core_->getUserId());
+}
+
+void RoomScene::onQuerySalaryDepositSucceed(int amount) {
+    if (auto* dialog = dynamic_cast<SalaryDialog*>(getChildByTag(kSalaryTag)))
+        dialog->setSalaryDeposit(amount);
+    else if (MoneyBoxPlane* box = getSafeBox())
+        box->updatePlaneSalary(amount);
 }

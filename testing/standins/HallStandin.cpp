@@ -143,7 +143,7 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
         case 30161:
             s.reply(r, kOk,
                     RecordBuilder(12)
-                        .word(0, d.integer("userId"))
+                        .word(0, static_cast<int32_t>(d.integer("userId")))
                         .word(4, safeBox)
                         .word(8, safeBoxSecond)
                         .bytes());
@@ -160,6 +160,23 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
                 s.reply(r, 60005, std::string());
             } else {
                 safeBox -= static_cast<int>(amount);
+                deposit += static_cast<int>(amount);
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
+        case 30163:
+            expect(d.integer("gameId") == gameId, d, "salary game id");
+            s.reply(
+                r, kOk,
+                RecordBuilder(12).word(0, static_cast<int32_t>(d.integer("userId"))).word(8, salary).bytes());
+            break;
+        case 30182: {
+            const int64_t amount = d.integer("amount");
+            if (amount <= 0 || amount > salary) {
+                s.reply(r, 60005, std::string());
+            } else {
+                salary -= static_cast<int>(amount);
                 deposit += static_cast<int>(amount);
                 s.reply(r, kOk, std::string());
             }

@@ -67,6 +67,9 @@ public:
     int rndKey = 0;
     bool checkKeyResult = false;
     int keyResult = 0;
+    // The salary waiting: 30163 answers it, a take (30182) of at most it moves it into `deposit`
+    // (more fails with 60005).
+    int salary = 0;
 
     // Answers to the membership question (30210), used in turn, the last one repeating; with none the
     // question is recorded and not answered.

@@ -23,6 +23,7 @@
 #include "hall/scenes/QuickSignupResultDialog.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/scenes/SalaryDialog.h"
 #include "hall/scenes/ScrollableButton.h"
 #include "hall/scenes/SignupScene.h"
 #include "hall/ui/InfoDialog.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/input/Menu.h"
 #include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
@@ -662,5 +664,56 @@ TEST_F(LobbySignIn, TheSafeboxTakesOutWithThePasswordAndSavesThroughTheHall) {
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("saveDeposit", -7), 0);
     EXPECT_EQ(lobby()->getSilverLabel()->getString(),
               SafeFormat::format(text("HLS_ROOM_DESPOIT_NOTITLE").c_str(), 3500));
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, TheSalaryDialogCollectsTheWaitingAmountOnceItIsKnown) {
+    hallServer.salary = 250;
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    saveAccount("tester", "secret99", 4242, true);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    auto dialog = [] {
+        return lobby() ? dynamic_cast<SalaryDialog*>(lobby()->getChildByTag(RoomScene::kSalaryTag)) : nullptr;
+    };
+    auto toast = [&] {
+        engine::Node* t = dialog() ? dialog()->getChildByTag(Toast::kToastTag) : nullptr;
+        for (engine::Node* child : t ? t->getChildren() : std::vector<engine::Node*>())
+            if (auto* l = dynamic_cast<engine::LabelTTF*>(child)) return l->getString();
+        return std::string();
+    };
+
+    lobby()->onSalaryClicked(nullptr, 0);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getZOrder(), RoomScene::kSalaryZOrder);
+    // Before the answer: nothing to collect, nothing sent.
+    dialog()->menuSubmitCallback(nullptr, 0);
+    EXPECT_EQ(toast(), text("HLS_NO_SALARY"));
+    const std::string money = SafeFormat::format(text("HLS_SALARY_MONEY").c_str(), 250);
+    ASSERT_TRUE(pump([&] { return dialog() && dialog()->getAmountLabel()->getString() == money; }));
+    EXPECT_EQ(hallServer.count(30182), 0);
+
+    // The collect button under a finger: the dialog hands the touch to it (the placeholder board is
+    // smaller than the button row, so the lift also closes the dialog).
+    step(0);
+    testing_support::TouchDriver::tap(
+        dialog()->getCollectButton()->convertToWorldSpace(engine::Point(20, 20)));
+    ASSERT_TRUE(pump([&] { return hallServer.count(30182) == 1; }));
+    ASSERT_TRUE(pump([&] { return dialog() == nullptr; }));
+    EXPECT_EQ(hallServer.requestsWith(30182)[0].integer("amount"), 250);
+    EXPECT_EQ(hallServer.requestsWith(30182)[0].integer("userId"), 4242);
+
+    // A touch that starts on the close button and ends outside the background closes it, once.
+    lobby()->onSalaryClicked(nullptr, 0);
+    ASSERT_NE(dialog(), nullptr);
+    step(0);
+    engine::MenuItem* close = dynamic_cast<engine::MenuItem*>(dialog()->getCloseMenu()->getChildren().at(0));
+    ASSERT_NE(close, nullptr);
+    testing_support::TouchDriver::down(0, close->convertToWorldSpace(engine::Point(5, 5)));
+    testing_support::TouchDriver::up(0, engine::Point(2, 2));
+    step(0);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_NE(lobby(), nullptr);
     expectNoProblems();
 }
