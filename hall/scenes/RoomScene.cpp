@@ -269,7 +269,6 @@ void RoomScene::onRanklistClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onPayClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onGameCenterClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {}
-void RoomScene::BackQMRCallback(engine::Ref*, unsigned int) {}
 void RoomScene::onQuite(engine::Ref*) {}
 void RoomScene::onShareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {}

@@ -77,6 +77,9 @@ public:
     static constexpr int kErrorDialogTag = 127;
     static constexpr int kQuickSignUpResultTag = 128;
     static constexpr int kBackToLauncherTag = 129;
+    static constexpr int kAreaBackButtonTag = 1231;
+    // A second back press within this time, while the error dialog is shown, ends the application.
+    static constexpr float kQuitArmedSeconds = 3.0f;
 
     static constexpr int kOfflineId = -2000;
     static constexpr int kTouchPriority = -129;
@@ -259,6 +262,26 @@ public:
     int getPrefillTakeOut() const { return prefillTakeOut_; }
     int getPrefillSave() const { return prefillSave_; }
 
+    // ---- the back key and leaving
+    // Closes the first of the lobby's panels that is open, in a fixed order; with none, leaves.
+    void onKeyBackClicked() override;
+    // With the error dialog shown: a second press within 3 s ends the application, a first one arms
+    // it; otherwise the exit dialog is shown, or removed when it is shown already.
+    void OnQuitGame();
+    void OnExitDialogShow();
+    // A one-button dialog whose button ends the application; nothing when it is shown already.
+    void OnErrorDialogShow(const char* text);
+    void onGameExitButtonClick() override;
+    bool IsUpdateLayerShow() const;
+    bool IsExitDialogShow() const;
+    bool IsErrorDialogShow() const;
+    // Hides the more panel and removes the award, salary, safebox, settings, login and share panels.
+    void CloseOtherPlane();
+    void autoCloseQuitTip(float dt);
+    bool isQuitArmed() const { return quitArmed_; }
+    // Area mode's way back from an area's rooms to the areas; nothing until area mode is built.
+    void backtoAreasForArea();
+
     // ---- hooks of the later lobby features (menus, web services, back key, area mode); empty
     void onHeaderClicked(engine::Ref* sender, unsigned int event);
     void onMoreButtonClicked(engine::Ref* sender, unsigned int event);
@@ -353,6 +376,7 @@ private:
     bool connectErrorShown_ = false;  // the connection-error dialog is up; its OK signs in again
     int prefillTakeOut_ = 0;
     int prefillSave_ = 0;
+    bool quitArmed_ = false;  // a back press came, with the error dialog shown, in the last 3 s
 
     engine::Node* bottomRow_ = nullptr;
     engine::MenuItemToggle* silenceToggle_ = nullptr;

@@ -94,6 +94,19 @@ void AudioEngine::initCurrentEnv() {
     }
 }
 
+void AudioEngine::setVolumeEnable(bool enable) {
+    if (enable) {
+        sound().setBackgroundMusicVolume(static_cast<float>(setData.backgroundVolume));
+        sound().setEffectsVolume(static_cast<float>(setData.gameVolume));
+        setData.silenceMode = 0;
+    } else {
+        sound().setBackgroundMusicVolume(0.0f);
+        sound().setEffectsVolume(0.0f);
+        setData.silenceMode = 1;
+    }
+    shareAudioEngine()->saveSetting();
+}
+
 void AudioEngine::cleanup() {
     saveSetting();
     unLoadBackground();

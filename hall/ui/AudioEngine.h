@@ -38,6 +38,9 @@ public:
     // to the device rather than applied as black.
     void initCurrentEnv();
     void cleanup();
+    // Sound on: the engine's volumes from the saved ones and silence off; off: both volumes 0 and
+    // silence on. The settings are saved either way.
+    static void setVolumeEnable(bool enable);
     void unLoadBackground();
 
     // The derived game's own music; nothing here.

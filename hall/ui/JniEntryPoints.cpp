@@ -1,14 +1,17 @@
 // Native methods that the Java side calls. They may run on any Java thread: device events are queued
 // through the notification centre's thread-safe post and reach their observers on the main thread in
 // the next frame; web-view reports go through WebViewBridge, which runs the handlers on the main
-// thread. Nothing here touches nodes or the release pool.
+// thread; the sound switch runs on the main thread. Nothing here touches nodes or the release pool.
 
 #include <jni.h>
 
 #include <string>
 
+#include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniEventInfo.h"
 #include "hall/ui/WebViewBridge.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/director/Scheduler.h"
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/jni/JniHelper.h"
 
@@ -44,6 +47,14 @@ JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_onPatchFinish
                                                                                          jstring path) {
     std::string text = engine::JniHelper::toUtf8(env, path);
     queue("HallUtils_Patch", PatchResultInfo::createForQueue(result, text.c_str()));
+}
+
+// The sound settings belong to the main thread: the switch runs there in the next frame.
+JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_setVolumeEnable(JNIEnv*, jobject,
+                                                                                   jint enable) {
+    const bool on = enable != 0;
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [on] { AudioEngine::setVolumeEnable(on); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_wp364_mobile_common_QuelmWebViewHelper_shouldStartLoading(JNIEnv* env,
