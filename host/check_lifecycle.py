@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Runs mjhall-host headless and drives it as the activity would: background and foreground by
-SIGUSR1, the back key by SIGURG, then a stop by SIGTERM.
+SIGUSR1, the back key by SIGURG (closing the dialog, then opening and closing the lobby's exit
+dialog), then a stop by SIGTERM.
 
 The run has no usable transport key, so the client does not connect and the lobby shows the
 connection-error dialog; the back key must close it (the host logs that), so the check sees the key
@@ -60,6 +61,9 @@ def run(host, writable, settings):
         (signal.SIGUSR1, "mjhall-host: background", 1),
         (signal.SIGUSR1, "mjhall-host: foreground", 1),
         (signal.SIGURG, "BaseScene: the back key closed the dialog", 1),
+        # With no dialog left, the lobby's back key opens its exit dialog and the next press closes it.
+        (signal.SIGURG, "RoomScene: exit dialog shown", 1),
+        (signal.SIGURG, "RoomScene: exit dialog closed", 1),
         (signal.SIGUSR1, "mjhall-host: background", 2),
         (signal.SIGUSR1, "mjhall-host: foreground", 2),
     ]

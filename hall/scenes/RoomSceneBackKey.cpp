@@ -69,6 +69,7 @@ void RoomScene::autoCloseQuitTip(float) {
 void RoomScene::OnExitDialogShow() {
     if (engine::Node* shown = getChildByTag(kExitDialogTag)) {
         removeChild(shown, true);
+        HC_LOGI("RoomScene: exit dialog closed");
         return;
     }
     LoginInfoDialog* dialog = LoginInfoDialog::create(

@@ -145,6 +145,13 @@ TEST_F(LobbyBack, TheExitDialogsButtonsAndTexts) {
     step(0);
     EXPECT_FALSE(lobby->IsExitDialogShow());
     EXPECT_FALSE(lobby->isQuitArmed());
+    // Exit asks the Java side to end the process.
+    recordLogs();
+    lobby->OnExitDialogShow();
+    dialog = dynamic_cast<LoginInfoDialog*>(lobby->getChildByTag(RoomScene::kExitDialogTag));
+    ASSERT_NE(dialog, nullptr);
+    dialog->onPositiveClick(nullptr, 0);
+    EXPECT_TRUE(logged("RoomScene: leaving the application"));
 }
 
 TEST_F(LobbyBack, TheErrorDialogEndsTheApplicationOnASecondPressWithinThreeSeconds) {
