@@ -6,8 +6,10 @@
 
 #include "hall/core/Charset.h"
 #include "hall/core/GameData.h"
+#include "hall/core/StringUtils.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/NumberLabel.h"
+#include "hall/ui/Toast.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Log.h"
@@ -17,7 +19,9 @@
 #include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "table/framework/CGameConnect.h"
 #include "table/framework/ChatTip.h"
+#include "table/framework/Response.h"
 #include "table/mahjong/ArrowAnimation.h"
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJGameData.h"
@@ -74,6 +78,7 @@ bool CMJGame::init() {
     frames->addSpriteFramesWithFile("game_clock_digit.plist", "game_clock_digit.png");
     if (pCardManager) pCardManager->init();
     createButton();
+    createStart();
     createPlayer();
     createMyPlayerInfo();
     createStartIcon();
@@ -742,3 +747,164 @@ void CMJGame::OPE_FinishAutoTimer() {
 void CMJGame::OPE_GameClockZero(engine::Ref*) {}
 
 void CMJGame::opeAutoPlay(engine::Ref*) {}
+
+// --- before a hand
+
+void CMJGame::createStart() {
+    const Visible v = visible();
+    const struct {
+        const char *normal, *selected, *disabled;
+        void (CMJGame::*handler)(engine::Ref*);
+        int tag;
+    } items[] = {
+        {"game_change.png", "game_changelight.png", "game_changedark.png", &CMJGame::menuChangeCallback,
+         kChangeItemTag},
+        {"game_pei.png", "game_peilight.png", "game_peidark.png", &CMJGame::menuChangeCallback, kPeiItemTag},
+        {"game_start.png", "game_startlight.png", nullptr, &CMJGame::menuStartCallback, kStartItemTag},
+    };
+    std::vector<engine::MenuItem*> made;
+    for (const auto& it : items) {
+        auto handler = it.handler;
+        engine::MenuItemSprite* item = engine::MenuItemSprite::create(
+            widget(it.normal), widget(it.selected), it.disabled ? widget(it.disabled) : nullptr,
+            [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
+        if (!item) continue;
+        item->setTag(it.tag);
+        item->setAnchorPoint(Point(0, 0));
+        made.push_back(item);
+    }
+    engine::Menu* menu = engine::Menu::createWithArray(made);
+    if (!menu) return;
+    menu->setPosition(Point(0, 0));
+    menu->setVisible(false);
+    addChild(menu, 3, kStartMenuTag);
+    float y = v.b + 180;
+    for (int tag : {kChangeItemTag, kPeiItemTag})
+        if (engine::Node* item = startItem(tag)) {
+            item->setPosition(Point(v.c.x - 30 - item->getContentSize().width, v.b + 180));
+            y = item->getPosition().y;
+        }
+    if (engine::Node* start = startItem(kStartItemTag)) start->setPosition(Point(v.c.x + 30, y));
+    CGameWinApp* app = GetGameWinApp();
+    const bool random = app && app->IsRandomRoom();
+    if (engine::Node* change = startItem(kChangeItemTag)) change->setVisible(!random);
+    if (engine::Node* pei = startItem(kPeiItemTag)) pei->setVisible(random);
+}
+
+engine::Node* CMJGame::startItem(int tag) {
+    engine::Node* menu = getChildByTag(kStartMenuTag);
+    return menu ? menu->getChildByTag(tag) : nullptr;
+}
+
+engine::Node* CMJGame::alternativeItem() {
+    CGameWinApp* app = GetGameWinApp();
+    return startItem(app && app->IsRandomRoom() ? kPeiItemTag : kChangeItemTag);
+}
+
+void CMJGame::ShowStartButton() {
+    engine::Node* menu = getChildByTag(kStartMenuTag);
+    if (!menu) return;
+    menu->setVisible(true);
+    CGameWinApp* app = GetGameWinApp();
+    const bool random = app && app->IsRandomRoom();
+    engine::Node* alt = alternativeItem();
+    if (engine::Node* other = startItem(random ? kChangeItemTag : kPeiItemTag)) other->setVisible(false);
+    engine::Node* start = startItem(kStartItemTag);
+    engine::Node* ready = getChildByTag(kOwnReadyTag);
+    const Visible v = visible();
+    if (ready && ready->isVisible()) {
+        if (start) start->setVisible(false);
+        if (alt && start)
+            alt->setPosition(Point(v.c.x - start->getContentSize().width * 0.5f, start->getPosition().y));
+    } else {
+        if (alt) {
+            alt->setPosition(Point(v.c.x - 30 - alt->getContentSize().width, v.b + 180));
+            alt->setVisible(true);
+        }
+        if (start) {
+            start->setPosition(Point(v.c.x + 30, start->getPosition().y));
+            start->setVisible(true);
+        }
+    }
+    startupKickoff();
+}
+
+void CMJGame::menuStartCallback(engine::Ref*) {
+    nAutoPlayCount = 0;
+    removeAutoPlay();
+    if (m_pGameConnect) {
+        std::string name;
+        m_pGameConnect->GC_StartGameEx(name);
+    }
+    AudioEngine::shareAudioEngine()->playPressEffect();
+}
+
+void CMJGame::RSP_StartGame() {
+    if (engine::Node* ready = getChildByTag(kOwnReadyTag)) ready->setVisible(true);
+    if (engine::Node* start = startItem(kStartItemTag)) start->setVisible(false);
+    cancleKickoff();
+    if (engine::Node* alt = alternativeItem())
+        alt->setPosition(Point(visible().c.x - alt->getContentSize().width * 0.5f, alt->getPosition().y));
+}
+
+void CMJGame::menuChangeCallback(engine::Ref*) {
+    removeAutoPlay();
+    CGameWinApp* app = GetGameWinApp();
+    if (app && !app->IsGameRunning() && m_pGameConnect &&
+        app->GetResponse()->getResponse() == WAITING_NOTHING) {
+        if (auto* change = dynamic_cast<engine::MenuItem*>(startItem(kChangeItemTag)))
+            change->setEnabled(false);
+        scheduleOnce(schedule_selector(CMJGame::selChangeEnable), 3.0f);
+        std::string name;
+        m_pGameConnect->GC_AskNewTableChair(name);
+    }
+    AudioEngine::shareAudioEngine()->playPressEffect();
+}
+
+void CMJGame::selChangeEnable(float) {
+    auto* change = dynamic_cast<engine::MenuItem*>(startItem(kChangeItemTag));
+    if (!change) return;
+    change->setEnabled(true);
+    engine::Node* start = startItem(kStartItemTag);
+    if (start && start->isVisible()) change->setVisible(true);
+}
+
+void CMJGame::startupKickoff() {
+    engine::Node* menu = getChildByTag(kStartMenuTag);
+    engine::Node* start = startItem(kStartItemTag);
+    if (menu && start && start->isVisible())
+        scheduleOnce(schedule_selector(CMJGame::kickoff), kKickoffSeconds);
+}
+
+void CMJGame::kickoff(float) {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app || app->IsGameRunning()) return;
+    Toast::show(StringUtils::getStringById("G_START_KICKOFF"), Toast::kShort, this);
+    scheduleOnce(schedule_selector(CMJGame::kickoffToRoom), kKickoffToastSeconds);
+}
+
+void CMJGame::kickoffToRoom(float) {
+    CGameWinApp* app = GetGameWinApp();
+    if (!app || app->IsGameRunning() || !m_pGameConnect) return;
+    std::string name;
+    m_pGameConnect->GC_LeaveGameEx(name, app->GetUserID(), app->GetChairNO());
+}
+
+void CMJGame::cancleKickoff() {
+    unschedule(schedule_selector(CMJGame::kickoff));
+    unschedule(schedule_selector(CMJGame::kickoffToRoom));
+}
+
+// --- trusteeship
+
+void CMJGame::menuTrusteeshipCallback(engine::Ref* sender) {
+    BaseGame::menuTrusteeshipCallback(sender);
+    if (CMJClock* clock = getClock())
+        clock->setCallbackB(m_bTrusteeship ? callfuncO_selector(CMJGame::opeAutoPlay) : nullptr);
+}
+
+void CMJGame::removeAutoPlay() {
+    if (!getChildByTag(kTgAnimationTag)) return;
+    BaseGame::removeAutoPlay();
+    if (CMJClock* clock = getClock()) clock->setCallbackB(nullptr);
+}

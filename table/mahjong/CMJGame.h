@@ -31,6 +31,9 @@ public:
         kSideToggleMenuTag = 87,  // in kSideMenuTag
         kSideToggleTag = 86,      // in kSideToggleMenuTag
         kClaimMenuTag = 22,
+        kStartItemTag = 23,   // in kStartMenuTag
+        kChangeItemTag = 24,  // in kStartMenuTag
+        kPeiItemTag = 25,     // in kStartMenuTag
         kClockTag = 37,
         kStartMenuTag = 38,
         kChargeMenuTag = 39,
@@ -89,6 +92,23 @@ public:
     virtual void layoutPlayers();
     virtual void GetHuMoviePosition(int drawIndex, float& x, float& y);
 
+    // --- before a hand: the start menu and the kick-off of a player who does not start
+    virtual void createStart();
+    virtual void ShowStartButton();
+    virtual void menuStartCallback(engine::Ref* sender);
+    virtual void menuChangeCallback(engine::Ref* sender);
+    void selChangeEnable(float dt);
+    virtual void startupKickoff();
+    virtual void cancleKickoff();
+    void kickoff(float dt);
+    void kickoffToRoom(float dt);
+    static constexpr float kKickoffSeconds = 120;
+    static constexpr float kKickoffToastSeconds = 3;
+
+    // --- trusteeship: BaseGame's flag and display, and the clock's callback B with them
+    void menuTrusteeshipCallback(engine::Ref* sender) override;
+    void removeAutoPlay() override;
+
     // --- seats
     CMJGameData* GetMJGameData() override;
     virtual int RUL_GetChairNOByDrawIndex(int index);
@@ -136,7 +156,7 @@ public:
     int getMovingArrow() const { return m_clock.nMovingArrow; }
 
     // --- what the dispatcher tells the table (the hand's records come with the hand flow)
-    void RSP_StartGame() override {}
+    void RSP_StartGame() override;
     void AskRandomTableOk() override {}
     void RSP_CardsThrow(_tagTHROW_OK*) override {}
     void RSP_CardsCatch(_tagCARD_CAUGHT*) override {}
@@ -169,6 +189,9 @@ public:
 protected:
     CMJGame();
     CMJPlayerPlane* panel(int tag);
+    engine::Node* startItem(int tag);
+    // The start menu's other button: re-random in a random room, else change table.
+    engine::Node* alternativeItem();
 
     // Clock state, cleared as a whole before every hand.
     struct ClockState {

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "hall/core/GameData.h"
+#include "hall/core/StringUtils.h"
 #include "hall/ui/NumberLabel.h"
+#include "hall/ui/Toast.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
 #include "platform/engine/input/MenuItemToggle.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "table/framework/CGameConnect.h"
 #include "table/mahjong/ArrowAnimation.h"
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJGame.h"
@@ -387,6 +390,119 @@ TEST_F(MJTableScene, ChatBubblesByStatus) {
         EXPECT_EQ(tip->getAnchorPoint(), r.anchor) << r.status << " " << r.tag;
         EXPECT_EQ(tip->getPosition(), r.at) << r.status << " " << r.tag;
     }
+}
+
+// Requests of the start menu and the kick-off, written down instead of sent.
+class RecordingConnect : public CGameConnect {
+public:
+    explicit RecordingConnect(CGameWinApp* app) : app_(app) {}
+    CGameWinApp* GetGameWinApp() override { return app_; }
+    int GC_StartGameEx(std::string&) override { return note("start"); }
+    int GC_AskNewTableChair(std::string&) override { return note("new table"); }
+    int GC_LeaveGameEx(std::string&, int user, int chair) override {
+        return note("leave " + std::to_string(user) + " " + std::to_string(chair));
+    }
+    int note(const std::string& s) {
+        sent.push_back(s);
+        return 1;
+    }
+    std::vector<std::string> sent;
+
+private:
+    CGameWinApp* app_;
+};
+
+class MJTableKickoff : public MJTableScene {
+protected:
+    void SetUp() override {
+        MJTableScene::SetUp();
+        StringUtils::purgeStringUtils();
+        ASSERT_TRUE(
+            StringUtils::loadString((std::string(HC_SOURCE_DIR) + "/res/game/lqdz_strings.xml").c_str()));
+        seat(0);
+        connect.reset(new RecordingConnect(session.get()));
+        table->setGameConnect(connect.get());
+    }
+    void TearDown() override {
+        MJTableScene::TearDown();
+        connect.reset();
+        StringUtils::purgeStringUtils();
+    }
+    engine::Node* item(int tag) { return table->getChildByTag(CMJGame::kStartMenuTag)->getChildByTag(tag); }
+    bool toastShows() {
+        engine::Node* t = table->getChildByTag(Toast::kToastTag);
+        return t && t->isVisible();
+    }
+    std::unique_ptr<RecordingConnect> connect;
+};
+
+TEST_F(MJTableKickoff, NobodyStartsForTwoMinutes) {
+    table->ShowStartButton();
+    EXPECT_TRUE(table->getChildByTag(CMJGame::kStartMenuTag)->isVisible());
+    EXPECT_TRUE(item(CMJGame::kStartItemTag)->isVisible());
+    step(1.0f, 119);
+    EXPECT_FALSE(toastShows());
+    step(1.0f);
+    ASSERT_TRUE(toastShows());
+    step(1.0f, 2);
+    EXPECT_TRUE(connect->sent.empty());
+    step(1.0f);
+    EXPECT_EQ(connect->sent, std::vector<std::string>{
+                                 "leave " + std::to_string(testing_support::TableHall::kUserId) + " 0"});
+}
+
+TEST_F(MJTableKickoff, StartingOrAHandBeginningStopsIt) {
+    // The own start reply disarms the timer.
+    table->ShowStartButton();
+    step(1.0f, 60);
+    item(CMJGame::kStartItemTag)->setVisible(true);
+    table->menuStartCallback(nullptr);
+    EXPECT_EQ(connect->sent, std::vector<std::string>{"start"});
+    table->RSP_StartGame();
+    EXPECT_TRUE(table->getChildByTag(CMJGame::kOwnReadyTag)->isVisible());
+    EXPECT_FALSE(item(CMJGame::kStartItemTag)->isVisible());
+    step(1.0f, 130);
+    EXPECT_FALSE(toastShows());
+    EXPECT_EQ(connect->sent.size(), 1u);
+    // Once ready, showing the menu again arms nothing: the start item stays hidden.
+    table->ShowStartButton();
+    EXPECT_FALSE(item(CMJGame::kStartItemTag)->isVisible());
+    step(1.0f, 130);
+    EXPECT_EQ(connect->sent.size(), 1u);
+
+    // A hand that begins during the toast: the second stage does nothing either.
+    table->getChildByTag(CMJGame::kOwnReadyTag)->setVisible(false);
+    table->ShowStartButton();
+    step(1.0f, 120);
+    ASSERT_TRUE(toastShows());
+    session->GameRun();
+    step(1.0f, 4);
+    EXPECT_EQ(connect->sent.size(), 1u);
+    // And a kick-off that fires while a hand runs shows nothing.
+    table->ShowStartButton();
+    step(1.0f, 125);
+    EXPECT_EQ(connect->sent.size(), 1u);
+    session->GameStop();
+}
+
+TEST_F(MJTableKickoff, TrusteeshipSwitchesTheClocksSecondCallback) {
+    CMJClock* clock = table->getClock();
+    ASSERT_NE(clock, nullptr);
+    table->TC_SetDigit(10);
+    EXPECT_EQ(clock->getCallbackB(), nullptr);
+    table->menuTrusteeshipCallback(nullptr);
+    EXPECT_TRUE(table->isTrusteeship());
+    EXPECT_NE(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
+    EXPECT_EQ(clock->getCallbackB(), callfuncO_selector(CMJGame::opeAutoPlay));
+    table->menuStartCallback(nullptr);  // an own action ends it
+    EXPECT_FALSE(table->isTrusteeship());
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgAnimationTag), nullptr);
+    EXPECT_EQ(table->getChildByTag(BaseGame::kTgTipTag), nullptr);
+    EXPECT_EQ(clock->getCallbackB(), nullptr);
+    table->menuTrusteeshipCallback(nullptr);
+    table->menuTrusteeshipCallback(nullptr);  // and the button again
+    EXPECT_FALSE(table->isTrusteeship());
+    EXPECT_EQ(clock->getCallbackB(), nullptr);
 }
 
 TEST_F(MJTableScene, EmptyTablePicture) {
