@@ -7,6 +7,7 @@
 #include "hall/core/GameDelegate.h"
 #include "hall/core/HallCore.h"
 #include "hall/core/ICore.h"
+#include "hall/core/IUserGameInfo.h"
 #include "hall/core/ServerLists.h"
 #include "hall/core/UserData.h"
 #include "hall/scenes/LoadingScene.h"
@@ -18,6 +19,8 @@
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
+#include "pay/MobilePayListener.h"
+#include "pay/PayMain.h"
 #include "pay/QmrMobilePay.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/services/FileUtils.h"
@@ -203,6 +206,40 @@ bool HallInterface::needCheckBuildNO() {
 
 void HallInterface::getAssistSvr() {
     HallCore::sharedHallCore()->getAssistSvr();
+}
+
+namespace {
+// The shop's listener for a scene that has no results of its own to show: the money itself arrives
+// as the hall's pay-result notice, which the lobby handles.
+class QuietShopListener : public MobilePayListener {
+public:
+    void onSuccess(const char*) override {}
+    void onError(int, const char*) override {}
+    void onCancel() override {}
+    void onLayerRemoved() override {}
+    void onRequestStart(int) override {}
+    void onRequestFinish(int) override {}
+    virtual ~QuietShopListener() = default;
+};
+}  // namespace
+
+engine::Layer* HallInterface::openShop(engine::Layer* host, int tag, MobilePayListener* listener) {
+    static QuietShopListener quiet;
+    if (host == nullptr) return nullptr;
+    if (engine::Node* open = host->getChildByTag(tag)) return dynamic_cast<engine::Layer*>(open);
+    GameConfig& config = GameData::sharedGameData()->getConfig();
+    const int deposits = config.isDepositSupport() ? 1 : 0;
+    const int mask = config.isMemberSupport() ? 2 + deposits : deposits;
+    IUserGameInfo* info = getUserGameInfo();
+    PayMain* shop = QmrMobilePay::sharedQmrMobilePay()->payLayer(
+        GameData::sharedGameData()->getUserId(), info ? info->getBout() : 0, config.getAppClientId(),
+        listener ? listener : &quiet, mask, 0);
+    if (shop == nullptr) return nullptr;
+    shop->setPosition(engine::Point(0, 0));
+    shop->setTouchPriority(-138);
+    host->addChild(shop, 10, tag);
+    host->setKeypadEnabled(false);
+    return shop;
 }
 
 IUserGameInfo* HallInterface::getUserGameInfo() {

@@ -9,11 +9,13 @@
 #include "hall/core/HallProtocol.h"
 
 class GameDelegate;
+class MobilePayListener;
 class IUserGameInfo;
 
 namespace engine {
 class Scene;
-}
+class Layer;
+}  // namespace engine
 
 class HallInterface {
 public:
@@ -35,6 +37,10 @@ public:
     static void onGameCheckVersionOld();
     static void onGameCheckVersionNew();
     static void startChargeScene() {}
+    // Opens the shop over a hall scene: both pages the configuration sells, at the origin, z 10, the
+    // given tag, touch priority -138; the host's back key stays off until the shop leaves. The
+    // listener hears the shop's results (a quiet one when null). Null when the shop cannot open.
+    static engine::Layer* openShop(engine::Layer* host, int tag, MobilePayListener* listener = nullptr);
     static void loadAnalyticsPlugin();
     static void pugePurchase();
     static void logEvent(const char* name, const std::map<std::string, std::string>* params);

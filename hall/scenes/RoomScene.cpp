@@ -266,7 +266,9 @@ void RoomScene::onMoreButtonClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onTaskClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onRanklistClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onPayClicked(engine::Ref*, unsigned int) {}
+void RoomScene::onPayClicked(engine::Ref*, unsigned int) {
+    if (buttonClickable(kWaitShop)) HallInterface::openShop(this, kShopTag);
+}
 void RoomScene::onGameCenterClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onQuite(engine::Ref*) {}
