@@ -598,6 +598,32 @@ void CMJGame::updatePlayer(int tag, int chair) {
     p->updateplayer_(name.c_str(), player->nickSex, player->deposit);
 }
 
+int CMJGame::getChatTagByChair(int chair) {
+    switch (RUL_GetDrawIndexByChairNO(chair)) {
+        case 0:
+            return kLeftChatTag;
+        case 1:
+            return kTopChatTag;
+        case 2:
+            return kRightChatTag;
+        default:
+            return 0;
+    }
+}
+
+void CMJGame::onUserDepositEvent(_tagUser_DepositEvent* record) {
+    if (!record || record->nEvent == 0) return;
+    CGameWinApp* app = GetGameWinApp();
+    if (!app || !app->IsPlayerEnter(record->nChairNO)) return;
+    _tagGAMEPLAYER* player = app->GetGamePlayerByUserID(record->nUserID);
+    if (!player) return;
+    player->deposit = record->nDeposit;
+    if (record->nChairNO == app->GetChairNO())
+        OPE_UpdateMyPlayerInfo();
+    else
+        updatePlayer(getPlayerTagByChair(record->nChairNO), record->nChairNO);
+}
+
 void CMJGame::OPE_UpdateMyPlayerInfo() {
     CGameWinApp* app = GetGameWinApp();
     if (!app) return;

@@ -122,6 +122,9 @@ public:
     int RUL_GetDrawIndexByChairNO(int chair) override;
     int getPlayerTagByChair(int chair) override;
     void updatePlayer(int tag, int chair) override;
+    // The bubble of a chair's seat: 9 left, 48 top, 8 right; 0 for the own chair and none.
+    int getChatTagByChair(int chair) override;
+    void onUserDepositEvent(_tagUser_DepositEvent* record) override;
     virtual void OPE_UpdateMyPlayerInfo();
 
     // --- hand status

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "table/framework/CGameConnect.h"
+#include "table/framework/ChatTip.h"
 #include "table/mahjong/ArrowAnimation.h"
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJGame.h"
@@ -257,6 +259,81 @@ TEST_F(MJTableScene, PlayerDisplayAndLeaving) {
     table->NTF_PlayerAbort(&leave);
     EXPECT_TRUE(logged("1 chairno has left"));
     EXPECT_FALSE(table->getChildByTag(CMJGame::kOwnReadyTag + 1)->isVisible());
+}
+
+TEST_F(MJTableScene, ChatLinesGoToTheSendersBubble) {
+    seat(0);
+    hall.addPlayer(7002, 2, "top");
+    hall.addPlayer(7003, 3, "right");
+    const struct {
+        int user;
+        const char* text;
+        int tag;  // 0: no bubble shows it
+    } rows[] = {
+        {7002, "top>hello\r", CMJGame::kTopChatTag},
+        {7003, "no marker", CMJGame::kRightChatTag},
+        {testing_support::TableHall::kUserId, "me>mine", CMJGame::kOwnChatTag},
+        {7999, "nobody>lost", 0},  // a sender without a player record
+    };
+    for (const auto& r : rows) {
+        for (int tag :
+             {CMJGame::kOwnChatTag, CMJGame::kLeftChatTag, CMJGame::kTopChatTag, CMJGame::kRightChatTag})
+            table->getChildByTag(tag)->setVisible(false);
+        _tagCHAT_FROM_TABLE chat{};
+        chat.nUserID = r.user;
+        chat.nKind = 8;
+        std::strncpy(chat.szChatMsg, r.text, sizeof chat.szChatMsg - 1);
+        table->onChatFromTable(&chat);
+        for (int tag :
+             {CMJGame::kOwnChatTag, CMJGame::kLeftChatTag, CMJGame::kTopChatTag, CMJGame::kRightChatTag}) {
+            auto* tip = dynamic_cast<ChatTip*>(table->getChildByTag(tag));
+            ASSERT_NE(tip, nullptr);
+            EXPECT_EQ(tip->isVisible(), tag == r.tag) << r.text << " " << tag;
+        }
+        if (r.tag) {
+            const std::string shown =
+                dynamic_cast<ChatTip*>(table->getChildByTag(r.tag))->getLabel()->getString();
+            const char* cut = std::strchr(r.text, '>');
+            std::string want = cut ? cut + 1 : r.text;
+            if (!want.empty() && want.back() == '\r') want.pop_back();
+            EXPECT_EQ(shown, want);
+        }
+    }
+}
+
+TEST_F(MJTableScene, DepositEvents) {
+    seat(0);
+    hall.addPlayer(testing_support::TableHall::kUserId, 0, "me", 100);
+    hall.addPlayer(7003, 3, "right", 300);
+    auto ownDeposit = [&] {
+        auto* n = dynamic_cast<NumberLabel*>(table->getChildByTag(CMJGame::kOwnDepositTag));
+        return n ? std::string(n->getDigits().begin(), n->getDigits().end()) : "-";
+    };
+    _tagUser_DepositEvent e{};
+    e.nUserID = testing_support::TableHall::kUserId;
+    e.nChairNO = 0;
+    e.nDeposit = 4321;
+    e.nEvent = 0;  // not to be applied
+    table->onUserDepositEvent(&e);
+    EXPECT_NE(ownDeposit(), "4321");
+    e.nEvent = 1;
+    table->setStatus(CMJGame::kHandRunning);
+    table->onUserDepositEvent(&e);
+    EXPECT_NE(ownDeposit(), "4321") << "the own bar keeps its deposit while a hand runs";
+    table->setStatus(CMJGame::kHandEnded);
+    e.nDeposit = 5000;
+    table->onUserDepositEvent(&e);
+    EXPECT_EQ(ownDeposit(), "5000");
+
+    e.nUserID = 7003;
+    e.nChairNO = 3;
+    e.nDeposit = 777;
+    table->onUserDepositEvent(&e);
+    auto* right = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(CMJGame::kRightPanelTag));
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(right->getDeposit(), nullptr);
+    EXPECT_EQ(std::string(right->getDeposit()->getDigits().begin(), right->getDeposit()->getDigits().end()),
+              "777");
 }
 
 TEST_F(MJTableScene, ClockArrowTravelsInTheDirectionOfPlay) {
