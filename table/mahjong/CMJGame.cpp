@@ -10,6 +10,7 @@
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
+#include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Log.h"
@@ -488,6 +489,44 @@ void CMJGame::GetHuMoviePosition(int drawIndex, float& x, float& y) {
         default:
             break;
     }
+}
+
+void CMJGame::OPE_MovePlayer() {
+    const float t = 0.5f;
+    if (engine::Node* p = panel(kLeftPanelTag)) p->runAction(engine::MoveBy::create(t, Point(-186, 0)));
+    if (engine::Node* p = panel(kRightPanelTag)) p->runAction(engine::MoveBy::create(t, Point(186, 0)));
+    if (engine::Node* p = panel(kOwnPanelTag)) p->runAction(engine::MoveBy::create(t, Point(0, -200)));
+    if (engine::Node* p = panel(kTopPanelTag)) {
+        const Visible v = visible();
+        const Size s = p->getContentSize();
+        p->runAction(engine::Sequence::create(std::vector<engine::FiniteTimeAction*>{
+            engine::MoveTo::create(t, Point(v.r - s.width, v.t - s.height)),
+            engine::CallFunc::create(this, callfunc_selector(CMJGame::moveplayerCallback))}));
+    }
+}
+
+void CMJGame::moveplayerCallback() {
+    if (engine::Node* p = panel(kOwnPanelTag)) p->setVisible(false);
+}
+
+void CMJGame::menuChargeCallback(engine::Ref*) {
+    removeAutoPlay();
+    AudioEngine::shareAudioEngine()->playPressEffect();
+}
+
+void CMJGame::OnEnterGameDXXW() {
+    BaseGame::OnEnterGameDXXW();
+    OPE_DXXW();
+}
+
+void CMJGame::onUserPosition(_tagUser_Position* record) {
+    BaseGame::onUserPosition(record);
+    OPE_UserPosition();
+}
+
+void CMJGame::OnStartSoloTable() {
+    BaseGame::OnStartSoloTable();
+    for (int chair = 0; chair < nChairCount; ++chair) updatePlayer(getPlayerTagByChair(chair), chair);
 }
 
 // --- seats

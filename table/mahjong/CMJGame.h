@@ -91,6 +91,18 @@ public:
     // Each panel placed by the layout of the current status.
     virtual void layoutPlayers();
     virtual void GetHuMoviePosition(int drawIndex, float& x, float& y);
+    // Slides the seat panels from the waiting to the playing layout at the start of a hand.
+    virtual void OPE_MovePlayer();
+    virtual void moveplayerCallback();
+    virtual void menuChargeCallback(engine::Ref* sender);
+
+    // --- entry
+    void OnEnterGameDXXW() override;
+    void onUserPosition(_tagUser_Position* record) override;
+    void OnStartSoloTable() override;
+    // Rebuild after re-entry, and after the own seat moved: the regional game's.
+    virtual void OPE_DXXW() {}
+    virtual void OPE_UserPosition() {}
 
     // --- before a hand: the start menu and the kick-off of a player who does not start
     virtual void createStart();

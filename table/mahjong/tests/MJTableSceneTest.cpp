@@ -183,6 +183,32 @@ TEST_F(MJTableScene, SeatPanelsWaitingAndPlayingLayouts) {
     }
 }
 
+TEST_F(MJTableScene, PanelsSlideToThePlayingLayout) {
+    seat(0);
+    const engine::Rect v = visibleRect();
+    const Point left = table->getChildByTag(CMJGame::kLeftPanelTag)->getPosition();
+    const Point right = table->getChildByTag(CMJGame::kRightPanelTag)->getPosition();
+    const engine::Size top = table->getChildByTag(CMJGame::kTopPanelTag)->getContentSize();
+    table->OPE_MovePlayer();
+    step(0.25f);
+    EXPECT_TRUE(table->getChildByTag(CMJGame::kOwnPanelTag)->isVisible());
+    step(0.25f);
+    step(0.0f);
+    // The side panels slide by 186 points; the top one goes to the top-right corner, and then the
+    // own panel is hidden.
+    const struct {
+        int tag;
+        Point at;
+    } rows[] = {{CMJGame::kLeftPanelTag, left + Point(-186, 0)},
+                {CMJGame::kRightPanelTag, right + Point(186, 0)},
+                {CMJGame::kTopPanelTag, Point(v.getMaxX() - top.width, v.getMaxY() - top.height)}};
+    for (const auto& r : rows) {
+        EXPECT_NEAR(table->getChildByTag(r.tag)->getPosition().x, r.at.x, 0.01) << r.tag;
+        EXPECT_NEAR(table->getChildByTag(r.tag)->getPosition().y, r.at.y, 0.01) << r.tag;
+    }
+    EXPECT_FALSE(table->getChildByTag(CMJGame::kOwnPanelTag)->isVisible());
+}
+
 TEST_F(MJTableScene, ChairsSeatsAndTags) {
     // Own chair 0 on four chairs: chair 1 sits left, 2 on top, 3 right.
     seat(0);
