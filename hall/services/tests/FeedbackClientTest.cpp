@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "hall/services/FeedbackClient.h"
+#include "hall/services/FeedbackMsgCache.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/HttpClient.h"
 #include "testing/StageTest.h"
+#include "testing/TempDir.h"
 #include "testing/services/FeedbackStandin.h"
 
 namespace {
@@ -254,6 +257,81 @@ TEST_F(FeedbackClientTest, TypesAddressesAndTags) {
     EXPECT_EQ(FeedbackClient::maskedForLog("&a=1&sign=abcdef&b=2"), "&a=1&sign=***&b=2");
     EXPECT_EQ(FeedbackClient::maskedForLog("&a=1&sign=abcdef"), "&a=1&sign=***");
     EXPECT_EQ(FeedbackClient::maskedForLog("&hardsign=x"), "&hardsign=x");
+}
+
+// The panel's list throttle between the client and the service: asks while an answer is awaited.
+TEST_F(FeedbackClientTest, FourListAsksBeforeAnyAnswerSendTwoRequests) {
+    FeedbackListThrottle throttle;
+    std::vector<bool> sent;
+    for (int i = 0; i < 4; ++i) {
+        const bool send = throttle.shouldSend();
+        sent.push_back(send);
+        if (send) client->obtainFeedbackMsgList();
+    }
+    EXPECT_EQ(sent, std::vector<bool>({true, false, false, true}));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(standin.requestCount(), 2u);
+    EXPECT_EQ(heard.events, std::vector<std::string>({"list ok", "list ok"}));
+    throttle.answered();
+    throttle.answered();
+    EXPECT_EQ(throttle.counter(), 0);
+    EXPECT_TRUE(throttle.shouldSend());  // after the answers the next ask sends at once
+}
+
+TEST(FeedbackListThrottleTest, AnswersNeverTakeTheCounterBelowZero) {
+    FeedbackListThrottle t;
+    t.answered();
+    EXPECT_EQ(t.counter(), 0);
+    EXPECT_TRUE(t.shouldSend());
+    EXPECT_FALSE(t.shouldSend());  // 1 left
+    t.answered();
+    EXPECT_EQ(t.counter(), 0);
+    EXPECT_TRUE(t.shouldSend());
+}
+
+class FeedbackCacheTest : public FeedbackClientTest {
+protected:
+    void SetUp() override {
+        FeedbackClientTest::SetUp();
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        savedWritable_ = files->getWritablePath();
+        files->setWritablePath(dir.path());
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setWritablePath(savedWritable_);
+        FeedbackClientTest::TearDown();
+    }
+    testing_support::TempDir dir;
+    std::string savedWritable_;
+};
+
+TEST_F(FeedbackCacheTest, ListAnswerCachedAndReloadedPerUser) {
+    EXPECT_TRUE(FeedbackMsgCache::load("77", "wifi-1").isNull());  // none yet
+    client->submitFeedbackMessage("first");
+    ASSERT_TRUE(settle());
+    standin.reply(77, "answer", 1800000000);
+    client->obtainFeedbackMsgList();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(heard.events.back(), "list ok");
+    ASSERT_TRUE(FeedbackMsgCache::save("77", "wifi-1", heard.data));
+    EXPECT_EQ(FeedbackMsgCache::fileName("77"), "feedbackmsg_77.json");
+
+    // A later run reads the same conversation back, plainly stored.
+    const Json::Value back = FeedbackMsgCache::load("77", "wifi-1");
+    EXPECT_EQ(back, heard.data);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]["message"].asString(), "first");
+    EXPECT_EQ(back[0]["reply"].asString(), "answer");
+    Json::Value onDisk;
+    ASSERT_TRUE(Json::Reader().parse(dir.read("feedbackmsg_77.json"), onDisk));
+    EXPECT_EQ(onDisk, heard.data);
+    EXPECT_TRUE(FeedbackMsgCache::load("78", "wifi-1").isNull());
+
+    // Unreadable or not a list: no conversation.
+    for (const char* text : {"not json", "{\"a\":1}", ""}) {
+        ASSERT_TRUE(dir.write("feedbackmsg_77.json", text));
+        EXPECT_TRUE(FeedbackMsgCache::load("77", "wifi-1").isNull()) << text;
+    }
 }
 
 }  // namespace
