@@ -17,6 +17,7 @@
 #include "hall/scenes/LoginLayer.h"
 #include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
+#include "hall/scenes/ResetPwdScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/RoomSceneShared.h"
 #include "hall/scenes/SignupScene.h"
@@ -291,9 +292,7 @@ void RoomScene::onLostPwdClicked(const char* name) {
     if (!versionCanGoHead()) return;
     hallCore_->logout();
     removeChildByTagIfAny(kLoginLayerTag);
-    // The password-reset scene comes with its own screen; until then the login layer opens again.
-    HC_LOGI("RoomScene: no password-reset scene for %s", name && *name ? "the typed name" : "an empty name");
-    createLoginLayer();
+    if (engine::Scene* reset = ResetPwdScene::scene(name)) engine::Director::getInstance()->pushScene(reset);
 }
 
 // ---- refused logins and sign-ups

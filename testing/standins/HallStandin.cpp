@@ -98,6 +98,18 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             }
             break;
         }
+        case 30141: {
+            StandinAccount* found = nullptr;
+            for (StandinAccount& a : accounts)
+                if (a.gbName == d.text("name")) found = &a;
+            if (!found) {
+                s.reply(r, 1000, std::string());
+            } else {
+                found->password = d.text("password");
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
         case 30011: {
             expect(d.integer("flags") == 0x800, d, "area flags");
             RecordBuilder b(16 + 108 * areas.size());

@@ -1,6 +1,7 @@
 #pragma once
 // A hall server for tests and for running the client locally: version check, the hall and download
 // server lists (the hall list is pushed as notice 80691), login (normal, quick sign-up, sign-up),
+// password reset (30141, the account's password replaced),
 // areas, rooms per area, user game info, heartbeat, and kick-offs and notices on demand. Requests are
 // decoded with the stand-ins' own tables and checked against the configured game and device.
 // Configure before start(), or through configure() while running.

@@ -21,6 +21,7 @@
 #include "hall/scenes/LoginLayer.h"
 #include "hall/scenes/MoneyBoxPlane.h"
 #include "hall/scenes/QuickSignupResultDialog.h"
+#include "hall/scenes/ResetPwdScene.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/SalaryDialog.h"
@@ -715,5 +716,78 @@ TEST_F(LobbySignIn, TheSalaryDialogCollectsTheWaitingAmountOnceItIsKnown) {
     step(0);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_NE(lobby(), nullptr);
+    expectNoProblems();
+}
+
+TEST_F(LobbySignIn, TheLostPasswordLinkResetsThePasswordAndTheLobbyLogsInWithIt) {
+    addAccount("tester", "secret99", 4242);
+    startHall();
+    saveAccount("tester", "secret99", 4242, true);
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(signedIn());
+    RoomScene* before = lobby();
+    before->onLostPwdClicked("tester");
+    step(0);
+    auto reset = [] {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        for (engine::Node* child : running ? running->getChildren() : std::vector<engine::Node*>())
+            if (auto* r = dynamic_cast<ResetPwdScene*>(child)) return r;
+        return static_cast<ResetPwdScene*>(nullptr);
+    };
+    auto sceneDialog = [&] {
+        auto* d =
+            reset() ? dynamic_cast<InfoDialog*>(reset()->getChildByTag(BaseScene::kDialogTag)) : nullptr;
+        return d && d->getTextLabel() ? d->getTextLabel()->getString() : std::string("(none)");
+    };
+    ASSERT_NE(reset(), nullptr);
+    EXPECT_EQ(reset()->getNameBox()->getText(), "tester");
+    const std::string nameLimit = SafeFormat::format(text("HLS_NAMELEN_LIMIT").c_str(), 4, 16);
+    const std::string passwordLimit = SafeFormat::format(text("HLS_PASSWORDLEN_LIMIT").c_str(), 6, 16);
+
+    // Refusals: shown in the scene's dialog, nothing sent.
+    const struct {
+        const char* name;
+        const char* password;
+        bool returnKey;
+        const std::string& shown;
+    } refusals[] = {
+        {"", "newpass88", false, nameLimit},        {"tes ter", "newpass88", false, nameLimit},
+        {"tester", "ab12c", true, passwordLimit},   {"tester", "ab12c", false, passwordLimit},
+        {"tester", "tester", false, passwordLimit},  // the password equal to the name
+    };
+    for (const auto& c : refusals) {
+        reset()->removeChildByTag(BaseScene::kDialogTag, true);
+        reset()->getNameBox()->setText(c.name);
+        reset()->getPasswordBox()->setText(c.password);
+        if (c.returnKey)
+            reset()->editBoxReturn(reset()->getPasswordBox());
+        else
+            reset()->menuSubmitCallback(nullptr);
+        EXPECT_EQ(sceneDialog(), c.shown) << c.name << " / " << c.password;
+    }
+    EXPECT_EQ(hallServer.count(30141), 0);
+
+    reset()->removeChildByTag(BaseScene::kDialogTag, true);
+    reset()->getNameBox()->setText("tester");
+    reset()->getPasswordBox()->setText("newpass88");
+    reset()->menuSubmitCallback(nullptr);
+    EXPECT_FALSE(hall->getFlags() & HallCore::kFlagPasswordReset);
+    ASSERT_TRUE(pump([&] { return sceneDialog() == text("HLS_RESET_PWD_SUCCEED"); })) << sceneDialog();
+    EXPECT_TRUE(hall->getFlags() & HallCore::kFlagPasswordReset);
+    ASSERT_EQ(hallServer.count(30141), 1);
+    EXPECT_EQ(hallServer.requestsWith(30141)[0].text("password"), "newpass88");
+
+    // The dialog's OK pops the scene; the lobby logs in with the new password.
+    auto* ok = dynamic_cast<InfoDialog*>(reset()->getChildByTag(BaseScene::kDialogTag));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(ok->getPositiveButton(), nullptr);
+    testing_support::TouchDriver::tap(ok->getPositiveButton()->convertToWorldSpace(engine::Point(10, 10)));
+    step(0);
+    step(0);
+    EXPECT_EQ(reset(), nullptr);
+    EXPECT_EQ(lobby(), before);
+    ASSERT_TRUE(pump([&] { return hallServer.count(30100) >= 2; }));
+    EXPECT_EQ(hallServer.requestsWith(30100).back().text("password"), "newpass88");
+    ASSERT_TRUE(signedIn());
     expectNoProblems();
 }
