@@ -24,6 +24,7 @@
 #include "table/framework/ChatTip.h"
 #include "table/framework/Response.h"
 #include "table/mahjong/ArrowAnimation.h"
+#include "table/mahjong/CMJCard.h"
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJGameData.h"
 #include "table/mahjong/CMJGameWinApp.h"
@@ -503,6 +504,51 @@ void CMJGame::OPE_MovePlayer() {
             engine::MoveTo::create(t, Point(v.r - s.width, v.t - s.height)),
             engine::CallFunc::create(this, callfunc_selector(CMJGame::moveplayerCallback))}));
     }
+}
+
+void CMJGame::OPE_ShowGameInfo(int show) {
+    engine::Node* silver = getChildByTag(kBaseSilverTag);
+    auto* number = dynamic_cast<NumberLabel*>(getChildByTag(kBaseSilverNumberTag));
+    engine::Node* liang = getChildByTag(kLiangTag);
+    if (!show) {
+        for (engine::Node* n :
+             {silver, static_cast<engine::Node*>(number), liang, getChildByTag(kJokerBoardTag)})
+            if (n) n->setVisible(false);
+        return;
+    }
+    if (!silver || !number || !liang) return;
+    CGameWinApp* app = GetGameWinApp();
+    CGameInfo* info = app ? app->GetGameInfo() : nullptr;
+    silver->setVisible(true);
+    number->setNumber(info ? info->GetBaseDeposit() : 0);
+    number->setVisible(true);
+    liang->setPosition(number->getPosition() + Point(number->getContentSize().width + 10, 4));
+    liang->setVisible(true);
+    CMJGameData* data = GetMJGameData();
+    if (!data || !data->IsFanJoker()) return;
+    const Visible v = visible();
+    silver->setAnchorPoint(Point(0, 1));
+    silver->setPosition(Point(v.c.x - 80, v.c.y + 60 + silver->getContentSize().height));
+    number->setPosition(silver->getPosition() + Point(silver->getContentSize().width + 10, -4));
+    liang->setPosition(number->getPosition() + Point(number->getContentSize().width + 10, 4));
+    engine::Node* board = getChildByTag(kJokerBoardTag);
+    if (!board) {
+        board = widget("middle13_base.png");
+        addChild(board, 2, kJokerBoardTag);
+    }
+    board->removeAllChildren();
+    // The picture index is the tile's own rule (the regional game's tile may answer differently).
+    int index = 0;
+    if (CMJCard* probe = CMJCard::createMJCardWithID(data->GetJokerID(), "hand_pgc_base.png"))
+        index = probe->GetResIndexByID(data->GetJokerID());
+    const std::string frame = "middle3_" + std::to_string(index) + ".png";
+    engine::Sprite* tile = widget(frame.c_str());
+    tile->setAnchorPoint(Point(0, 1));
+    tile->setPosition(Point(2, 63));
+    board->addChild(tile);
+    board->setAnchorPoint(Point(0, 1));
+    board->setPosition(Point(v.c.x - 10, v.c.y + 50));
+    board->setVisible(true);
 }
 
 void CMJGame::moveplayerCallback() {

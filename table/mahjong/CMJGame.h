@@ -93,6 +93,8 @@ public:
     virtual void GetHuMoviePosition(int drawIndex, float& x, float& y);
     // Slides the seat panels from the waiting to the playing layout at the start of a hand.
     virtual void OPE_MovePlayer();
+    // Shows (non-zero) or hides the base silver block, and the turned joker on its board.
+    virtual void OPE_ShowGameInfo(int show);
     virtual void moveplayerCallback();
     virtual void menuChargeCallback(engine::Ref* sender);
 

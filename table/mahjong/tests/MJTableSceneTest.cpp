@@ -14,6 +14,7 @@
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
 #include "platform/engine/art/Image.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
 #include "platform/engine/input/MenuItemToggle.h"
@@ -207,6 +208,46 @@ TEST_F(MJTableScene, PanelsSlideToThePlayingLayout) {
         EXPECT_NEAR(table->getChildByTag(r.tag)->getPosition().y, r.at.y, 0.01) << r.tag;
     }
     EXPECT_FALSE(table->getChildByTag(CMJGame::kOwnPanelTag)->isVisible());
+}
+
+TEST_F(MJTableScene, GameInfoWithAndWithoutATurnedJoker) {
+    seat(0);
+    data.start.nBaseDeposit = 250;
+    data.start.nFanID = -1;
+    table->OPE_ShowGameInfo(1);
+    auto* number = dynamic_cast<NumberLabel*>(table->getChildByTag(CMJGame::kBaseSilverNumberTag));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(std::string(number->getDigits().begin(), number->getDigits().end()), "250");
+    for (int tag : {CMJGame::kBaseSilverTag, CMJGame::kBaseSilverNumberTag, CMJGame::kLiangTag})
+        EXPECT_TRUE(table->getChildByTag(tag)->isVisible()) << tag;
+    EXPECT_EQ(table->getChildByTag(CMJGame::kJokerBoardTag), nullptr);
+
+    // A turned joker (tile 40, the fifth of the second suit's run): its picture on the board, once.
+    data.start.nFanID = 3;
+    data.start.nJokerID = 40;
+    table->OPE_ShowGameInfo(1);
+    table->OPE_ShowGameInfo(1);
+    engine::Node* board = table->getChildByTag(CMJGame::kJokerBoardTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isVisible());
+    ASSERT_EQ(board->getChildrenCount(), 1u);
+    auto* tile = dynamic_cast<engine::Sprite*>(board->getChildren().front());
+    ASSERT_NE(tile, nullptr);
+    engine::SpriteFrame* want = engine::SpriteFrameCache::getInstance()->spriteFrameByName("middle3_13.png");
+    ASSERT_NE(want, nullptr);
+    EXPECT_TRUE(tile->isFrameDisplayed(want));
+    EXPECT_EQ(tile->getPosition(), Point(2, 63));
+    const engine::Rect v = visibleRect();
+    EXPECT_EQ(board->getPosition(), Point(v.getMidX() - 10, v.getMidY() + 50));
+    engine::Node* silver = table->getChildByTag(CMJGame::kBaseSilverTag);
+    EXPECT_EQ(silver->getPosition(),
+              Point(v.getMidX() - 80, v.getMidY() + 60 + silver->getContentSize().height));
+    EXPECT_EQ(number->getPosition(), silver->getPosition() + Point(silver->getContentSize().width + 10, -4));
+
+    table->OPE_ShowGameInfo(0);
+    for (int tag : {CMJGame::kBaseSilverTag, CMJGame::kBaseSilverNumberTag, CMJGame::kLiangTag,
+                    CMJGame::kJokerBoardTag})
+        EXPECT_FALSE(table->getChildByTag(tag)->isVisible()) << tag;
 }
 
 TEST_F(MJTableScene, ChairsSeatsAndTags) {
