@@ -262,23 +262,16 @@ void RoomScene::onQuiteClick(engine::Ref*) {
 // ---- hooks of the later lobby features
 
 void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onMoreButtonClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onTaskClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onRanklistClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onPayClicked(engine::Ref*, unsigned int) {
     if (buttonClickable(kWaitShop)) HallInterface::openShop(this, kShopTag);
 }
-void RoomScene::onGameCenterClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onQuite(engine::Ref*) {}
-void RoomScene::onShareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {}
 void RoomScene::onCheckIn(engine::Ref*, unsigned int) {
     CheckInLayer::onLobbyButton(this);
 }
 void RoomScene::onPresent(engine::Ref*, unsigned int) {}
-void RoomScene::onSettingClicked(engine::Ref*, unsigned int) {}
 void RoomScene::getAnnouncement() {}
 void RoomScene::getPayActivity() {}
 void RoomScene::createAreaPanels() {}

@@ -15,6 +15,7 @@
 // starts it and is replayed once the user's game information has arrived. Menu actions, web
 // services, the back key and area mode are hooks of the same names that do nothing yet.
 
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -281,6 +282,19 @@ public:
     bool isQuitArmed() const { return quitArmed_; }
     // Area mode's way back from an area's rooms to the areas; nothing until area mode is built.
     void backtoAreasForArea();
+
+    // ---- menu actions
+    void hideMorePlanet();
+    void startGameCenter();
+    // Glitters the share button on the first lobby of a day until it is pressed ("lastopendate",
+    // "firstopen" in the user defaults).
+    void shareGlitterOnEntry();
+    void QRCodeBlingAnimation();
+    void HideQRCodeBlingAnimation();
+    // "%04d%02d%02d" of the broken-down fields as the C library gives them (years since 1900, month
+    // from 0, day of the month).
+    static std::string dayStamp(const std::tm& local);
+    static std::string todayStamp();
 
     // ---- hooks of the later lobby features (menus, web services, back key, area mode); empty
     void onHeaderClicked(engine::Ref* sender, unsigned int event);

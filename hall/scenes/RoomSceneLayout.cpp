@@ -395,6 +395,7 @@ void RoomScene::buildTopRow() {
                 addButton(Button::Share, "room_share_normal.png", "room_share_press.png",
                           control_selector(RoomScene::onShareClicked), kTouchPriority))
             place(b, leftSlot(1), 1, kShareButtonTag);
+        shareGlitterOnEntry();
         i = 2;
     }
     if (welfare) {

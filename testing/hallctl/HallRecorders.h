@@ -93,7 +93,9 @@ public:
     void onNotifyTakeSalaryFailed(const char* text) override {
         add(std::string("onNotifyTakeSalaryFailed(") + text + ")");
     }
-    engine::Layer* getSettingLayer() override { return nullptr; }
+    engine::Layer* getSettingLayer() override { return settingLayer; }
+    engine::Scene* getTaskScene() override { return taskScene; }
+    engine::Scene* getRankListScene() override { return rankListScene; }
     engine::Scene* getOfflineScene() override;
     const char* getPointLevel(int) override { return ""; }
     const char* getDepositLevel(int) override { return ""; }
@@ -107,6 +109,10 @@ public:
     engine::Scene* offlineScene = nullptr;
     // Returned by GetQuickStartRoomID.
     int quickStartRoomId = -1;
+    // Returned by getSettingLayer, getTaskScene and getRankListScene (not retained).
+    engine::Layer* settingLayer = nullptr;
+    engine::Scene* taskScene = nullptr;
+    engine::Scene* rankListScene = nullptr;
 };
 
 // The default recordHallEvent, for tests of the defaults.
