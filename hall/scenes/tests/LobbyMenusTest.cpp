@@ -129,6 +129,7 @@ TEST_F(LobbyMenus, TheSilenceToggleMutesAndRestoresTheSavedVolumes) {
     AudioEngine::setData.silenceMode = 1;
     lobby->onQuiteClick(nullptr);
     EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    AudioEngine::setData.silenceMode = 0;  // the settings record outlives the test
 }
 
 TEST_F(LobbyMenus, TheGamesScreensAndTheirHallEvents) {

@@ -493,6 +493,8 @@ TEST_F(Lobby, SignedInAgainstTheStandInsRoomsTheLobbyMatchesItsGoldenPicture) {
     // The package's configuration, the hall stand-ins' two rooms, a signed-in player with silver; the
     // labels measured with the font they are drawn with, as the desktop host measures them.
     ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    // A device whose share button was never pressed: its glitter shows.
+    engine::UserDefault::getInstance()->setStringForKey("lastopendate", "00000000");
     RoomScene* lobby = enter();
     ASSERT_NE(lobby, nullptr);
     ICore* core = ICore::sharedCore();
