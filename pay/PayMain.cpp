@@ -22,6 +22,7 @@
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/TouchDispatcher.h"
 #include "platform/engine/services/HttpClient.h"
+#include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/services/UrlEscape.h"
 
 namespace {
@@ -398,6 +399,8 @@ void PayMain::onExit() {
     if (auto* host = dynamic_cast<engine::Layer*>(getParent())) host->setKeypadEnabled(true);
     BaseMultiTabLayer::onExit();
     listener_ = nullptr;
+    // The shop scene pops itself on this (once, with its own back handling).
+    engine::NotificationCenter::getInstance()->postNotification("PayScene::goBack");
     pugePayMin();
 }
 

@@ -14,6 +14,7 @@
 #include "pay/BaseTab.h"
 #include "pay/MobilePayListener.h"
 #include "pay/PayMain.h"
+#include "pay/PayScene.h"
 #include "pay/PayTrades.h"
 #include "pay/QmrMobilePay.h"
 #include "pay/tests/PayTestSupport.h"
@@ -379,6 +380,61 @@ TEST_F(ShopFrame, GoldenPictureOfTheOpenShop) {
     ASSERT_NE(shop, nullptr);
     step(0.1f);
     picture("shop_open");
+}
+
+}  // namespace
+
+namespace {
+
+// The shop scene over two scenes: closing the shop returns to the scene right below it, once,
+// although both the shop's back handling and its leaving the stage ask for the pop.
+TEST_F(ShopFrame, TheShopScenePopsOnceWhenTheShopCloses) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* below = engine::Scene::create();
+    director->pushScene(below);
+    step(0);
+    engine::Scene* scene = PayScene::scene(2);
+    ASSERT_NE(scene, nullptr);
+    director->pushScene(scene);
+    step(0);
+    ASSERT_EQ(director->getRunningScene(), scene);
+    PayScene* layer = nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if ((layer = dynamic_cast<PayScene*>(child))) break;
+    ASSERT_NE(layer, nullptr);
+    layer->retain();  // looked at after its scene has gone
+    kept_.push_back(layer);
+    EXPECT_EQ(layer->getTabMask(), 2) << "VIP on, silver off in this configuration";
+    PayMain* shop = layer->getShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getTabCount(), 1u);
+    EXPECT_NE(shop->getVipPage(), nullptr) << "the VIP page is the only tab";
+    EXPECT_FALSE(layer->isKeypadEnabled()) << "the shop owns the back key";
+
+    shop->keyBackClicked();
+    step(0);
+    step(0);
+    EXPECT_TRUE(layer->hasPopped());
+    EXPECT_EQ(director->getRunningScene(), below);
+    EXPECT_EQ(director->getSceneCount(), 2u);
+}
+
+TEST_F(ShopFrame, TheShopSceneWaitsForEveryRequestButTheBalanceAndTheExchange) {
+    PayScene* layer = PayScene::create(1);
+    ASSERT_NE(layer, nullptr);
+    stage_->addChild(layer);
+    step(0);
+    for (int request : {4, 5}) {
+        layer->onRequestStart(request);
+        step(1.5f);
+        EXPECT_FALSE(layer->isUnexpectionLayerVisible()) << request;
+    }
+    layer->onRequestStart(10);
+    step(1.5f);
+    EXPECT_TRUE(layer->isUnexpectionLayerVisible());
+    layer->onRequestFinish(10);
+    step(0);
+    EXPECT_FALSE(layer->isUnexpectionLayerVisible());
 }
 
 }  // namespace
