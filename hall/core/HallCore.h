@@ -77,6 +77,13 @@ public:
     bool isOfflineChosen() const { return offline_; }
     void setOfflineChosen(bool offline) { offline_ = offline; }
     bool isRoomsLoaded() const { return roomsLoaded_; }
+    // The lobby's area mode: whether an area's rooms are shown and which area (0: none). Kept here so
+    // that a lobby made again (after the table) reopens the same area. The protocol's current area
+    // (getCurrentAreaId) stays the current room's.
+    bool isAreaRoomsShown() const { return areaRoomsShown_; }
+    void setAreaRoomsShown(bool shown) { areaRoomsShown_ = shown; }
+    int getShownAreaId() const { return shownAreaId_; }
+    void setShownAreaId(int id) { shownAreaId_ = id; }
     // The check-in state the start-up installed (null before); the controller owns it.
     ICheckIn* getCheckIn() const { return checkIn_.get(); }
     void setCheckIn(std::unique_ptr<ICheckIn> checkIn) { checkIn_ = std::move(checkIn); }
@@ -335,6 +342,8 @@ private:
     std::unique_ptr<ICheckIn> checkIn_;
     HallUpdateHooks updateHooks_;
     bool roomsLoaded_ = false;
+    bool areaRoomsShown_ = false;
+    int shownAreaId_ = 0;
     bool offline_ = false;
     int flags_ = 0;
     int memberPolls_ = 0;

@@ -217,6 +217,13 @@ TEST_F(HallRouting, PortsOfTheCurrentRoom) {
     EXPECT_EQ(hall->getRoomPort(), "");
     EXPECT_EQ(hall->getCurrentAreaId(), 0);
     EXPECT_EQ(hall->getCurrentRoomId(), 0);
+    // The lobby's shown area is its own: it leaves the protocol's current area (the room's) alone.
+    ASSERT_NE(hall->setCurrentRoomById(8), nullptr);
+    hall->setShownAreaId(5);
+    hall->setAreaRoomsShown(true);
+    EXPECT_EQ(hall->getCurrentAreaId(), 3);
+    EXPECT_EQ(hall->getShownAreaId(), 5);
+    EXPECT_TRUE(hall->isAreaRoomsShown());
 }
 
 // A port out of range after its offset ends in the connection error, not in a connect.
