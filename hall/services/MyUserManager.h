@@ -49,7 +49,6 @@ private:
 
     engine::plugin::UserPlugin* plugin2_ = nullptr;
     engine::plugin::UserPlugin* plugin3_ = nullptr;
-    void* spare_ = nullptr;
     engine::plugin::UserPlugin* plugin4_ = nullptr;
     MyUserActionResult* listener_ = nullptr;
 };
