@@ -215,6 +215,8 @@ public:
     void onQueryBackDepositSucceed(int safe) override;
     void onGetRndKeySucceed(int key) override;
     void onQuerySalaryDepositSucceed(int amount) override;
+    void onDepositLimitPositiveClick(int amount) override;
+    void onKeepDepositPositiveClick(int amount) override;
 
     // ---- sign-in
     void startLogin(bool signupDone);

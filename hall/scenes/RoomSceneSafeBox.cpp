@@ -52,6 +52,16 @@ void RoomScene::onGetRndKeySucceed(int key) {
     if (MoneyBoxPlane* box = getSafeBox()) box->moveDeposit(key);
 }
 
+// The hall's refusals of a move past the daily safebox limit or below the purse to keep: their OK
+// presets the open dialog's amount.
+void RoomScene::onDepositLimitPositiveClick(int amount) {
+    if (MoneyBoxPlane* box = getSafeBox()) box->updateEditDeposit(amount);
+}
+
+void RoomScene::onKeepDepositPositiveClick(int amount) {
+    if (MoneyBoxPlane* box = getSafeBox()) box->updateTransferDeposit(amount);
+}
+
 void RoomScene::onSalaryClicked(engine::Ref*, unsigned int) {
     AudioEngine::shareAudioEngine()->playPressEffect();
     if (morePanel_ && morePanel_->isVisible()) morePanel_->setVisible(false);

@@ -658,6 +658,11 @@ TEST_F(LobbySignIn, TheSafeboxTakesOutWithThePasswordAndSavesThroughTheHall) {
 
     lobby()->onSafeboxClicked(nullptr, 0);
     ASSERT_TRUE(pump([&] { return safeShown() == unit(3800); }));
+    // The OK of the daily-limit refusal presets at most the safe box; that of the purse to keep does not cap.
+    lobby()->onDepositLimitPositiveClick(9000);
+    EXPECT_EQ(box()->getAmountField()->getText(), "3800");
+    lobby()->onKeepDepositPositiveClick(9000);
+    EXPECT_EQ(box()->getAmountField()->getText(), "9000");
     box()->getAmountField()->setText("700");
     box()->sureSave(nullptr);
     ASSERT_TRUE(pump([&] { return box() == nullptr; }));
