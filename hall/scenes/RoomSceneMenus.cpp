@@ -1,5 +1,5 @@
 // The lobby's menu actions: the more panel, the game's task, rank-list and settings screens, the game
-// centre, the silence toggle and the share button's daily glitter.
+// centre, the silence toggle, the share dialog and the share button's daily glitter.
 
 #include <cstdio>
 #include <ctime>
@@ -11,6 +11,7 @@
 #include "hall/core/ICore.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/RoomSceneShared.h"
+#include "hall/services/ErweimaDialog.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CUnTouchedLayer.h"
 #include "hall/ui/JniUtils.h"
@@ -155,7 +156,10 @@ void RoomScene::onShareClicked(engine::Ref*, unsigned int) {
     HallInterface::recordHallEvent(22);
     pressSound();
     hideMorePlanet();
-    // The share dialog itself comes with the sharing service; the day is marked either way.
+    if (ErweimaDialog* dialog = ErweimaDialog::create()) {
+        dialog->setPosition(engine::Point(0, 0));
+        addChild(dialog, 90, kShareDialogTag);
+    }
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setStringForKey("lastopendate", todayStamp());
     store->setIntegerForKey("firstopen", 0);

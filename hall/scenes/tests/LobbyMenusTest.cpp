@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hall/scenes/RoomScene.h"
+#include "hall/services/ErweimaDialog.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CUnTouchedLayer.h"
 #include "platform/audio/SoundEngine.h"
@@ -92,6 +93,9 @@ TEST_F(LobbyMenus, TheShareButtonGlittersOnTheFirstLobbyOfADayUntilPressed) {
         game.calls.clear();
         lobby->onShareClicked(nullptr, 0);
         EXPECT_TRUE(recorded("recordHallEvent(22)"));
+        engine::Node* dialog = lobby->getChildByTag(RoomScene::kShareDialogTag);
+        ASSERT_NE(dynamic_cast<ErweimaDialog*>(dialog), nullptr);
+        EXPECT_EQ(dialog->getZOrder(), 90);
         EXPECT_EQ(lobby->getChildByTag(RoomScene::kShareGlitterTag), nullptr);
         EXPECT_EQ(store->getStringForKey("lastopendate", ""), RoomScene::todayStamp());
         EXPECT_EQ(store->getIntegerForKey("firstopen", -1), 0);
