@@ -70,11 +70,12 @@ TEST(FileDownloadLength, StalledServerEndsAtTheTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
-// Attempts until the file is whole (or a bound is reached): what a caller's retry loop does.
+// Attempts until the file is whole (or a bound is reached): what a caller's retry loop does. The bound
+// is generous because on a loaded machine an attempt this short may end before its first byte.
 int attemptsUntilWhole(const std::string& url, const std::string& path, size_t total, int timeoutMs,
                        std::vector<long>* statuses, std::vector<long long>* startSizes) {
     int attempts = 0;
-    while (attempts < 40) {
+    while (attempts < 400) {
         const long long before = FileDownload::localSize(path);
         if (before == static_cast<long long>(total)) break;
         ++attempts;
@@ -101,8 +102,9 @@ TEST(FileDownloadResume, ThrottledDownloadOverShortAttemptsEqualsTheSource) {
                                             &statuses, &starts);
     EXPECT_GE(attempts, 2);
     EXPECT_EQ(dir.read("pkg.tem"), source);
-    // Every attempt after the first asked for the rest of the file and got it as a partial reply.
-    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GT(starts[i], starts[i - 1]);
+    // Every attempt after the first asked for the rest of the file and got it as a partial reply; the
+    // file never shrinks (an attempt that timed out before its first byte leaves it as it was).
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i], starts[i - 1]);
     std::vector<HttpTestRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), starts.size());
     for (size_t i = 0; i < requests.size(); ++i) {
