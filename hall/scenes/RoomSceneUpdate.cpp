@@ -5,7 +5,6 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
-#include "hall/ui/JniUtils.h"
 #include "platform/engine/base/Log.h"
 
 namespace {
@@ -16,11 +15,16 @@ public:
     explicit LobbyUpdateListener(RoomScene* lobby) : lobby_(lobby) {}
     void LoadUpdateLayerFinished() override {}
     void OnCloseUpdateLayer() override { close(); }
+    // The error dialog takes the update dialog's place; its button, and a second back press within
+    // 3 s, end the application.
     void OnCloseLayerWithError(const char* text) override {
         HC_LOGI("RoomScene: update failed: %s", text ? text : "");
-        close();
+        RoomScene* lobby = lobby_;
+        if (lobby->IsExitDialogShow()) lobby->OnExitDialogShow();
+        close();  // may release this listener with the dialog
+        lobby->OnErrorDialogShow(text);
     }
-    void OnQuitGame() override { JniUtils_terminateProcess(); }
+    void OnQuitGame() override { lobby_->OnQuitGame(); }
 
 private:
     void close() { lobby_->removeChildByTag(RoomScene::kUpdateDialogTag); }

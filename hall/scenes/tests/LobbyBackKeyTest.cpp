@@ -8,6 +8,7 @@
 
 #include "hall/scenes/LoginInfoDialog.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/services/CUpdateLayer.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CUnTouchedLayer.h"
 #include "platform/audio/SoundEngine.h"
@@ -224,4 +225,23 @@ TEST_F(LobbyBack, TheJavaSidesSoundSwitchStoresSilenceAndRestoresTheSavedVolumes
     EXPECT_FLOAT_EQ(sound.getEffectsVolume(), 0.25f);
     EXPECT_EQ(store->getIntegerForKey("silence_mode", -1), 0);
     EXPECT_EQ(AudioEngine::setData.silenceMode, 0);
+}
+
+TEST_F(LobbyBack, AFailedUpdateLeavesTheErrorDialogInItsPlace) {
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    lobby->OnExitDialogShow();
+    lobby->gotoShowUpdateInfo();
+    engine::Node* dialog = lobby->getChildByTag(RoomScene::kUpdateDialogTag);
+    ASSERT_NE(dialog, nullptr);
+    auto* listener = dynamic_cast<UpdateLayerListener*>(dialog->getUserObject());
+    ASSERT_NE(listener, nullptr);
+    listener->OnCloseLayerWithError("no package");
+    EXPECT_FALSE(lobby->IsUpdateLayerShow());
+    EXPECT_FALSE(lobby->IsExitDialogShow());
+    EXPECT_EQ(dialogText(lobby, RoomScene::kErrorDialogTag), "no package");
+    // The back key now arms the quit instead of opening the exit dialog.
+    lobby->keyBackClicked();
+    EXPECT_TRUE(lobby->isQuitArmed());
+    EXPECT_FALSE(lobby->IsExitDialogShow());
 }
