@@ -1,5 +1,7 @@
 // The lobby's back key, the exit dialog and the error dialog that ends the application.
 
+#include <algorithm>
+
 #include "hall/scenes/LoginInfoDialog.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/scenes/RoomSceneShared.h"
@@ -76,7 +78,9 @@ void RoomScene::OnExitDialogShow() {
         text("HLS_EXIT_CONTENT"), GameExitListener::create(this), GameContinueListener::create(this),
         text("HLS_EXIT_EXITBTN_TITLE"), text("HLS_EXIT_CONTINUEBTN_TITLE"));
     if (!dialog) return;
-    addChild(dialog, kTopDialogZ, kExitDialogTag);
+    // Over the update dialog when it is open (it sits above the lobby's other dialogs).
+    engine::Node* update = getChildByTag(kUpdateDialogTag);
+    addChild(dialog, update ? std::max(kTopDialogZ, update->getZOrder() + 1) : kTopDialogZ, kExitDialogTag);
     HC_LOGI("RoomScene: exit dialog shown");
 }
 

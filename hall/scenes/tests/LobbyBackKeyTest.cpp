@@ -245,3 +245,17 @@ TEST_F(LobbyBack, AFailedUpdateLeavesTheErrorDialogInItsPlace) {
     EXPECT_TRUE(lobby->isQuitArmed());
     EXPECT_FALSE(lobby->IsExitDialogShow());
 }
+
+TEST_F(LobbyBack, LeavingFromTheUpdateDialogShowsTheExitDialogAboveIt) {
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    lobby->gotoShowUpdateInfo();
+    engine::Node* update = lobby->getChildByTag(RoomScene::kUpdateDialogTag);
+    ASSERT_NE(update, nullptr);
+    auto* listener = dynamic_cast<UpdateLayerListener*>(update->getUserObject());
+    ASSERT_NE(listener, nullptr);
+    listener->OnQuitGame();
+    engine::Node* exit = lobby->getChildByTag(RoomScene::kExitDialogTag);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_GT(exit->getZOrder(), update->getZOrder());
+}
