@@ -12,8 +12,10 @@
 // any (typed in the login layer, just created or reset, the launcher's hand-over once per lobby, the
 // hand-over inside the device once per process, the saved accounts), and with a quick sign-up on a
 // device with no saved account. A button that needs a signed-in player and is pressed before sign-in
-// starts it and is replayed once the user's game information has arrived. Menu actions, web
-// services, the back key and area mode are hooks of the same names that do nothing yet.
+// starts it and is replayed once the user's game information has arrived. The back key closes its
+// panels one by one and then offers to leave (RoomSceneBackKey.cpp); the menu actions are in
+// RoomSceneMenus.cpp. The web services, the activity button and area mode's screens are hooks of the
+// same names that do nothing yet.
 
 #include <ctime>
 #include <map>
