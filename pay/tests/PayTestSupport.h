@@ -24,6 +24,7 @@
 #include "platform/engine/services/UserDefault.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
+#include "testing/http/FormText.h"
 #include "testing/pay/PayProxyStandin.h"
 
 namespace pay_test {
@@ -102,7 +103,7 @@ public:
         return answer_.c_str();
     }
     const char* MD5(const char* text) override {
-        md5Answer_ = testing_support::payMd5Hex(text);
+        md5Answer_ = testing_support::md5Hex(text);
         return md5Answer_.c_str();
     }
     int getFirstPayActId() override { return firstPayActId; }

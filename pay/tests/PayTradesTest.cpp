@@ -258,7 +258,7 @@ TEST_F(PayTradesTest, AlipayParametersInTheirOrderWithEscapedValues) {
     EXPECT_EQ(v.params["user_id"], "9001");
     EXPECT_EQ(v.params["exchange_id"], "12");
     EXPECT_EQ(v.params["way_version_no"], "1.1");
-    EXPECT_EQ(v.params["nonce_str"], testing_support::payMd5Hex("hard-01" + std::to_string(now_)));
+    EXPECT_EQ(v.params["nonce_str"], testing_support::md5Hex("hard-01" + std::to_string(now_)));
     // The device's Java side was asked for the canonical text of the whole address.
     ASSERT_EQ(device_.canonicalAsked.size(), 1u);
     EXPECT_EQ(device_.canonicalAsked[0].rfind(proxy_.baseUrl() + "thirdpay/createtrade.aspx?op=", 0), 0u);
@@ -717,7 +717,7 @@ TEST_F(PayTradesTest, PasswordsNeverReachTheLog) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
         EXPECT_EQ(line.find("cardpass77"), std::string::npos) << line;
-        EXPECT_EQ(line.find(testing_support::payMd5Hex("cardpass77")), std::string::npos) << line;
+        EXPECT_EQ(line.find(testing_support::md5Hex("cardpass77")), std::string::npos) << line;
         EXPECT_EQ(line.find(pay_test::testSignKey()), std::string::npos) << line;
     }
 }

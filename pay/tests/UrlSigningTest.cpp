@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_support::payMd5Hex;
+using testing_support::md5Hex;
 
 TEST(UrlGenerator, ParameterTexts) {
     struct Case {
@@ -82,17 +82,17 @@ TEST(Split, KeepsEmptyPieces) {
 TEST(EncriptyUrl, SignsNonEmptyEntriesInKeyOrderWithTheKey) {
     const std::string key = pay_test::testSignKey();
     SignMap map{{"c", "3"}, {"B", ""}, {"a", "1"}};
-    EXPECT_EQ(encriptyUrlWithKey(map, key), payMd5Hex(payMd5Hex("a=1&c=3" + key)));
+    EXPECT_EQ(encriptyUrlWithKey(map, key), md5Hex(md5Hex("a=1&c=3" + key)));
     SignMap empty;
-    EXPECT_EQ(encriptyUrlWithKey(empty, key), payMd5Hex(payMd5Hex(key)));
+    EXPECT_EQ(encriptyUrlWithKey(empty, key), md5Hex(md5Hex(key)));
     // Raw values: nothing is escaped before signing.
     SignMap raw{{"through_data", "{\"ExchangeId\":5}"}, {"User_id", "9"}};
     EXPECT_EQ(encriptyUrlWithKey(raw, key),
-              payMd5Hex(payMd5Hex("through_data={\"ExchangeId\":5}&User_id=9" + key)));
+              md5Hex(md5Hex("through_data={\"ExchangeId\":5}&User_id=9" + key)));
 }
 
 TEST(Digests, NonceAndHexAgreeWithOpenSsl) {
-    EXPECT_EQ(encriptyNonceStr("hard-01", "1766750400"), payMd5Hex("hard-011766750400"));
+    EXPECT_EQ(encriptyNonceStr("hard-01", "1766750400"), md5Hex("hard-011766750400"));
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     const unsigned char digest[16] = {0x00, 0x01, 0xab, 0xcd, 0xef, 0x10, 0x20, 0x30,
                                       0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xa0, 0xff};

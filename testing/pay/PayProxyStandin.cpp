@@ -1,4 +1,5 @@
 #include "testing/pay/PayProxyStandin.h"
+#include "testing/http/FormText.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -121,38 +122,6 @@ std::string failure(const std::string& message) {
 }
 
 }  // namespace
-
-std::string payMd5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < n; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
-}
-
-std::string payPercentDecode(const std::string& text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 std::string payCanonicalText(const std::string& addressWithQuery) {
     size_t q = addressWithQuery.find('?');
@@ -282,7 +251,7 @@ void PayProxyStandin::checkNonce(PayProxyVerdict& v) const {
         v.problem = "nonce missing or not 32 lower-case hex digits";
         return;
     }
-    if (nonceTime_ >= 0 && it->second != payMd5Hex(nonceDevice_ + std::to_string(nonceTime_))) {
+    if (nonceTime_ >= 0 && it->second != md5Hex(nonceDevice_ + std::to_string(nonceTime_))) {
         v.problem = "nonce is not the MD5 of device id and time";
     }
 }
@@ -296,7 +265,7 @@ void PayProxyStandin::checkJavaSigned(PayProxyVerdict& v) const {
     }
     std::string sign = v.query.substr(at + 6);
     std::string signedText = v.query.substr(0, at);
-    std::string expect = payMd5Hex(payMd5Hex(payCanonicalText("?" + signedText) + signKey_));
+    std::string expect = md5Hex(md5Hex(payCanonicalText("?" + signedText) + signKey_));
     v.signatureOk = sign == expect;
     if (!v.signatureOk) v.problem = "bad sign";
 }
@@ -306,7 +275,7 @@ void PayProxyStandin::checkLocalSigned(PayProxyVerdict& v) const {
     std::vector<std::pair<std::string, std::string>> list;
     std::string sign;
     for (const Piece& p : pieces(v.query)) {
-        std::string value = payPercentDecode(p.value);
+        std::string value = percentDecode(p.value);
         if (p.name == "sign") {
             sign = value;
             continue;
@@ -322,7 +291,7 @@ void PayProxyStandin::checkLocalSigned(PayProxyVerdict& v) const {
         if (!text.empty()) text += '&';
         text += e.first + "=" + e.second;
     }
-    v.signatureOk = !sign.empty() && sign == payMd5Hex(payMd5Hex(text + signKey_));
+    v.signatureOk = !sign.empty() && sign == md5Hex(md5Hex(text + signKey_));
     if (!v.signatureOk) v.problem = "bad sign";
 }
 
@@ -334,9 +303,9 @@ HttpTestReply PayProxyStandin::handle(const HttpTestRequest& request) {
     v.query = request.method == "POST" ? request.body
                                        : (q == std::string::npos ? "" : request.target.substr(q + 1));
     for (const Piece& p : pieces(v.query)) {
-        std::string name = payPercentDecode(p.name);
+        std::string name = percentDecode(p.name);
         if (!v.params.count(name)) v.order.push_back(name);
-        v.params[name] = payPercentDecode(p.value);
+        v.params[name] = percentDecode(p.value);
     }
     v.scheme = "none";
 
@@ -384,7 +353,7 @@ HttpTestReply PayProxyStandin::handle(const HttpTestRequest& request) {
         }
     } else if (v.path == kGameCard || v.path == kBrandCard) {
         if (v.params["verify_code_key"] != verifyCodeKey()) v.problem = "unknown verify code key";
-        if (!cardPassword_.empty() && v.params["card_pwd"] != payMd5Hex(cardPassword_))
+        if (!cardPassword_.empty() && v.params["card_pwd"] != md5Hex(cardPassword_))
             v.problem = "card password";
         reply.body = !v.problem.empty() ? failure(v.problem)
                                         : (scripted != replies_.end()
@@ -398,7 +367,7 @@ HttpTestReply PayProxyStandin::handle(const HttpTestRequest& request) {
         reply.body = "{\"data\":{\"result_code\":1}}";
     } else if (v.path == kFirstPay) {
         v.scheme = "first-pay";
-        std::string expect = payMd5Hex(v.params["ActId"] + "|" + v.params["UserId"] + "|" + v.params["Time"]);
+        std::string expect = md5Hex(v.params["ActId"] + "|" + v.params["UserId"] + "|" + v.params["Time"]);
         v.signatureOk = v.params["Key"] == expect;
         if (!v.signatureOk) v.problem = "bad key";
         reply.body = !v.problem.empty() ? "{\"Successed\":false,\"Message\":\"bad key\",\"Data\":[]}"

@@ -80,9 +80,5 @@ private:
 // the pieces after the "?" whose value is not empty, as sent (still escaped), ordered by name
 // without regard to letter case, joined by "&". The test's Java side and the stand-in share it.
 std::string payCanonicalText(const std::string& addressWithQuery);
-// Lower-case hex MD5 (OpenSSL).
-std::string payMd5Hex(const std::string& text);
-// Percent-decoding of one query piece ("+" stays "+").
-std::string payPercentDecode(const std::string& text);
 
 }  // namespace testing_support

@@ -1,8 +1,9 @@
 #include "testing/services/CheckInStandin.h"
 
+#include "testing/http/FormText.h"
+
 #include <json/json.h>
 
-#include <openssl/evp.h>
 
 #include <cctype>
 #include <cstdio>
@@ -20,40 +21,6 @@ bool allDigits(const std::string& s) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     }
     return true;
-}
-
-// Lower-case hex MD5 by OpenSSL, the oracle of the request key.
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
-    std::string out;
-    char hex[3];
-    for (unsigned int i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        out += hex;
-    }
-    return out;
-}
-
-// "%XY" back to its byte; "+" stays "+" (the client escapes a space as "%20").
-std::string percentDecode(const std::string& text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::string compact(const Json::Value& v) {

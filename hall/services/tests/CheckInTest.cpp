@@ -17,6 +17,7 @@
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/hallctl/HallCoreFixture.h"
+#include "testing/http/FormText.h"
 #include "testing/pay/PayProxyStandin.h"
 #include "testing/services/CheckInStandin.h"
 
@@ -203,7 +204,7 @@ TEST_F(CheckInTest, StatusTextKeysHaveTextsInThePackageTable) {
 
 TEST_F(CheckInTest, AddressesCarryEveryValueEscapedInOrderWithTheirKey) {
     const std::time_t t = 1800000123;
-    EXPECT_EQ(CheckIn::requestKey(31, 7, t), testing_support::payMd5Hex("31|7|1800000123000"));
+    EXPECT_EQ(CheckIn::requestKey(31, 7, t), testing_support::md5Hex("31|7|1800000123000"));
     EXPECT_TRUE(CheckIn::genCheckInUrl(3, values, t).empty());
     EXPECT_TRUE(CheckIn::genCheckInUrl(0, values, t).empty());
     EXPECT_EQ(CheckIn::genCheckInUrl(1, values, t).rfind(values.baseUrl + "checkin/GetCheckInByPeriod?", 0),

@@ -1,0 +1,15 @@
+#pragma once
+// The HTTP stand-ins' own reading of what the client sends: MD5 signatures by OpenSSL and
+// percent-decoded query and form values. Independent of the client's escaping and signing code.
+
+#include <string>
+
+namespace testing_support {
+
+// Lower-case hex MD5 of the bytes (OpenSSL), the oracle of every request signature.
+std::string md5Hex(const std::string& text);
+// "%XY" back to its byte; "+" stays "+" (the client escapes a space as "%20"); a broken escape is kept
+// as it stands.
+std::string percentDecode(const std::string& text);
+
+}  // namespace testing_support
