@@ -4,7 +4,6 @@
 
 #include <json/json.h>
 
-
 #include <cctype>
 #include <cstdio>
 
