@@ -18,6 +18,22 @@ class CMJClock;
 class CMJGameData;
 class CMJPlayerPlane;
 
+namespace engine {
+class Event;
+class Touch;
+}  // namespace engine
+
+// The voices of a player's actions; the second of each pair is the other voice of the action.
+enum ACTION_SOUND_FLAG {
+    MJ_SOUND_PENG = 0,
+    MJ_SOUND_GANG = 2,     // a kong on the own turn
+    MJ_SOUND_MN_GANG = 4,  // a kong of a discard
+    MJ_SOUND_AN_GANG = 6,
+    MJ_SOUND_CHI = 8,
+    MJ_SOUND_HU = 10,
+    MJ_SOUND_HUA = 12,
+};
+
 class CMJGame : public BaseGame, public IMJGame {
 public:
     // Children by tag (the scene's; the bar's own tags are BaseGame's).
@@ -174,7 +190,6 @@ public:
 
     // --- what the dispatcher tells the table (the hand's records come with the hand flow)
     void RSP_StartGame() override;
-    void AskRandomTableOk() override {}
     void RSP_CardsThrow(_tagTHROW_OK*) override {}
     void RSP_CardsCatch(_tagCARD_CAUGHT*) override {}
     void RSP_CardsHua(_tagCARD_CAUGHT*) override {}
@@ -184,9 +199,7 @@ public:
     void RSP_CardsHu() override {}
     void RSP_CardOperateWait(unsigned int) override {}
     void RSP_GetTableInfoFailed() override {}
-    void NTF_StartGame(_tagSTART_GAME*) override {}
     void NTF_MSG(_tagSYSMSG*) override {}
-    void NTF_WaitArrageTable() override {}
     void NTF_PlayerEnter(_tagSOLO_PLAYER* player) override;
     void NTF_PlayerAbort(_tagGAME_ABORT* record) override;
     void NTF_CardsThrow(_tagCARDS_THROW*) override {}
@@ -199,6 +212,136 @@ public:
     void NTF_PreGangOK(_tagPREGANG_OK*) override {}
     void NTF_CardGang(int, _tagCOMB_CARD*) override {}
     void NTF_CardHua(_tagHUA_CARD*) override {}
+
+    // ===== hand flow (CMJGameFlow.cpp, the clock's zero and auto-play in CMJGameClock.cpp) =====
+    // Every operation is virtual: the regional game replaces or fills any of them.
+    // Tags of the hand flow's widgets.
+    enum {
+        kBackgroundTag = 20,
+        kBackLightTag = 21,
+        kHuItemTag = 28,      // in kClaimMenuTag
+        kGuoItemTag = 29,     // in kClaimMenuTag
+        kPengItemTag = 30,    // in kClaimMenuTag
+        kGangItemTag = 31,    // 31-33 in kClaimMenuTag
+        kChiItemTag = 34,     // 34-36 in kClaimMenuTag
+        kChargeItemTag = 26,  // in kChargeMenuTag
+        kWaitTableTag = 58,
+        kDiceTag = 72,  // 72-75
+        kJokerFlashTag = 76,
+    };
+    static constexpr float kDiceSeconds = 1.0f;
+    static constexpr float kDealStepSeconds = 0.5f;
+    static constexpr float kChangeRestSeconds = 3.0f;
+    static constexpr float kClaimRowY = 212;  // above the visible bottom
+    static constexpr float kClaimRowGap = 36;
+
+    // --- building
+    void createBase() override;
+    void onEnterGameOk() override;
+    virtual void FL_SetFlower();
+    virtual void menuPeiCallback(engine::Ref* sender);
+    virtual void ShowWaitArrangeTable();
+    virtual void HideWaitArrangeTable();
+    void AskRandomTableOk() override;
+    void NTF_StartGame(_tagSTART_GAME* record) override;
+    void NTF_WaitArrageTable() override;
+
+    // --- sounds: plain effects here, the players' voices are the regional game's
+    virtual void MJ_PlayGameSound(const char* name);
+    virtual void MJ_PlaySoundByID(int, int) {}
+    virtual void MJ_PlaySoundByAction(int, const char*) {}
+    // The voice name of an action flag, null for none.
+    virtual const char* MJ_GetActionByFlag(ACTION_SOUND_FLAG flag);
+
+    // --- the start of a hand: the regional game calls OPE_MarkGameStart, OPE_InitData,
+    // cancleKickoff, HideWaitArrangeTable, darkMenu, OPE_MovePlayer, OPE_InitMJ, OPE_ThrowDice;
+    // dice, deal and the first turn then run on timers.
+    virtual void OPE_InitData() {}
+    virtual void OPE_InitMJ();
+    virtual void OPE_ThrowDice();
+    virtual void createDiceAnimation();
+    virtual void throwdiceonceCallback();
+    virtual void throwdicetwiceCallback();
+    void selThrowDiceAgain(float dt);
+    void selThrowDiceOK(float dt);
+    // Removes dice 72 .. 72 + 2 x pairs - 1.
+    virtual void ClearDiceAnimation(int pairs);
+    virtual void OPE_DealCard();
+    void selDealCard(float dt);
+    void selDealCardOK(float dt);
+    virtual void OPE_ShowFlower() {}
+    virtual void OPE_StartPlay();
+    virtual void OPE_SetHGPCG();
+    virtual void OnSort();
+
+    // --- the own turn
+    void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    // A dragged tile let go: thrown when dropped above the own hand on the own turn. False when no
+    // tile was dragged.
+    virtual bool touchDragCardEnded(engine::Touch* touch);
+    virtual int OPE_ThrowOneCard(int tile);
+    virtual int OPE_HuaOneCard(int tile);
+    virtual int OPE_CatchOneCard();
+    virtual void OPE_OtherJudgeSelf() {}
+    virtual void OPE_JudgeGangSelf();
+    virtual void OPE_JudgeZiMoHuSelf(unsigned long flags);
+    void OPE_FlashJoker() override;
+    virtual void ShowJokerAnimation(float x, float y);
+    virtual void flashjokerCallback();
+
+    // --- claims: the buttons and what they send
+    // value 1 shows kind's button(s), 0 hides them; other values change the button only.
+    virtual void OPE_EnableOperate(int kind, int value);
+    void OPE_EnableHGPCG(int value) override;
+    virtual void OPE_ShowHGPCG();
+    virtual void OPE_CancelPGC();
+    virtual void menuHuCallback(engine::Ref* sender);
+    virtual void menuGuoCallback(engine::Ref* sender);
+    virtual void menuPengCallback(engine::Ref* sender);
+    virtual void menuGangCallback(engine::Ref* sender);
+    virtual void menuChiCallback(engine::Ref* sender);
+    virtual void OnPeng();
+    virtual void OnMngang();
+    virtual int OPE_PengOneCard();
+    virtual int OPE_ChiOneCard(int option);
+    virtual int OPE_MnGang();
+    virtual int OPE_PnGang(int tile);
+    virtual int OPE_AnGang(int tile);
+    virtual void OPE_HuCard();
+
+    // --- requests: each fills its record after the table head and answers the sender's answer
+    // (a waiting sender answers 1 when another reply is awaited and nothing was sent).
+    virtual int REQ_ThrowCard(int tile);
+    virtual int REQ_CatchCard();
+    virtual int REQ_GuoCard();
+    virtual int REQ_HuaCard(int tile);
+    virtual int REQ_PrePengCard();
+    virtual int REQ_PengCard();
+    virtual int REQ_PreMnGangCard();
+    virtual int REQ_MnGangCard(_tagCOMB_CARD* comb);
+    virtual int REQ_PrePnGangCard(int* ids);
+    virtual int REQ_PnGangCard(int* ids, _tagCOMB_CARD* comb);
+    virtual int REQ_AnGangCard(int tile, _tagCOMB_CARD* comb);
+    virtual int REQ_PreChiCard();
+    virtual int REQ_ChiCard(int* ids);
+    virtual int REQ_ZiMoHu();
+    virtual int REQ_FangChongHu();
+
+    // --- the shop over the table (BaseGame's top-up entry)
+    void onStartupSkyPay() override;
+
+    // --- read access for the regional game and tests
+    _tagMJ_PGCH& claim(int kind) { return claims[kind >= 0 && kind < 9 ? kind : 0]; }
+    engine::Node* claimItem(int tag);
+    int getThrowCardID() const { return nThrowCardID; }
+    int getChiOption() const { return nChiOption; }
+    bool isDealing() const { return bDealing; }
+    int getAutoPlayCount() const { return nAutoPlayCount; }
+    int getMyFlowerCount() const { return nMyFlowerCount; }
+    const _tagCOMB_CARD& getLastComb() const { return lastComb; }
+    int isOperationPending() const { return bOperationPending; }
+    void setOperationPending(int pending) { bOperationPending = pending; }
+    // ===== end of the hand flow =====
 
     CMJCardManager* getCardManager() const { return pCardManager; }
     int getChairCount() const { return nChairCount; }
