@@ -242,6 +242,13 @@ engine::Layer* HallInterface::openShop(engine::Layer* host, int tag, MobilePayLi
     return shop;
 }
 
+engine::Layer* HallInterface::createShop(int userId, int gameBouts, MobilePayListener* listener, int tabMask,
+                                         int initialTab) {
+    GameConfig& config = GameData::sharedGameData()->getConfig();
+    return QmrMobilePay::sharedQmrMobilePay()->payLayer(userId, gameBouts, config.getAppClientId(), listener,
+                                                        tabMask, initialTab);
+}
+
 IUserGameInfo* HallInterface::getUserGameInfo() {
     return HallCore::sharedHallCore()->getUserGameInfo();
 }

@@ -41,6 +41,10 @@ public:
     // given tag, touch priority -138; the host's back key stays off until the shop leaves. The
     // listener hears the shop's results (a quiet one when null). Null when the shop cannot open.
     static engine::Layer* openShop(engine::Layer* host, int tag, MobilePayListener* listener = nullptr);
+    // The shop for a game table, not yet added anywhere (the table places it): pay's payLayer with the
+    // configured client id. Null when the shop cannot open.
+    static engine::Layer* createShop(int userId, int gameBouts, MobilePayListener* listener, int tabMask,
+                                     int initialTab);
     static void loadAnalyticsPlugin();
     static void pugePurchase();
     static void logEvent(const char* name, const std::map<std::string, std::string>* params);

@@ -217,6 +217,14 @@ public:
     engine::SpriteBatchNode* getBatch() const { return m_pBatch; }
     int getWallRemaining() const { return m_nWallRemaining; }
     int getRaisedIndex() const { return m_nRaisedIndex; }
+    // The tile the own player drags, or null; a variant's drag sets it, the scene clears it after a
+    // throw by drag (the hand is not redrawn).
+    CMJCard* getDragCard() const { return m_pDragCard; }
+    void setDragCard(CMJCard* card) { m_pDragCard = card; }
+    void clearDragCard() {
+        m_pDragCard = nullptr;
+        m_nRaisedIndex = -1;
+    }
 
 protected:
     static bool validSeat(int seat) { return seat >= 0 && seat < kSeats; }

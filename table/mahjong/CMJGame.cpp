@@ -349,6 +349,7 @@ void CMJGame::createMyPlayerInfo() {
         count->setNumber(0);
         addChild(count, 2, kOwnFlowerCountTag);
     }
+    createChargeMenu();
 }
 
 void CMJGame::createStartIcon() {
@@ -393,6 +394,7 @@ void CMJGame::createButton() {
     right->setAnchorPoint(Point(1, 0));
     right->setPosition(Point(v.r, v.b + 162));
     for (engine::Sprite* s : {left, middle, right}) s->setVisible(false);
+    createClaimMenu();
     addChild(left, 7, kClaimStripLeftTag);
     addChild(middle, 7, kClaimStripMiddleTag);
     addChild(right, 7, kClaimStripRightTag);
@@ -855,10 +857,6 @@ void CMJGame::OPE_FinishAutoTimer() {
     nAutoTimerCount2 = 0;
 }
 
-void CMJGame::OPE_GameClockZero(engine::Ref*) {}
-
-void CMJGame::opeAutoPlay(engine::Ref*) {}
-
 // --- before a hand
 
 void CMJGame::createStart() {
@@ -870,7 +868,7 @@ void CMJGame::createStart() {
     } items[] = {
         {"game_change.png", "game_changelight.png", "game_changedark.png", &CMJGame::menuChangeCallback,
          kChangeItemTag},
-        {"game_pei.png", "game_peilight.png", "game_peidark.png", &CMJGame::menuChangeCallback, kPeiItemTag},
+        {"game_pei.png", "game_peilight.png", "game_peidark.png", &CMJGame::menuPeiCallback, kPeiItemTag},
         {"game_start.png", "game_startlight.png", nullptr, &CMJGame::menuStartCallback, kStartItemTag},
     };
     std::vector<engine::MenuItem*> made;

@@ -8,6 +8,8 @@
 // (0 left, 2 top, 4 right, 6 own seat; the odd ones lie between). Every widget is a child of the scene
 // by its tag. Main thread only.
 
+#include <functional>
+
 #include "table/framework/BaseGame.h"
 #include "table/mahjong/CMJCardManager.h"
 #include "table/mahjong/IMJGame.h"
@@ -15,6 +17,7 @@
 
 class CMJCardManager;
 class CMJClock;
+class CMJGameConnect;
 class CMJGameData;
 class CMJPlayerPlane;
 
@@ -341,6 +344,26 @@ public:
     const _tagCOMB_CARD& getLastComb() const { return lastComb; }
     int isOperationPending() const { return bOperationPending; }
     void setOperationPending(int pending) { bOperationPending = pending; }
+
+protected:
+    // Pieces of the hand flow.
+    virtual void createClaimMenu();   // from createButton
+    virtual void createChargeMenu();  // from createMyPlayerInfo
+    // Adds a die (which 0: the left picture, 1: the right) and runs its animation, then `then`.
+    virtual void addDie(int tag, int value, int which, float x, const std::function<void()>& then);
+    // The clock points to the own seat and the own seat has to throw.
+    bool ownTurn();
+    // Lays a chosen tile out: a flower as a flower, any other tile as a throw.
+    int layOut(int tile);
+    void ownVoice(int flag);
+    bool lookOn();
+    CMJGameConnect* mjConnect();
+    void fillHead(_tagTABLE_HEAD& head);
+    // The claim record's thrower and tile and its first handTiles tiles (the rest -1).
+    void combFromClaim(_tagCOMB_CARD& record, int kind, int handTiles);
+    int m_nDealStartIndex = 3;
+
+public:
     // ===== end of the hand flow =====
 
     CMJCardManager* getCardManager() const { return pCardManager; }
