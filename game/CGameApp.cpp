@@ -67,6 +67,12 @@ void CGameApp::purgeVqGameWinApp() {
     delete app;
 }
 
+void CGameApp::adoptVqGameWinApp(CGameApp* app) {
+    if (s_instance == app) return;
+    purgeVqGameWinApp();
+    s_instance = app;
+}
+
 void CGameApp::getScoreLevel(int score, char* out) {
     if (!out) return;
     for (const ScoreTitle& t : kScoreTitles) {

@@ -24,6 +24,8 @@ public:
 
     static CGameApp* sharedVqGameWinApp();
     static void purgeVqGameWinApp();
+    // Makes app the instance (a test's, over its own session data); the next purge deletes it.
+    static void adoptVqGameWinApp(CGameApp* app);
 
     void getScoreLevel(int score, char* out) override;
     int GetTableChairCount() override { return kLqdzChairs; }

@@ -1,9 +1,12 @@
 #include "game/GameDelegateEx.h"
 
+#include "game/Game.h"
 #include "hall/core/IRoom.h"
 #include "hall/core/StringUtils.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
 
 GameDelegateEx* GameDelegateEx::sharedLqdzGameDelegate() {
     static GameDelegateEx instance;
@@ -22,4 +25,8 @@ int GameDelegateEx::GetQuickStartRoomID(engine::Array* rooms) {
     if (!rooms || rooms->empty()) return -1;
     IRoom* room = dynamic_cast<IRoom*>(rooms->objectAtIndex(0));
     return room ? room->getRoomId() : -1;
+}
+
+void GameDelegateEx::onStart() {
+    if (engine::Scene* table = Game::scene()) engine::Director::getInstance()->replaceScene(table);
 }

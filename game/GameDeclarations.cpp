@@ -1,0 +1,55 @@
+// Tianjiao, the pre-throw and the sing and dance choices of the table scene.
+
+#include "game/Game.h"
+#include "game/GameManager.h"
+
+void Game::NTF_TianJiao(_tagCOMB_CARD*) {}
+void Game::RSP_TianJiao() {}
+void Game::RSP_CardsThrow2(_tagTHROW_OK*) {}
+void Game::RSP_PreThrowCard(_tagTHROW_OK*) {}
+void Game::ShowHintForYellowCard(int) {}
+void Game::EnableTanButton(bool) {}
+void Game::OPE_TianJiao(int) {}
+void Game::sendTianJiaoInFo(float) {}
+void Game::OnCHANGGE() {}
+
+int Game::JudgeCanGangWhenCHANGGETIAOWUTIANJIAO(int tile) {
+    GameManager* manager = getGameManager();
+    return manager ? manager->JudgeCanGangWhenCHANGGETIAOWUTIANJIAO(tile) : 0;
+}
+
+void Game::OPE_ButtonPressed(int) {}
+void Game::menuTianJiaoCallback(engine::Ref*) {}
+void Game::menuBuJiaoCallback(engine::Ref*) {}
+int Game::OPE_ThrowOneCard2(int) {
+    return 0;
+}
+int Game::REQ_ThrowCard2(int) {
+    return 0;
+}
+void Game::menuChangGeCallback(engine::Ref*) {}
+void Game::OnSingDanceAutoPlay() {}
+bool Game::OPE_PreThrowOneCard(int) {
+    return false;
+}
+int Game::REQ_PreThrowCardEx(int) {
+    return 0;
+}
+void Game::menuAutoTanCallback(engine::Ref*) {}
+void Game::menuTiaoWuCallback_New(engine::Ref*) {}
+void Game::menuCancelChangGeTiaoWuCallback(engine::Ref*) {}
+void Game::createTianJiaoSingDanceAnimation() {}
+void Game::ShowTianJiaoAnimation(int) {}
+void Game::ShowTianJiaoCallback(engine::Node*) {}
+void Game::ShowSingAnimation(int) {}
+void Game::ShowSingCallback(engine::Node*) {}
+void Game::ShowDanceAnimation(int) {}
+void Game::ShowDanceCallback(engine::Node*) {}
+void Game::ShowHintForSelectTianJiao() {}
+void Game::HideHintForSelectTianJiao() {}
+void Game::ShowHintForWaitTianJiao() {}
+void Game::HideHintForWaitTianJiao() {}
+void Game::ShowHintForSelectCardTiaoWu() {}
+void Game::HideHintForSelectCardTiaoWu() {}
+void Game::OPE_ShowChangeGeTiaoWuBtn() {}
+void Game::OPE_HideChangeGeTiaoWuBtn() {}
