@@ -194,27 +194,47 @@ public:
     // --- what the dispatcher tells the table (the hand's records come with the hand flow)
     void RSP_StartGame() override;
     void RSP_CardsThrow(_tagTHROW_OK*) override {}
-    void RSP_CardsCatch(_tagCARD_CAUGHT*) override {}
-    void RSP_CardsHua(_tagCARD_CAUGHT*) override {}
-    void RSP_CardsPeng() override {}
-    void RSP_CardsChi() override {}
-    void RSP_CardsGang(int, _tagCARD_CAUGHT*) override {}
     void RSP_CardsHu() override {}
-    void RSP_CardOperateWait(unsigned int) override {}
-    void RSP_GetTableInfoFailed() override {}
     void NTF_MSG(_tagSYSMSG*) override {}
     void NTF_PlayerEnter(_tagSOLO_PLAYER* player) override;
     void NTF_PlayerAbort(_tagGAME_ABORT* record) override;
-    void NTF_CardsThrow(_tagCARDS_THROW*) override {}
-    void NTF_CardCaught(_tagCARD_CAUGHT*) override {}
-    void NTF_CardGuo(_tagGUO_CARD*) override {}
-    void NTF_CardPrePeng(_tagCOMB_CARD*) override {}
-    void NTF_CardPeng(_tagCOMB_CARD*) override {}
-    void NTF_CardPreChi(_tagCOMB_CARD*) override {}
-    void NTF_CardChi(_tagCOMB_CARD*) override {}
-    void NTF_PreGangOK(_tagPREGANG_OK*) override {}
-    void NTF_CardGang(int, _tagCOMB_CARD*) override {}
-    void NTF_CardHua(_tagHUA_CARD*) override {}
+
+    // ===== table events (CMJGameEvents.cpp): the replies to the own card requests and the card
+    // notifications of every seat, the hu marks, the arrow over a claimed tile, the table reset.
+    // A record whose chair has no seat at this table is dropped.
+    void RSP_CardsCatch(_tagCARD_CAUGHT* reply) override;
+    void RSP_CardsHua(_tagCARD_CAUGHT* reply) override;
+    void RSP_CardsPeng() override;
+    void RSP_CardsChi() override;
+    // code: the waiting code of the kong (25 exposed on a discard, 26 added, 27 concealed).
+    void RSP_CardsGang(int code, _tagCARD_CAUGHT* reply) override;
+    void RSP_CardOperateWait(unsigned int code) override;
+    void RSP_GetTableInfoFailed() override;
+    void NTF_CardsThrow(_tagCARDS_THROW* record) override;
+    void NTF_CardCaught(_tagCARD_CAUGHT* record) override;
+    void NTF_CardGuo(_tagGUO_CARD* record) override;
+    void NTF_CardPrePeng(_tagCOMB_CARD* record) override;
+    void NTF_CardPeng(_tagCOMB_CARD* record) override;
+    void NTF_CardPreChi(_tagCOMB_CARD* record) override;
+    void NTF_CardChi(_tagCOMB_CARD* record) override;
+    void NTF_PreGangOK(_tagPREGANG_OK* record) override;
+    void NTF_CardGang(int id, _tagCOMB_CARD* record) override;
+    void NTF_CardHua(_tagHUA_CARD* record) override;
+    // The end of a hand; the regional game's dispatcher hands it the record.
+    virtual void NTF_GameWin(_tagGAME_WIN_MJ* win);
+    // The hu mark of a seat (background 78 + seat, mark 82 + seat growing in and settling).
+    virtual void ShowHuAnimation(int drawIndex);
+    // data: the seat, carried in the pointer's value.
+    virtual void showhupaiCallback(engine::Node* node, void* data);
+    virtual void ClearHuPaiAnimation();
+    virtual void ShowArrowPointerOnTable(int drawIndex, int tile);
+    virtual void HideArrowPointerOnTable();
+    // The replacement tile of an own kong or flower, 0.2 s after its reply.
+    void selCatchCardForGang(float dt);
+    // The table reset before a new hand; nothing while a hand runs or after its end.
+    virtual void restartGame();
+    const _tagCARD_CAUGHT& getSavedCaught() const { return savedCaught; }
+    // ===== end of the table events =====
 
     // ===== hand flow (CMJGameFlow.cpp, the clock's zero and auto-play in CMJGameClock.cpp) =====
     // Every operation is virtual: the regional game replaces or fills any of them.
@@ -371,6 +391,20 @@ public:
 
 protected:
     CMJGame();
+    // ===== table events' helpers
+    // The draw index of a record's chair; -1 (logged) drops the record.
+    int seatOfRecord(int chair, const char* handler);
+    bool isLookOn();
+    int claimSeconds();
+    int throwSeconds();
+    int ownUserId();
+    // The voice of an action flag for a player.
+    void playVoice(int userId, int flag);
+    // An own meld record: the own table head, the claim's source chair and tile, no group tiles.
+    _tagCOMB_CARD ownGroup(const _tagMJ_PGCH& claim);
+    // Another seat's peng (or chi): the tiles, the clock to that seat and the arrow.
+    void claimedBy(_tagCOMB_CARD* record, const char* handler, bool chi);
+    // ===== end of the table events' helpers
     CMJPlayerPlane* panel(int tag);
     engine::Node* startItem(int tag);
     // The start menu's other button: re-random in a random room, else change table.
