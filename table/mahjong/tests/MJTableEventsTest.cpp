@@ -221,6 +221,7 @@ TEST_F(MJTableEvents, NobodyClaimsAndTheOwnSeatIsNext) {
     _tagCARD_CAUGHT caught{1, 200, 53, 0, 0};
     table->NTF_CardCaught(&caught);
     // The left seat (chair 1) throws; the own seat is next and nobody may claim.
+    table->enabled.clear();
     _tagCARDS_THROW t = throwOf(1, 30, {0, 0, 0, 0});
     table->NTF_CardsThrow(&t);
     EXPECT_EQ(table->waitPGCH(), 0);
@@ -247,8 +248,7 @@ TEST_F(MJTableEvents, TheClockFollowsEachSeatsMove) {
     table->NTF_CardGang(GS_CARD_AN_GANG, &kong);
     EXPECT_EQ(clock()->getDigit(), kThrowSeconds + 1);
     EXPECT_EQ(table->pointTo(), 4);
-    ASSERT_EQ(table->voices.size(), 1u);
-    EXPECT_EQ(table->voices[0].substr(0, 5), "7003:") << "the kong's voice is the right seat's";
+    EXPECT_EQ(table->voices, (std::vector<std::string>{"7003:gang1"}));
     // A flower of that seat without a replacement: the turn passes on with the claim time.
     _tagHUA_CARD hua{};
     hua.head.nUserID = 7003;
@@ -256,6 +256,7 @@ TEST_F(MJTableEvents, TheClockFollowsEachSeatsMove) {
     hua.nCardID = 140;
     hua.nCardGot = -1;
     table->NTF_CardHua(&hua);
+    EXPECT_EQ(table->voices.back(), "7003:hua0");
     EXPECT_EQ(table->pointTo(), 2);
     EXPECT_EQ(clock()->getDigit(), kClaimSeconds);
     auto* right = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(CMJGame::kRightPanelTag));
