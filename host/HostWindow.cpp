@@ -114,6 +114,10 @@ bool HostWindow::pumpEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    needsPresent_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     mouseDown_ = false;
                     const float x = 0, y = 0;
@@ -127,8 +131,10 @@ bool HostWindow::pumpEvents() {
     return true;
 }
 
-void HostWindow::present(const engine::Framebuffer& screen) {
+void HostWindow::present(const engine::Framebuffer& screen, bool changed) {
     if (!sdl_ || screen.width() != sdl_->width || screen.height() != sdl_->height) return;
+    if (!changed && !needsPresent_) return;
+    needsPresent_ = false;
     // The screen is opaque, so its premultiplied bytes are its colours.
     SDL_UpdateTexture(sdl_->texture, nullptr, screen.premultiplied().data(), screen.width() * 4);
     SDL_RenderClear(sdl_->renderer);

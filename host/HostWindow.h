@@ -18,7 +18,9 @@ public:
     bool open(int width, int height);
     // Delivers pending input to the Director; false once the window was closed.
     bool pumpEvents();
-    void present(const engine::Framebuffer& screen);
+    // Shows the screen when its picture changed, or when the window lost what it showed (exposed,
+    // resized, restored); otherwise the window keeps the last picture and nothing is copied.
+    void present(const engine::Framebuffer& screen, bool changed);
     // Whether the host is in the background (F2 toggles it).
     bool inBackground() const { return background_; }
 
@@ -27,4 +29,5 @@ private:
     std::unique_ptr<Sdl> sdl_;
     bool mouseDown_ = false;
     bool background_ = false;
+    bool needsPresent_ = true;
 };

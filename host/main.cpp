@@ -363,7 +363,10 @@ unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options
             }
             return true;
         },
-        [&] { window.present(engine::Renderer::instance().screen()); });
+        [&] {
+            const engine::Renderer& renderer = engine::Renderer::instance();
+            window.present(renderer.screen(), renderer.screenChanged());
+        });
 }
 #endif
 

@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 bool s_pvrPremultiplied = false;
-}
+uint64_t s_lastSerial = 0;  // main thread only, as every engine object
+}  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
     if (image.empty()) {
@@ -23,6 +24,7 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
         t->pixelsHigh_ = image.height();
         t->pixels_ = image.pixels();
         t->hasAlpha_ = image.hasAlpha();
+        t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
 }
@@ -38,6 +40,7 @@ Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
         t->pixelsHigh_ = pixelsHigh;
         t->hasAlpha_ = true;
         t->premultiplied_ = s_pvrPremultiplied;
+        t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
 }

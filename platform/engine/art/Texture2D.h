@@ -33,6 +33,9 @@ public:
     bool hasPixels() const { return !pixels_.empty(); }
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     bool hasAlpha() const { return hasAlpha_; }
+    // Unique to this texture for the program's life (addresses are reused, serials are not); a
+    // texture's pixels never change after creation, so the serial stands for its content.
+    uint64_t serial() const { return serial_; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
 
     // Sampling hints kept for a renderer.
@@ -56,6 +59,7 @@ private:
     bool hasAlpha_ = false;
     bool premultiplied_ = false;
     bool antiAlias_ = true;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace engine

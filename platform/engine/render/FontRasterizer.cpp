@@ -221,7 +221,14 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
                                 g->height * unit);
                 if (quad.getMinX() >= box.getMinX() && quad.getMaxX() <= box.getMaxX() &&
                     quad.getMinY() >= box.getMinY() && quad.getMaxY() <= box.getMaxY()) {
-                    renderer.drawCoverage(toPx, quad, g->coverage.data(), g->width, g->height, color);
+                    // A glyph's bytes follow from its face, character and size, also after the
+                    // cache was emptied, so these name them for the screen's fingerprint.
+                    const uint64_t glyphKey =
+                        ((static_cast<uint64_t>(cp) << 16 | static_cast<uint64_t>(pixelSize)) *
+                         0x9e3779b97f4a7c15ull) ^
+                        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(face));
+                    renderer.drawCoverage(toPx, quad, g->coverage.data(), g->width, g->height, color,
+                                          glyphKey);
                 } else {
                     // Overflowing the box: only the glyph's columns and rows inside it.
                     const int c0 =

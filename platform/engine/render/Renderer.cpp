@@ -292,6 +292,7 @@ void Renderer::popTarget() {
 
 void Renderer::setScreenEnabled(bool enabled) {
     screenEnabled_ = enabled;
+    screenValid_ = false;
     if (!enabled) screen_.resize(0, 0);
 }
 
@@ -306,6 +307,7 @@ AffineTransform Renderer::screenTransform() {
 }
 
 void Renderer::visitScene(Node* scene) {
+    screenChanged_ = false;
     if (!scene) return;
     if (!screenEnabled_) {
         scene->visit();
@@ -314,9 +316,37 @@ void Renderer::visitScene(Node* scene) {
     const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
     const int w = clampedInt(std::round(frame.width));
     const int h = clampedInt(std::round(frame.height));
-    if (w != screen_.width() || h != screen_.height()) screen_.resize(w, h);
+    if (w != screen_.width() || h != screen_.height()) {
+        screen_.resize(w, h);
+        screenValid_ = false;
+    }
+    const AffineTransform toScreen = screenTransform();
+    if (overlays_.empty()) {
+        hash_ = 0xcbf29ce484222325ull;
+        mix(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+        mixTransform(toScreen);
+        mixFloat(Texture2D::contentScale());
+        Target probe;
+        probe.fb = &screen_;
+        probe.worldToPixels = toScreen;
+        probe.fingerprint = true;
+        targets_.push_back(probe);
+        const ScissorClip::State scissor = ScissorClip::save();
+        scene->visit();
+        ScissorClip::restore(scissor);
+        popTarget();
+        if (screenValid_ && hash_ == screenHash_) {
+            ++stats_.unchangedFrames;
+            return;
+        }
+        screenHash_ = hash_;
+        screenValid_ = true;
+    } else {
+        // The overlays' pictures are unknown: the frame after the last one goes away is drawn too.
+        screenValid_ = false;
+    }
     screen_.clear(0, 0, 0, 1);
-    pushTarget(&screen_, screenTransform());
+    pushTarget(&screen_, toScreen);
     const ScissorClip::State scissor = ScissorClip::save();
     scene->visit();
     ScissorClip::restore(scissor);
@@ -331,6 +361,49 @@ void Renderer::visitScene(Node* scene) {
         ScissorClip::restore(before);
         popTarget();
     }
+    ++stats_.screenFrames;
+    screenChanged_ = true;
+}
+
+void Renderer::mix(uint64_t v) {
+    // FNV-1a over 64-bit words, with a multiply that spreads every bit of v.
+    hash_ = (hash_ ^ (v * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
+}
+
+void Renderer::mixFloat(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mix(bits);
+}
+
+void Renderer::mixRect(const Rect& r) {
+    mixFloat(r.origin.x);
+    mixFloat(r.origin.y);
+    mixFloat(r.size.width);
+    mixFloat(r.size.height);
+}
+
+void Renderer::mixTransform(const AffineTransform& t) {
+    mixFloat(t.a);
+    mixFloat(t.b);
+    mixFloat(t.c);
+    mixFloat(t.d);
+    mixFloat(t.tx);
+    mixFloat(t.ty);
+}
+
+void Renderer::mixColor(const Color4B& c) {
+    mix(static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+        static_cast<uint64_t>(c.a) << 24);
+}
+
+void Renderer::mixScissor() {
+    if (!ScissorClip::isEnabled()) {
+        mix(0);
+        return;
+    }
+    mix(1);
+    mixRect(ScissorClip::getRect());
 }
 
 void Renderer::addScreenOverlay(const void* owner, ScreenOverlay draw) {
@@ -452,6 +525,19 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
                            bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint) {
     if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    if (fingerprinting()) {
+        mix(1);
+        mixTransform(nodeToPixels(node));
+        mixRect(quad);
+        mix(texture->serial());
+        mixRect(picture);
+        mixRect(sub);
+        mix(static_cast<uint64_t>(rotated) | static_cast<uint64_t>(flipX) << 1 |
+            static_cast<uint64_t>(flipY) << 2);
+        mixColor(tint);
+        mixScissor();
+        return;
+    }
     const float scale = Texture2D::contentScale();
     // Texel of (s, t) in the quad (s right, t down, both 0 to 1).
     auto texelAt = [&](float s, float t) {
@@ -492,13 +578,42 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
 
 void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
     if (targets_.empty() || !node) return;
+    if (fingerprinting()) {
+        mix(2);
+        mixTransform(nodeToPixels(node));
+        mixRect(rect);
+        mixColor(color);
+        mixScissor();
+        return;
+    }
     rasterQuad(nodeToPixels(node), rect, nullptr, AffineTransform::IDENTITY, color);
 }
 
 void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage,
-                            int width, int height, const Color4B& color) {
+                            int width, int height, const Color4B& color, uint64_t contentKey) {
     if (targets_.empty() || !coverage || width <= 0 || height <= 0) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
+    if (fingerprinting()) {
+        mix(3);
+        mixTransform(toPixels);
+        mixRect(quad);
+        mix(static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height));
+        mixColor(color);
+        mixScissor();
+        if (contentKey) {
+            mix(contentKey);
+        } else {
+            const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, coverage + i, 8);
+                mix(word);
+            }
+            for (; i < n; ++i) mix(coverage[i]);
+        }
+        return;
+    }
     AffineTransform m;
     m.a = width / quad.size.width;
     m.b = 0;
@@ -524,6 +639,20 @@ void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, c
 void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>& points,
                            const Color4F& color) {
     if (targets_.empty() || points.size() < 3) return;
+    if (fingerprinting()) {
+        mix(4);
+        mixTransform(toPx);
+        for (const Point& q : points) {
+            mixFloat(q.x);
+            mixFloat(q.y);
+        }
+        mixFloat(color.r);
+        mixFloat(color.g);
+        mixFloat(color.b);
+        mixFloat(color.a);
+        mixScissor();
+        return;
+    }
     Target& t = targets_.back();
     Framebuffer* fb = t.fb;
     if (!fb || fb->empty()) return;
@@ -571,18 +700,21 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
     if (depth > 255) return;
     Level level;
     level.base = nodeToPixels(clipNode);
-    std::vector<uint8_t>& mask = t.fb->mask();
-    if (depth == 1) std::fill(mask.begin(), mask.end(), 0);
     const uint8_t d = static_cast<uint8_t>(depth);
-    if (inverted) {
-        for (uint8_t& m : mask)
-            if (m == d - 1) m = d;
-        level.from = d;
-        level.to = d - 1;
+    if (t.fingerprint) {
+        mix(5);
+        mixTransform(level.base);
+        mix(static_cast<uint64_t>(inverted) << 32 | depth);
+        mixFloat(alphaThreshold);
     } else {
-        level.from = d - 1;
-        level.to = d;
+        std::vector<uint8_t>& mask = t.fb->mask();
+        if (depth == 1) std::fill(mask.begin(), mask.end(), 0);
+        if (inverted)
+            for (uint8_t& m : mask)
+                if (m == d - 1) m = d;
     }
+    level.from = inverted ? d : d - 1;
+    level.to = inverted ? d - 1 : d;
     level.everyPixel = !(alphaThreshold < 1.0f);
     level.threshold = alphaByte(alphaThreshold);
     level.writing = true;
@@ -591,15 +723,20 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
 
 void Renderer::endStencilWrite() {
     if (targets_.empty() || targets_.back().levels.empty()) return;
+    if (fingerprinting()) mix(6);
     targets_.back().levels.back().writing = false;
 }
 
 void Renderer::popStencil() {
     if (targets_.empty() || targets_.back().levels.empty()) return;
     Target& t = targets_.back();
-    const uint8_t d = static_cast<uint8_t>(t.levels.size());
-    for (uint8_t& m : t.fb->mask())
-        if (m == d) m = d - 1;
+    if (t.fingerprint) {
+        mix(7);
+    } else {
+        const uint8_t d = static_cast<uint8_t>(t.levels.size());
+        for (uint8_t& m : t.fb->mask())
+            if (m == d) m = d - 1;
+    }
     t.levels.pop_back();
 }
 

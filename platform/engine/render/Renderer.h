@@ -10,6 +10,13 @@
 // blended source-over with premultiplied alpha. The scissor clip in force (ScissorClip, world points)
 // and the masks of clipping nodes restrict every draw.
 //
+// The screen is drawn only when the picture would change. Each frame first visits the scene with
+// the screen as a fingerprinting target: every draw call then only folds what decides its pixels
+// (the node-to-pixel transform, rectangles, the texture's serial, colours, the scissor, clip levels)
+// into a hash. When the hash equals the last drawn frame's, the screen keeps its pixels and the frame
+// is not drawn; otherwise the scene is visited again and rasterised. Screen overlays cannot be
+// fingerprinted, so while any is shown every frame is drawn.
+//
 // Clip masks: each clipping level d writes d into the mask where its stencil covers (inverted:
 // where it does not) among the pixels of level d - 1, and drawing inside level d touches only pixels
 // whose mask is d.
@@ -44,8 +51,12 @@ public:
     void setScreenEnabled(bool enabled);
     bool isScreenEnabled() const { return screenEnabled_; }
     const Framebuffer& screen() const { return screen_; }
-    // Draws scene into the screen when enabled; otherwise only visits it.
+    // Draws scene into the screen when enabled and its picture changed; otherwise only visits it.
     void visitScene(Node* scene);
+    // Whether the last visitScene drew the screen (false: the picture was unchanged, or no screen).
+    bool screenChanged() const { return screenChanged_; }
+    // The next frame draws the screen whatever it shows.
+    void invalidateScreen() { screenValid_ = false; }
     // Design points to frame pixels (y up) through the view's resolution policy.
     static AffineTransform screenTransform();
     // Native views over the picture (the desktop's web views): drawn after the running scene, in
@@ -74,8 +85,10 @@ public:
     void fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color);
     void fillPolygon(const AffineTransform& toPixels, const std::vector<Point>& points, const Color4F& color);
     // An 8-bit coverage bitmap (rows top to bottom) filling quad, in a colour (glyphs).
+    // contentKey, when not 0, stands for the coverage's bytes (a cached glyph's): the screen's
+    // fingerprint then folds in the key instead of reading the bytes.
     void drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage, int width,
-                      int height, const Color4B& color);
+                      int height, const Color4B& color, uint64_t contentKey = 0);
 
     // --- clipping masks (ClippingNode's visit)
     // Starts writing the mask of a new level; the stencil's content lies in clipNode's space.
@@ -88,6 +101,8 @@ public:
     struct Stats {
         unsigned long long draws = 0;
         unsigned long long pixels = 0;
+        unsigned long long screenFrames = 0;     // frames that drew the screen
+        unsigned long long unchangedFrames = 0;  // frames that kept it, nothing shown having changed
     };
     const Stats& stats() const { return stats_; }
 
@@ -117,6 +132,7 @@ private:
         Framebuffer* fb = nullptr;
         AffineTransform worldToPixels;
         std::vector<Level> levels;
+        bool fingerprint = false;  // draw calls fold into hash_ instead of touching fb
     };
 
     // pixelToLocal maps pixel centres to the quad's space, localToTexel the quad's space to texels.
@@ -125,11 +141,24 @@ private:
     // Scissor and framebuffer bounds in pixels: [x0, x1) x [y0, y1).
     bool clipBounds(int& x0, int& y0, int& x1, int& y1) const;
 
+    bool fingerprinting() const { return !targets_.empty() && targets_.back().fingerprint; }
+    void mix(uint64_t v);
+    void mixFloat(float v);
+    void mixRect(const Rect& r);
+    void mixTransform(const AffineTransform& t);
+    void mixColor(const Color4B& c);
+    // The scissor in force, which every draw call obeys.
+    void mixScissor();
+
     std::vector<Target> targets_;
     std::vector<std::pair<const void*, ScreenOverlay>> overlays_;
     Framebuffer screen_;
     bool screenEnabled_ = false;
     Stats stats_;
+    uint64_t hash_ = 0;         // the fingerprint being folded
+    uint64_t screenHash_ = 0;   // the fingerprint of the picture the screen holds
+    bool screenValid_ = false;  // screen_ holds the picture of screenHash_
+    bool screenChanged_ = false;
 };
 
 }  // namespace engine
