@@ -4,7 +4,7 @@ passes, so a test can hold them against the package's tables.
 
 Every C++ source (.cpp, .h) under the program's folders, its tools and benchmarks is read; tests,
 test support (testing/) and fuzzers are not. A key is any string literal of the form "HLS_...",
-"LQDZ_..." or "G_..." (upper case, digits, underscores), wherever it stands, comments included: a
+"LQDZ_...", "G_..." or "Z_..." (upper case, digits, underscores), wherever it stands, comments included: a
 key named anywhere in the code needs its text.
 
 Key families built at run time from a "%d" literal ("HALL_RECORD_EVENT_%d") are expanded with the
@@ -27,8 +27,8 @@ import sys
 SCANNED = ("hall", "game", "pay", "table", "platform", "network", "host", "tools", "bench")
 SKIPPED_PARTS = {"tests", "fuzz", "build"}
 
-KEY = re.compile(r'"((?:HLS|LQDZ|G)_[A-Z0-9_]+)"')
-FAMILY = re.compile(r'"((?:HLS|LQDZ|G|HALL_RECORD_EVENT)_[A-Z0-9_]*)%d"')
+KEY = re.compile(r'"((?:HLS|LQDZ|G|Z)_[A-Z0-9_]+)"')
+FAMILY = re.compile(r'"((?:HLS|LQDZ|G|Z|HALL_RECORD_EVENT)_[A-Z0-9_]*)%d"')
 FAMILY_NOTE = re.compile(r"string keys ([A-Z0-9_]+%d):((?:\s+\d+)+)")
 EVENT_CALL = re.compile(r"\brecordHallEvent\(")
 FORMAT_CALL = re.compile(
