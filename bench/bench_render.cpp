@@ -1,6 +1,13 @@
 // Full-frame software rendering at 1280 x 720 of a lobby-sized and a table-sized scene: milliseconds
-// per frame on one core (goal: under 8 ms, so 60 frames per second hold with room to spare).
+// per frame on one core (goal: under 8 ms, so 60 frames per second hold with room to spare). And 400
+// alpha-blended tiles over an opaque background (goal: under 6 ms), timed beside pixman compositing
+// the same pictures at the same places (source-over, premultiplied), the outside yardstick.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -147,6 +154,101 @@ void BM_RenderTableFrame(benchmark::State& state) {
     scene->release();
 }
 BENCHMARK(BM_RenderTableFrame)->Unit(benchmark::kMillisecond);
+
+// The 400 tiles: 60 x 90 with alpha edges, in 20 rows of 20 overlapping by a third.
+constexpr int kTiles = 400;
+struct TilePlace {
+    int x, y;  // bottom-left, pixels, y up
+};
+std::vector<TilePlace> tilePlaces() {
+    std::vector<TilePlace> places;
+    for (int i = 0; i < kTiles; ++i) places.push_back({10 + (i % 20) * 62, 10 + (i / 20) * 30});
+    return places;
+}
+
+double g_ownTilesNs = 0;
+
+void BM_Render400Tiles(benchmark::State& state) {
+    engine::setLogLevel(engine::LogLevel::Warn);
+    engine::Node* root = engine::Node::create();
+    root->retain();
+    engine::Sprite* back = sprite(picture(1280, 720, true), 640, 360);
+    root->addChild(back);
+    engine::Texture2D* tile = picture(60, 90, false);
+    for (const TilePlace& p : tilePlaces()) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(tile);
+        s->setAnchorPoint(engine::Point(0, 0));
+        s->setPosition(engine::Point(static_cast<float>(p.x), static_cast<float>(p.y)));
+        root->addChild(s);
+    }
+    engine::Framebuffer fb(1280, 720);
+    engine::Renderer& renderer = engine::Renderer::instance();
+    for (auto _ : state) {
+        renderer.pushTarget(&fb, engine::AffineTransform::IDENTITY);
+        root->visit();
+        renderer.popTarget();
+        benchmark::DoNotOptimize(fb.premultiplied().data());
+    }
+    g_ownTilesNs = 0;
+    if (state.iterations() > 0) {
+        // The background covers the frame, so no clear is needed (as with pixman below).
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) {
+            renderer.pushTarget(&fb, engine::AffineTransform::IDENTITY);
+            root->visit();
+            renderer.popTarget();
+        }
+        g_ownTilesNs =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 20;
+    }
+    state.counters["goal_6ms_met"] = g_ownTilesNs < 6e6 ? 1 : 0;
+    root->release();
+}
+BENCHMARK(BM_Render400Tiles)->Unit(benchmark::kMillisecond);
+
+// pixman's a8b8g8r8 matches the renderer's bytes (R lowest); pictures are premultiplied for it.
+pixman_image_t* pixmanPicture(engine::Texture2D* texture, std::vector<uint32_t>& store) {
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    store.resize(static_cast<size_t>(w) * h);
+    const uint8_t* src = texture->getPixels().data();
+    for (size_t i = 0; i < store.size(); ++i) {
+        const unsigned a = src[i * 4 + 3];
+        const auto pm = [a](unsigned c) { return (c * a + 127) / 255; };
+        store[i] = pm(src[i * 4]) | pm(src[i * 4 + 1]) << 8 | pm(src[i * 4 + 2]) << 16 | a << 24;
+    }
+    return pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, store.data(), w * 4);
+}
+
+void BM_Yardstick_Pixman400Tiles(benchmark::State& state) {
+    std::vector<uint32_t> backStore, tileStore, frame(1280 * 720);
+    engine::Texture2D* backTexture = picture(1280, 720, true);
+    engine::Texture2D* tileTexture = picture(60, 90, false);
+    pixman_image_t* back = pixmanPicture(backTexture, backStore);
+    pixman_image_t* tile = pixmanPicture(tileTexture, tileStore);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, 1280, 720, frame.data(), 1280 * 4);
+    const std::vector<TilePlace> places = tilePlaces();
+    auto frameOnce = [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dst, 0, 0, 0, 0, 0, 0, 1280, 720);
+        for (const TilePlace& p : places)
+            pixman_image_composite32(PIXMAN_OP_OVER, tile, nullptr, dst, 0, 0, 0, 0, p.x, 720 - p.y - 90, 60,
+                                     90);
+    };
+    for (auto _ : state) {
+        frameOnce();
+        benchmark::DoNotOptimize(frame.data());
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) frameOnce();
+    const double pixmanNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 20;
+    if (g_ownTilesNs > 0) state.counters["ratio_own_to_pixman"] = g_ownTilesNs / pixmanNs;
+    pixman_image_unref(dst);
+    pixman_image_unref(tile);
+    pixman_image_unref(back);
+    backTexture->release();
+    tileTexture->release();
+}
+BENCHMARK(BM_Yardstick_Pixman400Tiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

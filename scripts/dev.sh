@@ -15,7 +15,7 @@ RUN_PACKAGES="cmake ninja-build ccache g++ pkg-config \
   libfreetype-dev fonts-wqy-microhei fonts-dejavu-core libsdl2-dev"
 # And for the tests, the clang pass, the sanitizers and the fuzzer:
 TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev python3-cryptography \
-  clang clang-format libclang-rt-dev xvfb xauth python3-pil"
+  clang clang-format libclang-rt-dev xvfb xauth python3-pil libpixman-1-dev"
 PACKAGES=$RUN_PACKAGES
 
 ensure_packages() {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/Log.h"
@@ -238,6 +242,65 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
         }
         if (kMode == static_cast<int>(PixelOp::Mode::BlendMasked) && maskRow[x] != op.depth) continue;
         blendPixel(row + x, src);
+    }
+}
+
+// Source-over of a plain picture (white tint, full opacity) whose texels follow the pixels one to
+// one along the row, with no clip mask; four pixels at a time where the machine has SSE2.
+// The same pixels as spanLoop<Blend, kPlain, true>, which it replaces for the commonest draw.
+void spanPlainUnit(uint32_t* row, uint8_t*, int xs, int xe, const SpanArgs& args) {
+    const Renderer::Source& source = *args.source;
+    const int rowY = clampi(clampedInt(std::floor(args.fy)), source.minY, source.maxY);
+    const uint8_t* texels = source.pixels +
+                            (static_cast<size_t>(rowY) * static_cast<size_t>(source.width) +
+                             static_cast<size_t>(args.columns[xs])) *
+                                4 -
+                            static_cast<size_t>(xs) * 4;
+    auto texel = [texels](int x) {
+        uint32_t t;
+        std::memcpy(&t, texels + static_cast<size_t>(x) * 4, 4);
+        return t;
+    };
+    int x = xs;
+#if defined(__SSE2__)
+    // Four pixels at a time, in 16-bit lanes, with the scalar path's roundings:
+    // out = t * a / 255 (alpha kept) + d * (255 - a) / 255, where v / 255 is (v + 128 + ((v + 128) >> 8))
+    // >> 8.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    auto div255 = [&](__m128i v) {
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    auto blendTwo = [&](__m128i t, __m128i d) {
+        __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i premultiplied = div255(_mm_mullo_epi16(t, _mm_or_si128(a, alphaLane)));
+        return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+    };
+    for (; x + 4 <= xe; x += 4) {
+        const __m128i t =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + static_cast<size_t>(x) * 4));
+        __m128i* out = reinterpret_cast<__m128i*>(row + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, alphaBytes), alphaBytes)) == 0xFFFF) {
+            _mm_storeu_si128(out, t);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < xe; ++x) {
+        const uint32_t t = texel(x);
+        if ((t >> 24) == 255)
+            row[x] = t;
+        else if (t >> 24)
+            blendPixel(row + x, premultiplyTexel(t));
     }
 }
 
@@ -501,7 +564,11 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
                      : source->alphaOnly
                          ? kCoverage
                          : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
-    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
+    // Texel columns that step by one with the pixels (an unscaled, unturned picture) allow the
+    // row-copying span.
+    bool unitColumns = axisAligned && !source->repeat && kind == kPlain && op.mode == PixelOp::Mode::Blend;
+    for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
+    const SpanFunction fn = unitColumns ? &spanPlainUnit : spanFunction(op.mode, kind, axisAligned);
     const int fbHeight = fb->height();
 
     for (int y = by0; y < by1; ++y) {

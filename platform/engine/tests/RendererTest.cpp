@@ -6,7 +6,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/SpriteFrame.h"
@@ -193,6 +195,50 @@ TEST_F(RendererTest, OpacityAndColourBlendOverWhatIsBelow) {
                      static_cast<uint8_t>(std::lround(oa * 255)));
         Color4B got = pixelUp(out, 1, 2);
         EXPECT_TRUE(testing_support::near(got, want, 3)) << str(got) << " want " << str(want);
+    }
+}
+
+// An unscaled picture takes the row-wise span (vector code where the machine has it); a mirrored
+// copy drawn flipped takes the per-texel one. Both must give the same pixels, for every alpha, over
+// a background that is itself partly transparent, at widths that are not multiples of four.
+TEST_F(RendererTest, UnscaledPicturesBlendAsThePerTexelPathDoes) {
+    std::mt19937 rng(7);
+    auto randomPicture = [&rng](int w, int h, std::vector<Color4B>& texels) {
+        texels.resize(static_cast<size_t>(w) * h);
+        for (Color4B& t : texels) {
+            const unsigned pick = rng() % 4;
+            const uint8_t a = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<uint8_t>(rng() % 256);
+            t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                        a);
+        }
+    };
+    for (int w : {1, 3, 4, 7, 13, 33}) {
+        SCOPED_TRACE(w);
+        const int h = 5;
+        std::vector<Color4B> below, tile;
+        randomPicture(40, h, below);
+        randomPicture(w, h, tile);
+        auto draw = [&](bool mirrored, Image& out) {
+            engine::Node* root = engine::Node::create();
+            engine::Sprite* back = engine::Sprite::createWithTexture(
+                testing_support::makeTexture(40, h, [&](int x, int y) { return below[y * 40 + (39 - x)]; }));
+            back->setAnchorPoint(Point(0, 0));
+            back->setFlipX(true);
+            root->addChild(back);
+            engine::Sprite* top = engine::Sprite::createWithTexture(testing_support::makeTexture(
+                w, h, [&](int x, int y) { return tile[y * w + (mirrored ? w - 1 - x : x)]; }));
+            top->setAnchorPoint(Point(0, 0));
+            top->setPosition(Point(3, 0));
+            top->setFlipX(mirrored);
+            root->addChild(top);
+            ASSERT_TRUE(testing_support::renderToImage(root, 40, h, out));
+        };
+        Image rowWise, perTexel;
+        draw(false, rowWise);
+        draw(true, perTexel);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(pixelUp(rowWise, x, y), pixelUp(perTexel, x, y)) << x << "," << y;
     }
 }
 
