@@ -596,12 +596,14 @@ std::string gameWin(const GameWin& w) {
 std::string lqdzGameWin(const GameWin& w, const LqdzResult& v) {
     std::string b = gameWin(w);
     put(b, 556, v.huCount);
+    put(b, 580, v.entryCount);
     for (size_t c = 0; c < 4; ++c) {
         put(b, 560 + 4 * c, v.finalStates[c]);
         put(b, 224 + 4 * c, v.fees[c]);
         for (size_t p = 0; p < 4; ++p) put(b, 584 + 16 * c + 4 * p, v.extraFans[c][p]);
         const size_t at = kGameWinHeadSize + kGameWinEntrySize * c;
-        put(b, at + 12 + 4, v.fans[c]);
+        for (size_t g = 0; g < 32; ++g) put(b, at + 12 + 4 * g, v.gains[c][g]);
+        if (v.fans[c] != 0) put(b, at + 12 + 4, v.fans[c]);
         put(b, at + 144, v.windUnits[c]);
         put(b, at + 148, v.rainUnits[c]);
     }

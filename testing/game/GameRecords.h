@@ -287,7 +287,9 @@ struct LqdzResult {
     std::array<int32_t, 4> finalStates{{0, 0, 0, 0}};  // 1, 2, 4 won; 16 flower pig; 32 ready
     std::array<std::array<int32_t, 4>, 4> extraFans{};
     std::array<int32_t, 4> fees{{0, 0, 0, 0}};
-    std::array<int32_t, 4> fans{{0, 0, 0, 0}};  // gain 1 of each chair's entry
+    std::array<int32_t, 4> fans{{0, 0, 0, 0}};       // gain 1 of each chair's entry
+    std::array<std::array<int32_t, 32>, 4> gains{};  // every gain of each entry; fans, when set, is gain 1
+    int32_t entryCount = 4;  // the count at 580 (all four entries are written, in chair order)
     std::array<int32_t, 4> windUnits{{0, 0, 0, 0}};
     std::array<int32_t, 4> rainUnits{{0, 0, 0, 0}};
 };
