@@ -653,6 +653,10 @@ GameWin Dealer::gameWin(const std::array<int32_t, 4>& depositsBefore) const {
         w.scoreChange[c] = u[c] * rules_->baseScore;
         w.hands[c] = seats_[c].hand;
         std::sort(w.hands[c].begin(), w.hands[c].end());
+        w.melds[c] = seats_[c].melds;
+        w.tianjiao[c] = declared_[c][static_cast<int>(Declaration::TianJiao)];
+        w.sing[c] = declared_[c][static_cast<int>(Declaration::Sing)];
+        w.dance[c] = declared_[c][static_cast<int>(Declaration::Dance)];
     }
     if (end_.winner >= 0) {
         w.flags = end_.huKind == 2 ? kWinSelfDrawn : 0;
@@ -663,6 +667,7 @@ GameWin Dealer::gameWin(const std::array<int32_t, 4>& depositsBefore) const {
         w.winOrder[end_.winner] = 1;
         w.feeder[end_.winner] = end_.feeder;
     }
+    rules_->settle(w);
     return w;
 }
 

@@ -62,6 +62,9 @@ public:
         return game::cardsThrow(userId, chair, flags, tile);
     }
     virtual bool tianjiaoPhase() const { return false; }
+    // A variant's own settlement of a finished hand: called last when the result is made, it may
+    // replace the units, deposit and score changes (here: the units() above, at full value).
+    virtual void settle(game::GameWin& /*w*/) const {}
     int throwSeconds = 15;
     int claimSeconds = 10;
     int baseDeposit = 100;
@@ -111,6 +114,9 @@ public:
            std::shared_ptr<const DealerBot> bot = std::make_shared<DealerBot>());
 
     void setRemote(int chair, bool remote) { seats_[chair].remote = remote; }
+    // The regional game's declarations of a chair (tianjiao, sing, dance), for the settlement.
+    enum class Declaration { TianJiao, Sing, Dance };
+    void declare(int chair, Declaration what) { declared_[chair][static_cast<int>(what)] = true; }
     // Every event of the hand, in order, also handed to the listener as it happens.
     void setListener(std::function<void(const DealerEvent&)> listener) { listener_ = std::move(listener); }
 
@@ -201,6 +207,7 @@ private:
     int wonTile_ = -1;                           // a won tile taken from a discard or kong
     DealerHandEnd end_;
     std::vector<DealerEvent> events_;
+    std::array<std::array<bool, 3>, 4> declared_{};
 };
 
 }  // namespace testing_support

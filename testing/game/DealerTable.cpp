@@ -203,6 +203,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         }
         // 1 declares; a pass (0) or the timer's decision (2) passes.
         tianjiao_[chair] = d.integer("choice") == 1 ? 1 : 0;
+        if (tianjiao_[chair] == 1) dealer_->declare(chair, Dealer::Declaration::TianJiao);
         server.answer(r, kOk, std::string());
         for (int c = 0; c < 4; ++c)
             sendCard(
@@ -258,6 +259,9 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
                 }
             }
             act = dealer_->throwTile(chair, thrown);
+            if (act != Dealer::Act::Refused && (throwKind_ == 6 || throwKind_ == 7))
+                dealer_->declare(chair,
+                                 throwKind_ == 6 ? Dealer::Declaration::Dance : Dealer::Declaration::Sing);
             server.answer(r, act == Dealer::Act::Refused ? kOperateFailed : kOk,
                           act == Dealer::Act::Refused ? std::string() : r.record);
             break;

@@ -274,6 +274,12 @@ struct GameWin {
     std::array<std::vector<int>, 4> hands;
     std::array<int32_t, 4> winOrder{{0, 0, 0, 0}};
     std::array<int32_t, 4> feeder{{-1, -1, -1, -1}};
+    // Not written by gameWin: what a variant's settlement reads of the hand (the chairs' laid-down
+    // groups, and the regional game's declarations).
+    std::array<std::vector<Meld>, 4> melds;
+    std::array<bool, 4> tianjiao{{false, false, false, false}};
+    std::array<bool, 4> sing{{false, false, false, false}};
+    std::array<bool, 4> dance{{false, false, false, false}};
 };
 constexpr int32_t kWinSelfDrawn = 1 << 25;
 std::string gameWin(const GameWin& w);
