@@ -18,10 +18,10 @@
 #include <map>
 #include <string>
 
+#include "game/CGameTimeInfoPlane.h"
 #include "game/ILqdzGame.h"
 #include "game/LqdzRecords.h"
 #include "table/mahjong/CMJGame.h"
-#include "table/mahjong/CMJTimePlane.h"
 
 class CGameApp;
 class CGameNotifyEx;
@@ -47,7 +47,11 @@ public:
     virtual void onDialogDissmiss(int reason) = 0;
 };
 
-class Game : public CMJGame, public ILqdzGame, public OnDialogDismissListener, public PlaneDelegate {
+class Game : public CMJGame,
+             public ILqdzGame,
+             public OnDialogDismissListener,
+             public PlaneDelegate,
+             public LowPowerListener {
 public:
     // The variant's children by tag, besides CMJGame's.
     enum {
@@ -223,7 +227,7 @@ public:
     void NTF_MoveMentEnd(_tagROOMMOVEMENTSET* state) override;
     void NTF_DealLotteryInfo(PLAYLOTTERYINFO* info) override;
     virtual int REQ_SendDvrrMsgToServer(unsigned int msgId, unsigned int len, void* data, int ex);
-    virtual void LowPower();
+    void LowPower() override;
     virtual void OPE_ShowActivityBount(int draws);
     virtual void OPE_ShowActivityBount(bool show);
     virtual void OPE_StopAniLottery(bool stop);

@@ -51,7 +51,7 @@ FIXED_SIZES = {
     # sized so that the positions the panels give their children fall on the board.
     "game_top.png": (720, 96), "game_topbase.png": (1280, 110), "game_chatTip.png": (310, 130),
     "game_moneybox.png": (100, 74), "game_moneyboxlight.png": (100, 74), "game_moneyboxdark.png": (100, 74),
-    "game_trusteeship.png": (100, 74), "game_trusteeshiplight.png": (100, 74),
+    "game_trusteeship.png": (100, 74), "game_trusteeshiplight.png": (100, 74), "game_trusteeshipdark.png": (100, 74),
     "game_setting.png": (100, 74), "game_settinglight.png": (100, 74),
     "game_quit.png": (100, 74), "game_quitlight.png": (100, 74), "game_quitdark.png": (100, 74),
     "game_chat.png": (100, 74), "game_chatlight.png": (100, 74),
@@ -62,6 +62,8 @@ FIXED_SIZES = {
     "setting_unselected.png": (64, 64), "setting_unselected2.png": (64, 64),
     "chat_board.png": (650, 500), "chat_editbk.png": (393, 60), "chat_send.png": (120, 64),
     "chat_sendlight.png": (120, 64), "chat_line.png": (555, 4),
+    # The regional table's kong payment: a cloud over the seat, the wind and rain frames, big signs.
+    "windcloudshadow.png": (180, 110), "bigNumPlusSign.png": (24, 32), "bigNumMinusSign.png": (24, 32),
     "skypay_board.png": (620, 400), "skypay_pay.png": (112, 96), "skypay_paylight.png": (112, 96),
     # The lobby: the head and its marks, the player's frame with the coin and the shop button, the
     # bottom strip, the row buttons, the start button, the top row's small buttons, the top logo and
