@@ -212,6 +212,8 @@ public:
 
     // ===== win, end of a hand, entry and re-entry (GameHandEnd.cpp) =====
     void NTF_GameWin(_tagGAME_WIN_MJ_2* win) override;
+    using CMJGame::NTF_GameWin;
+    using CMJGame::ShowHuAnimation;
     void onDialogDissmiss(int reason) override;
     virtual void ShowHuAnimation(int drawIndex, int kind);
     virtual void RSP_AskNewTable();

@@ -33,6 +33,7 @@ public:
 
     // Fills the popup with the player of userId and remembers the seat.
     void update(int userId, int seat);
+    using engine::Sprite::update;
     int getSeat() const { return m_nSeat; }
     CGameApp* getGameWinApp();
     // The text of a child label, empty when it has none.
