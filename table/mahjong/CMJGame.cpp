@@ -12,7 +12,9 @@
 #include "hall/ui/Toast.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/art/AnimationCache.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/TextureCache.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
@@ -58,6 +60,11 @@ const char* const kSheets[] = {
     "game_widgets.plist",        "game_card_all_new.plist", "game_leftcard_num.plist",
     "game_basesilver_num.plist", "game_clock_digit.plist",  "game_mydeposit_num.plist",
     "game_deposit_num.plist",    "game_dice_ani.plist",     "game_joker_ani.plist"};
+// The joker sheet's texture carries its extension twice in the package.
+const char* const kTextures[] = {
+    "game_leftcard_num.png", "game_basesilver_num.png", "game_clock_digit.png",
+    "game_deposit_num.png",  "game_mydeposit_num.png",  "game_widgets.pvr.ccz",
+    "game_card_all.pvr.ccz", "game_dice_ani.pvr.ccz",   "game_joker_ani.pvr.pvr.ccz"};
 
 }  // namespace
 
@@ -95,6 +102,14 @@ void CMJGame::onExit() {
     BaseGame::onExit();
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : kSheets) frames->removeSpriteFramesFromFile(sheet);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const char* texture : kTextures) textures->removeTextureForKey(texture);
+    engine::AnimationCache* animations = engine::AnimationCache::getInstance();
+    animations->removeAnimationByName("game_joker_animation");
+    for (int value = 1; value <= 6; ++value)
+        for (int side = 0; side <= 1; ++side)
+            animations->removeAnimationByName("game_dice" + std::to_string(value) + std::to_string(side) +
+                                              "_animation");
 }
 
 // --- building the table

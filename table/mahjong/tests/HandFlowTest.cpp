@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "platform/engine/art/Animation.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/input/Touch.h"
 #include "table/mahjong/CMJOperateItem.h"
 #include "table/mahjong/CMJPlayerPlane.h"
+#include "table/mahjong/CMJTimePlane.h"
 #include "table/mahjong/tests/MJFlowFixture.h"
+#include "testing/render/RenderFixtures.h"
 
 namespace {
 
@@ -492,6 +495,80 @@ TEST_F(OwnTurn, TheJokerFlashMarksTheCaughtTileAndGoesWhenItsAnimationEnds) {
     step(0.5f);
     step(0.1f);
     EXPECT_EQ(table->getChildByTag(CMJGame::kJokerFlashTag), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HandFlow, TheOwnStartNoticeShowsTheOwnMarkNotTheRightSeats) {
+    enterTable();
+    server->notify(
+        game::kNtfStartGame,
+        game::startGameNotice(testing_support::TableHall::kUserId, testing_support::TableHall::kRoomId,
+                              testing_support::TableHall::kTableNo, kOwnChair));
+    ASSERT_TRUE(until([&] { return table->getChildByTag(CMJGame::kOwnReadyTag)->isVisible(); }));
+    EXPECT_FALSE(table->getChildByTag(CMJGame::kOwnReadyTag + 3)->isVisible());
+}
+
+TEST_F(OwnTurn, LeavingTheStageReleasesTheTablesSheetsTexturesAndAnimations) {
+    data.start.nDices[0] = 2;
+    data.start.nDices[1] = 3;
+    table->OPE_ThrowDice();
+    table->OPE_FlashJoker();
+    engine::AnimationCache* animations = engine::AnimationCache::getInstance();
+    ASSERT_NE(animations->animationByName("game_joker_animation"), nullptr);
+    ASSERT_NE(animations->animationByName("game_dice20_animation"), nullptr);
+    ASSERT_NE(animations->animationByName("game_dice31_animation"), nullptr);
+    ASSERT_NE(engine::TextureCache::getInstance()->textureForKey("game_clock_digit.png"), nullptr);
+    table->removeFromParent();
+    EXPECT_EQ(animations->animationByName("game_joker_animation"), nullptr);
+    EXPECT_EQ(animations->animationByName("game_dice20_animation"), nullptr);
+    EXPECT_EQ(animations->animationByName("game_dice31_animation"), nullptr);
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->spriteFrameByName("game_clock.png"), nullptr);
+    EXPECT_EQ(engine::TextureCache::getInstance()->textureForKey("game_clock_digit.png"), nullptr);
+}
+
+TEST_F(OwnTurn, TheShopOpensOverTheTableAndTheBackKeyWaitsForItToLeave) {
+    const std::vector<engine::Node*> before = table->getChildren();
+    table->onStartupSkyPay();
+    ASSERT_EQ(table->getChildren().size(), before.size() + 1);
+    engine::Layer* shop = nullptr;
+    for (engine::Node* child : table->getChildren())
+        if (std::find(before.begin(), before.end(), child) == before.end())
+            shop = dynamic_cast<engine::Layer*>(child);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getZOrder(), 10);
+    EXPECT_EQ(shop->getTouchPriority(), -129);
+    EXPECT_EQ(shop->getPosition(), Point(0, 0));
+    EXPECT_FALSE(table->isKeypadEnabled());
+    table->onLayerRemoved();
+    EXPECT_TRUE(table->isKeypadEnabled());
+    shop->removeFromParent();
+}
+
+}  // namespace
+
+namespace {
+
+// The first turn of a hand on the package's art: the own 14 tiles with a concealed kong offered in
+// the claim row, the clock on the own seat, the seats in their playing layout, the base silver.
+TEST_F(HandFlow, FirstTurnPicture) {
+    enterTable();
+    server->setSilent(true);
+    table->getChildByTag(CMJGame::kStartMenuTag)->setVisible(false);  // as the game does at a hand's start
+    table->OPE_MovePlayer();
+    dealHand(kOwnChair, {0, 9, 18, 27, 40, 41, 42, 60, 61, 62, 80, 90, 100, 110});
+    step(1.0f);  // the seat panels' slide and the arrow settle
+    auto* time = dynamic_cast<engine::LabelTTF*>(
+        table->getChildByTag(CMJGame::kTimePlaneTag)->getChildByTag(CMJTimePlane::kLabelTag));
+    ASSERT_NE(time, nullptr);
+    time->setString("09:05");
+    ASSERT_TRUE(table->claimItem(CMJGame::kGangItemTag)->isVisible());
+    step(0.0f);
+    engine::Image image;
+    ASSERT_TRUE(testing_support::renderToImage(stage, 1280, 720, image));
+    EXPECT_EQ(testing_support::compareWithGolden(image, HC_SOURCE_DIR, "mj_table_first_turn", 2), "");
 }
 
 }  // namespace
