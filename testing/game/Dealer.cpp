@@ -124,6 +124,7 @@ void Dealer::dealStacked(int banker, const std::array<std::vector<int>, 4>& hand
         seats_[c].hand = hands[c];
         seats_[c].melds.clear();
         seats_[c].discards.clear();
+        seats_[c].flowers.clear();
     }
     banker_ = banker;
     current_ = banker;
@@ -278,7 +279,7 @@ int32_t Dealer::possible(int chair) const {
 
 int32_t Dealer::botChoice(int chair) const {
     const int32_t p = possible(chair);
-    if (p & kClaimHu) return kClaimHu;
+    if ((p & kClaimHu) && bot_->wantsHu(chair, lastTile_)) return kClaimHu;
     if ((p & kClaimGang) && bot_->wantsKong(lastTile_)) return kClaimGang;
     if ((p & kClaimPeng) && bot_->wantsPeng(lastTile_)) return kClaimPeng;
     if ((p & kClaimChi) && bot_->wantsChi(lastTile_)) return kClaimChi;
@@ -292,8 +293,10 @@ void Dealer::afterThrow(int thrower, int tile) {
     current_ = thrower;
     auto distance = [&](int c) { return ((thrower - c) % 4 + 4) % 4; };
     int bestRank = 0, bestDist = 4;
+    waited_ = {{false, false, false, false}};
     for (int c = 0; c < 4; ++c) {
-        bots_[c] = c != thrower && !seats_[c].remote ? botChoice(c) : 0;
+        holding_[c] = c != thrower && !seats_[c].remote && possible(c) && bot_->holdsClaim(c, tile);
+        bots_[c] = c != thrower && !seats_[c].remote && !holding_[c] ? botChoice(c) : 0;
         int r = claimRank(c, bots_[c]);
         if (r > bestRank || (r == bestRank && r > 0 && distance(c) < bestDist)) {
             bestRank = r;
@@ -317,16 +320,56 @@ void Dealer::afterThrow(int thrower, int tile) {
             if (offers_[c]) offers_[c] |= kClaimGuo;
             e.claimFlags[c] = offers_[c];
         } else {
-            e.claimFlags[c] = bots_[c];
+            e.claimFlags[c] = holding_[c] ? possible(c) : bots_[c];
         }
     }
     emit(e);
     resolveClaims();
 }
 
+bool Dealer::anyHolding() const {
+    for (bool h : holding_)
+        if (h) return true;
+    return false;
+}
+
+Dealer::Act Dealer::settleHeld(int chair, int32_t kind) {
+    if (!anyHolding()) return Act::Ok;
+    auto distance = [&](int c) { return ((lastThrower_ - c) % 4 + 4) % 4; };
+    const int rank = claimRank(chair, kind);
+    auto outranks = [&](int c, int32_t claim) {
+        const int r = claimRank(c, claim);
+        return r > rank || (r == rank && r > 0 && distance(c) < distance(chair));
+    };
+    bool outranked = false;
+    for (int c = 0; c < 4; ++c) outranked = outranked || (holding_[c] && outranks(c, possible(c)));
+    if (!outranked) return Act::Ok;
+    if (!waited_[chair]) {
+        waited_[chair] = true;
+        return Act::Wait;
+    }
+    // The claim time is over: the bots answer now.
+    int winner = -1;
+    for (int c = 0; c < 4; ++c) {
+        if (!holding_[c]) continue;
+        holding_[c] = false;
+        bots_[c] = botChoice(c);
+        if (outranks(c, bots_[c])) winner = c;
+    }
+    if (winner < 0) return Act::Ok;
+    offers_[chair] = 0;
+    resolveClaims();
+    return Act::Refused;
+}
+
 void Dealer::resolveClaims() {
     for (int c = 0; c < 4; ++c)
         if (offers_[c]) return;  // a remote chair still decides
+    for (int c = 0; c < 4; ++c) {
+        if (!holding_[c]) continue;
+        holding_[c] = false;
+        bots_[c] = botChoice(c);
+    }
     const int thrower = lastThrower_;
     int best = -1, bestRank = 0;
     for (int k = 1, c = nextChair(thrower); k < 4; ++k, c = nextChair(c)) {
@@ -360,6 +403,7 @@ void Dealer::resolveClaims() {
 }
 
 void Dealer::toCatch(int chair) {
+    holding_ = {{false, false, false, false}};
     offers_ = {{0, 0, 0, 0}};
     bots_ = {{0, 0, 0, 0}};
     phase_ = Phase::Catch;
@@ -385,6 +429,11 @@ Dealer::Act Dealer::pass(int chair) {
 
 Dealer::Act Dealer::peng(int chair) {
     if (phase_ != Phase::Claims || !(offers_[chair] & kClaimPeng)) return Act::Refused;
+    if (seats_[chair].remote) {
+        const Act held = settleHeld(chair, kClaimPeng);
+        if (held != Act::Ok) return held;
+    }
+    holding_ = {{false, false, false, false}};
     const int tile = lastTile_;
     removeOne(seats_[lastThrower_].discards, tile);
     DealerEvent e;
@@ -404,6 +453,11 @@ Dealer::Act Dealer::peng(int chair) {
 
 Dealer::Act Dealer::chi(int chair, int a, int b) {
     if (phase_ != Phase::Claims || !(offers_[chair] & kClaimChi)) return Act::Refused;
+    if (seats_[chair].remote) {
+        const Act held = settleHeld(chair, kClaimChi);
+        if (held != Act::Ok) return held;
+    }
+    holding_ = {{false, false, false, false}};
     const int tile = lastTile_;
     std::vector<int> idx = {dealerTileIndex(a), dealerTileIndex(b), dealerTileIndex(tile)};
     std::sort(idx.begin(), idx.end());
@@ -443,6 +497,11 @@ Dealer::Act Dealer::doKongReplacement(int chair, DealerEvent& e) {
 
 Dealer::Act Dealer::kongDiscard(int chair) {
     if (phase_ != Phase::Claims || !(offers_[chair] & kClaimGang)) return Act::Refused;
+    if (seats_[chair].remote) {
+        const Act held = settleHeld(chair, kClaimGang);
+        if (held != Act::Ok) return held;
+    }
+    holding_ = {{false, false, false, false}};
     const int tile = lastTile_;
     removeOne(seats_[lastThrower_].discards, tile);
     DealerEvent e;
@@ -544,11 +603,15 @@ Dealer::Act Dealer::hu(int chair) {
             if (it->chair != chair) continue;
             if (it->kind == DealerEvent::Catch || it->kind == DealerEvent::Deal) end.huTile = it->tile;
             if (it->kind == DealerEvent::MnGang || it->kind == DealerEvent::AnGang ||
-                it->kind == DealerEvent::PnGang)
+                it->kind == DealerEvent::PnGang || it->kind == DealerEvent::Flower)
                 end.huTile = it->replacement;
             if (end.huTile >= 0) break;
         }
     } else if (phase_ == Phase::Claims && (offers_[chair] & kClaimHu)) {
+        if (seats_[chair].remote) {
+            const Act held = settleHeld(chair, kClaimHu);
+            if (held != Act::Ok) return held;
+        }
         end.huKind = 1;
         end.huTile = lastTile_;
         end.feeder = lastThrower_;
@@ -565,8 +628,27 @@ Dealer::Act Dealer::hu(int chair) {
     return Act::Ended;
 }
 
+Dealer::Act Dealer::layFlower(int chair, int tile) {
+    const std::vector<int>& h = seats_[chair].hand;
+    if (phase_ != Phase::Throw || current_ != chair || !dealerIsFlower(tile) || wallLeft() <= 0 ||
+        std::find(h.begin(), h.end(), tile) == h.end())
+        return Act::Refused;
+    removeOne(seats_[chair].hand, tile);
+    seats_[chair].flowers.push_back(tile);
+    DealerEvent e;
+    e.kind = DealerEvent::Flower;
+    e.chair = chair;
+    e.tile = tile;
+    e.replacement = takeTail(&e.replacementPos);
+    seats_[chair].hand.push_back(e.replacement);
+    e.flags = selfFlags(chair);
+    emit(e);
+    return Act::Ok;
+}
+
 void Dealer::finish(const DealerHandEnd& end) {
     end_ = end;
+    holding_ = {{false, false, false, false}};
     offers_ = {{0, 0, 0, 0}};
     bots_ = {{0, 0, 0, 0}};
     phase_ = Phase::Ended;
@@ -580,6 +662,8 @@ void Dealer::finish(const DealerHandEnd& end) {
 }
 
 bool Dealer::botAct(int chair) {
+    for (int t : seats_[chair].hand)
+        if (dealerIsFlower(t)) return layFlower(chair, t) != Act::Refused;
     if (canWin(chair, -1, 2)) return hu(chair) != Act::Refused;
     if (rules_->kongAllowed() && wallLeft() > 0) {
         for (int t : seats_[chair].hand) {
@@ -610,7 +694,8 @@ StartData Dealer::startDataFor(int chair) const {
     StartData s;
     StartHead& h = s.head;
     h.banker = banker_;
-    h.currentChair = current_;
+    // While the chairs may claim a thrown tile, the turn is the next chair's.
+    h.currentChair = phase_ == Phase::Claims ? nextChair(current_) : current_;
     h.status = phase_ == Phase::Ended ? 0 : kStatusPlaying | (phase_ == Phase::Throw ? kStatusWaitThrow : 0);
     h.currentFlags = phase_ == Phase::Throw && chair == current_ ? selfFlags(chair) : 0;
     h.throwSeconds = rules_->throwSeconds;
@@ -633,6 +718,7 @@ TableState Dealer::tableStateFor(int chair) const {
     for (int c = 0; c < 4; ++c) {
         t.melds[c] = seats_[c].melds;
         t.discards[c] = seats_[c].discards;
+        t.flowers[c] = seats_[c].flowers;
     }
     t.wallLeft = wallLeft();
     if (phase_ == Phase::Ended && end_.winner >= 0) {
@@ -678,6 +764,7 @@ bool Dealer::accounted(std::string* why) const {
     for (const Seat& s : seats_) {
         seen.insert(seen.end(), s.hand.begin(), s.hand.end());
         seen.insert(seen.end(), s.discards.begin(), s.discards.end());
+        seen.insert(seen.end(), s.flowers.begin(), s.flowers.end());
         for (const Meld& m : s.melds) {
             seen.insert(seen.end(), m.fromHand.begin(), m.fromHand.end());
             seen.push_back(m.claimed);

@@ -81,10 +81,20 @@ public:
     virtual bool wantsKong(int /*tile*/) const { return true; }
     virtual bool wantsPeng(int /*tile*/) const { return true; }
     virtual bool wantsChi(int /*tile*/) const { return true; }
+    // Whether a bot may win on another chair's tile, and whether it leaves its answer open until
+    // the end of the claim time (a remote chair's claim that it may outrank then waits).
+    virtual bool wantsHu(int /*chair*/, int /*tile*/) const { return true; }
+    virtual bool holdsClaim(int /*chair*/, int /*tile*/) const { return false; }
 };
 
+// Flower ids: one of each of the sixteen, laid out as soon as they are held and replaced from the
+// wall's tail.
+inline bool dealerIsFlower(int id) {
+    return id >= 136 && id < 152;
+}
+
 struct DealerEvent {
-    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, End };
+    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, Flower, End };
     Kind kind = Deal;
     int chair = -1;
     int tile = -1;     // caught, thrown, claimed or kong tile
@@ -93,7 +103,7 @@ struct DealerEvent {
     std::array<int32_t, 4> claimFlags{{0, 0, 0, 0}};  // throw and pre-kong: what each chair may claim
     int fromChair = -1;                               // claims: the chair whose tile was taken
     std::vector<int> fromHand;                        // claims: the tiles taken from the hand
-    int replacement = -1;                             // kongs: the replacement tile and its wall position
+    int replacement = -1;  // kongs and flowers: the replacement tile and its wall position
     int replacementPos = -1;
     int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung
 };
@@ -101,13 +111,16 @@ struct DealerEvent {
 class Dealer {
 public:
     enum class Phase { Idle, Catch, Throw, Claims, Rob, Ended };
-    enum class Act { Ok, Refused, Ended };
+    // Wait: the claim is held while a bot that may outrank it has not answered; the same claim
+    // made again (at the end of the claim time) is decided.
+    enum class Act { Ok, Refused, Ended, Wait };
 
     struct Seat {
         bool remote = false;
         std::vector<int> hand;  // standing tiles, the caught one included
         std::vector<game::Meld> melds;
         std::vector<int> discards;
+        std::vector<int> flowers;
     };
 
     Dealer(std::shared_ptr<const DealerRules> rules, uint32_t seed,
@@ -135,6 +148,8 @@ public:
     Act kongConcealed(int chair, int tile);
     Act kongAdded(int chair, int tile);
     Act hu(int chair);
+    // Lays out a flower of the hand on the own turn; its replacement comes from the wall's tail.
+    Act layFlower(int chair, int tile);
     // One move of a bot; false when no bot has to move (a remote chair's turn, or the hand is over).
     bool botStep();
     // Runs bots until a remote chair has to act or the hand is over.
@@ -182,6 +197,11 @@ private:
     int32_t botChoice(int chair) const;
     bool chiOption(int chair, int tile, int* a, int* b) const;
     Act doKongReplacement(int chair, DealerEvent& e);
+    // The held claims of a remote chair's claim (kind: the claim's bit): Wait the first time a bot
+    // that may outrank it holds its answer, Refused when a bot then outranks it (the bot's claim is
+    // made), Ok to go on.
+    Act settleHeld(int chair, int32_t kind);
+    bool anyHolding() const;
     void completeAddedKong();
     bool botAct(int chair);
 
@@ -202,9 +222,11 @@ private:
     int lastTile_ = -1;
     int lastThrower_ = -1;
     std::array<int32_t, 4> offers_{{0, 0, 0, 0}};
-    std::array<int32_t, 4> bots_{{0, 0, 0, 0}};  // each bot's claim on the tile in play
-    int robKind_ = 0;                            // in Rob: 2 added kong
-    int wonTile_ = -1;                           // a won tile taken from a discard or kong
+    std::array<int32_t, 4> bots_{{0, 0, 0, 0}};                  // each bot's claim on the tile in play
+    std::array<bool, 4> holding_{{false, false, false, false}};  // bots that have not answered
+    std::array<bool, 4> waited_{{false, false, false, false}};   // remote claims told to wait
+    int robKind_ = 0;                                            // in Rob: 2 added kong
+    int wonTile_ = -1;                                           // a won tile taken from a discard or kong
     DealerHandEnd end_;
     std::vector<DealerEvent> events_;
     std::array<std::array<bool, 3>, 4> declared_{};

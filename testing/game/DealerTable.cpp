@@ -40,6 +40,8 @@ int32_t meldNotice(DealerEvent::Kind k) {
 
 DealerTable::DealerTable(DealerTableOptions options) : options_(std::move(options)) {
     if (!options_.rules) options_.rules = std::make_shared<DealerRules>();
+    if (!options_.bot) options_.bot = std::make_shared<DealerBot>();
+    banker_ = options_.banker;
     for (int c = 0; c < 4; ++c) {
         chairs_[c].userId = 90001 + c;
         chairs_[c].name = "bot" + std::to_string(c + 1);
@@ -274,7 +276,11 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             act = id == kPengCard ? dealer_->peng(chair)
                                   : dealer_->chi(chair, static_cast<int>(d.integer("hand0")),
                                                  static_cast<int>(d.integer("hand1")));
-            server.answer(r, act == Dealer::Act::Ok ? kOk : kOperateFailed, std::string());
+            server.answer(r,
+                          act == Dealer::Act::Ok     ? kOk
+                          : act == Dealer::Act::Wait ? kOperateWait
+                                                     : kOperateFailed,
+                          std::string());
             break;
         case kMnGangCard:
         case kAnGangCard:
@@ -296,14 +302,30 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             if (act == Dealer::Act::Ok && e)
                 server.answer(r, kOk, cardCaught(chair, e->replacement, e->replacementPos, e->flags));
             else
-                server.answer(r, act == Dealer::Act::Ended ? kOperateEnd : kOperateFailed, std::string());
+                server.answer(r,
+                              act == Dealer::Act::Ended  ? kOperateEnd
+                              : act == Dealer::Act::Wait ? kOperateWait
+                                                         : kOperateFailed,
+                              std::string());
             break;
         }
         case kHuCard:
             act = dealer_->hu(chair);
-            server.answer(r, act == Dealer::Act::Ended ? kOk : kOperateFailed, std::string());
+            server.answer(r,
+                          act == Dealer::Act::Ended  ? kOk
+                          : act == Dealer::Act::Wait ? kOperateWait
+                                                     : kOperateFailed,
+                          std::string());
             break;
-        case kHuaCard:  // no flowers in these tiles
+        case kHuaCard: {
+            act = dealer_->layFlower(chair, static_cast<int>(d.integer("flower")));
+            const DealerEvent* e = last(DealerEvent::Flower);
+            if (act == Dealer::Act::Ok && e)
+                server.answer(r, kOk, cardCaught(chair, e->replacement, e->replacementPos, e->flags));
+            else
+                server.answer(r, kOperateFailed, std::string());
+            break;
+        }
         default:
             server.answer(r, kOperateFailed, std::string());
             break;
@@ -361,6 +383,12 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                 sendCard(server, c, meldNotice(e.kind), combCard(m));
                 break;
             }
+            case DealerEvent::Flower:
+                if (own && c == requester) break;  // its reply told it
+                sendCard(server, c, kNtfCardHua,
+                         huaCard(chairs_[e.chair].userId, options_.roomId, options_.tableNo, e.chair, e.tile,
+                                 own ? e.replacement : kHidden, e.replacementPos));
+                break;
             case DealerEvent::PreGang:
                 if (!own)
                     sendCard(server, c, kNtfPreGangOk,
@@ -390,11 +418,14 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
 }
 
 void DealerTable::startHand(GameStandin& server) {
-    dealer_.reset(new Dealer(options_.rules, options_.seed + static_cast<uint32_t>(hands_)));
+    dealer_.reset(new Dealer(options_.rules, options_.seed + static_cast<uint32_t>(hands_), options_.bot));
     for (int c = 0; c < 4; ++c) dealer_->setRemote(c, chairs_[c].remote);
     dealer_->setListener([this](const DealerEvent& e) { pending_.push_back(e); });
     pending_.clear();
-    dealer_->deal(banker_);
+    if (options_.deal)
+        options_.deal(*dealer_, banker_);
+    else
+        dealer_->deal(banker_);
     pending_.clear();
     for (int c = 0; c < 4; ++c)
         sendCard(server, c, kNtfGameStart, options_.rules->startRecord(dealer_->startDataFor(c)));

@@ -26,6 +26,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,10 @@ struct DealerTableOptions {
     int botMoveMs = 0;
     int32_t deposit = 10000;  // of every chair at the first hand
     std::shared_ptr<DealerRules> rules = std::make_shared<DealerRules>();
+    std::shared_ptr<const DealerBot> bot = std::make_shared<DealerBot>();
+    int banker = 0;  // of the first hand
+    // Deals a hand in place of the seeded shuffle (a scripted hand: Dealer::dealStacked).
+    std::function<void(Dealer&, int banker)> deal;
 };
 
 class DealerTable {

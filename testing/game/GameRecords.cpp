@@ -457,6 +457,12 @@ std::string tableInfo(const TableState& t, const std::vector<SoloPlayer>* player
         put(b, 6056 + 4 * c, t.winKind[c]);
         put(b, 6072 + 4 * c, t.wonTile[c]);
     }
+    for (size_t c = 0; c < 4; ++c) {
+        std::vector<int> f = t.flowers[c];
+        if (f.size() > 36) f.resize(36);
+        putTiles(b, 4228 + 144 * c, 36, f);
+        put(b, 4804 + 4 * c, static_cast<int32_t>(f.size()));
+    }
     put(b, 6112, t.wallLeft);
     // Every chair has made its opening decision, so no declaration phase is open.
     for (size_t c = 0; c < 4; ++c) put(b, 6148 + 4 * c, 0);

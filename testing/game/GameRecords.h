@@ -222,6 +222,7 @@ struct TableState {
     StartData start;
     std::array<std::vector<Meld>, 4> melds;
     std::array<std::vector<int>, 4> discards;
+    std::array<std::vector<int>, 4> flowers;  // laid out, up to 36 a chair
     int32_t wallLeft = 0;
     std::array<int32_t, 4> winKind{{0, 0, 0, 0}};
     std::array<int32_t, 4> wonTile{{-1, -1, -1, -1}};
