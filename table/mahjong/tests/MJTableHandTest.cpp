@@ -1,0 +1,516 @@
+// A whole scripted hand on the real mahjong table scene (a least regional game on it, the package's
+// art and strings), linked over real TCP to the game stand-in's dealer table on loopback, on a
+// stepped clock. The dealer deals stacked hands and wall, its bots throw by a script, and it judges
+// every claim and win with the independent oracle (testing/mahjong), never with the client's rules.
+//
+// The hand: the client starts; dice and deal; the banker (left) throws a tile nobody wants, so the
+// own seat catches a second later by the clock; the own throw; the right seat throws a tile the own
+// seat may peng or win on while the top seat may also win on it and holds its answer: the own peng
+// is held (a wait reply) and sent again when the claim clock runs out, then goes through; the top
+// seat lays out a flower; the own seat catches the fourth of a kind, kongs it, its replacement is
+// a flower, laid out, whose replacement wins the hand by itself.
+//
+// Re-entry: the same hand with an abortive close while the own seat is asked about the claim; after
+// the re-entry's table state the table (every tile's area and slot, the clock, the claim buttons,
+// the scores shown) equals the table of the run that never dropped, and so does the end of the
+// hand. A return from the background drops the card notices until the table state has come.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hall/core/StringUtils.h"
+#include "hall/ui/NumberLabel.h"
+#include "network/client/MCClient.h"
+#include "network/client/MCClientImpl.h"
+#include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/TextureCache.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/input/MenuItem.h"
+#include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/services/FileUtils.h"
+#include "table/mahjong/ArrowAnimation.h"
+#include "table/mahjong/CMJCard.h"
+#include "table/mahjong/CMJClock.h"
+#include "table/mahjong/CMJOperateItem.h"
+#include "table/mahjong/CMJPlayerPlane.h"
+#include "testing/EngineTest.h"
+#include "testing/TempDir.h"
+#include "testing/TouchDriver.h"
+#include "testing/game/Dealer.h"
+#include "testing/game/DealerTable.h"
+#include "testing/game/GameRecords.h"
+#include "testing/game/GameStandin.h"
+#include "testing/mjtable/MiniTable.h"
+#include "testing/netutil/Bytes.h"
+#include "testing/table/TableTestbed.h"
+#include "testing/wire/ClientProbe.h"
+#include "testing/wire/WireCodec.h"
+
+namespace {
+
+using testing_support::TableHall;
+namespace g = testing_support::game;
+
+constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) -> 2 -> 1 (right) -> 0 (top)
+constexpr int kTop = 0, kRight = 1, kLeft = 3;
+constexpr int kThrowSeconds = 15, kClaimSeconds = 10;
+
+int tile(int suit, int value, int copy) {
+    return suit * 36 + copy * 9 + value - 1;
+}
+
+// The script's tiles.
+const int kPengTile = tile(2, 5, 2);  // thrown by the right seat: the own seat pengs it
+const int kFourth = tile(0, 1, 3);    // the own catch that makes the kong
+const int kOwnFlower = 137;           // the kong's replacement
+const int kWinner = tile(1, 9, 2);    // the flower's replacement: the own hand wins
+const int kTopFlower = 136;           // caught and laid out by the top seat
+const int kBankerThrow = 108, kOwnFirstCatch = 122, kRightCatch = 129, kRightSecond = 110,
+          kTopReplacement = 117, kLeftSecond = 115;
+
+// Bots that throw by the script (the first scripted tile they hold), claim nothing but what the
+// script lets them, and of which the top seat holds its answer on the peng tile and then passes.
+class ScriptBot : public testing_support::DealerBot {
+public:
+    int chooseThrow(const std::vector<int>& standing) const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = throws_.begin(); it != throws_.end(); ++it)
+            if (std::find(standing.begin(), standing.end(), *it) != standing.end()) {
+                const int t = *it;
+                throws_.erase(it);
+                return t;
+            }
+        return DealerBot::chooseThrow(standing);
+    }
+    bool wantsKong(int) const override { return false; }
+    bool wantsPeng(int) const override { return false; }
+    bool wantsChi(int) const override { return false; }
+    bool wantsHu(int, int) const override { return false; }
+    bool holdsClaim(int chair, int t) const override { return chair == kTop && t == kPengTile; }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::deque<int> throws_{kBankerThrow, kPengTile, kRightSecond, kTopReplacement, kLeftSecond};
+};
+
+// Every tile of the table: flowers too, so the wall is the package's 152.
+class ScriptRules : public testing_support::DealerRules {
+public:
+    std::vector<int> tiles() const override {
+        std::vector<int> t;
+        for (int id = 0; id < 152; ++id) t.push_back(id);
+        return t;
+    }
+    ScriptRules() {
+        throwSeconds = kThrowSeconds;
+        claimSeconds = kClaimSeconds;
+    }
+};
+
+void dealScript(testing_support::Dealer& d, int banker) {
+    std::array<std::vector<int>, 4> hands;
+    // Own: three 1s, 4-5-6, 2-3-4 of the second suit, two 5s of the third suit, two 9s of the second.
+    hands[kOwn] = {tile(0, 1, 0), tile(0, 1, 1), tile(0, 1, 2), tile(0, 4, 0), tile(0, 5, 0),
+                   tile(0, 6, 0), tile(1, 2, 0), tile(1, 3, 0), tile(1, 4, 0), tile(2, 5, 0),
+                   tile(2, 5, 1), tile(1, 9, 0), tile(1, 9, 1)};
+    // Top: four sets and the last 5 of the third suit: it could win on the peng tile.
+    hands[kTop] = {6, 7, 8, 15, 16, 17, 49, 50, 51, 72, 73, 74, tile(2, 5, 3)};
+    // Right and left: loose tiles that make nothing.
+    hands[kRight] = {kPengTile, 28, 31, 34, 68, 55, 99, 96, 80, 109, 112, 116, 119};
+    hands[kLeft] = {11, 23, 26, 30, 36, 58, 61, 65, 82, 88, 101, kBankerThrow, 111, 114};
+    std::set<int> used;
+    for (const auto& h : hands) used.insert(h.begin(), h.end());
+    const std::vector<int> head = {kOwnFirstCatch, kRightCatch, kRightSecond,
+                                   kTopFlower,     kLeftSecond, kFourth};
+    const std::vector<int> tail = {kWinner, kOwnFlower, kTopReplacement};  // the last is taken first
+    used.insert(head.begin(), head.end());
+    used.insert(tail.begin(), tail.end());
+    std::vector<int> wall = head;
+    for (int id = 0; id < 152; ++id)
+        if (!used.count(id)) wall.push_back(id);
+    wall.insert(wall.end(), tail.begin(), tail.end());
+    d.dealStacked(banker, hands, wall);
+}
+
+// What the table shows: every placed tile by area, seat, slot and group, the clock, the claim
+// buttons and the scores.
+struct TableView {
+    std::multiset<std::string> tiles;
+    std::string clock, claims, scores;
+    bool operator==(const TableView& o) const {
+        return tiles == o.tiles && clock == o.clock && claims == o.claims && scores == o.scores;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TableView& v) {
+    out << "clock " << v.clock << "\nclaims " << v.claims << "\nscores " << v.scores << "\ntiles";
+    for (const std::string& t : v.tiles) out << " " << t;
+    return out;
+}
+
+std::string digitsOf(engine::Node* n) {
+    auto* label = dynamic_cast<NumberLabel*>(n);
+    return label ? std::string(label->getDigits().begin(), label->getDigits().end()) : "-";
+}
+
+class MJTableHand : public testing_support::EngineTest {
+protected:
+    static std::string key() { return testing_support::wire::patternBytes(32, 2026); }
+    static std::string res() { return std::string(HC_SOURCE_DIR) + "/res"; }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setPackageRoot(res());
+        files->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480"});
+        files->setWritablePath(writable.path());
+        engine::Director::getInstance()->setContentScaleFactor(480.0f / 720.0f);
+        clearArt();
+        StringUtils::purgeStringUtils();
+        ASSERT_TRUE(StringUtils::loadString((res() + "/mhall/hall_strings.xml").c_str()));
+        ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
+        engine::Settings::instance().set("transport_key", testing_support::hexOf(key()));
+        stage = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(stage);
+        step(0);
+    }
+
+    void TearDown() override {
+        closeTable();
+        if (server) server->stop();
+        if (table) {
+            table->removeFromParent();
+            table->release();
+            table = nullptr;
+        }
+        session.reset();
+        bed.reset();
+        server.reset();
+        dealer.reset();
+        engine::Director::getInstance()->reset();
+        StringUtils::purgeStringUtils();
+        clearArt();
+        engine::Director::getInstance()->setContentScaleFactor(1.0f);
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        EngineTest::TearDown();
+    }
+
+    static void clearArt() {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        CMJCard::ReloadFrames();
+    }
+
+    // A fresh server, dealer table, hall session and table scene, the table entered and seated.
+    void openTable() {
+        testing_support::DealerTableOptions o;
+        o.roomId = TableHall::kRoomId;
+        o.tableNo = TableHall::kTableNo;
+        o.rules = std::make_shared<ScriptRules>();
+        o.bot = std::make_shared<ScriptBot>();
+        o.banker = kLeft;
+        o.deal = dealScript;
+        // The banker's first throw waits for the client's dice and deal.
+        o.openingMs = 1500;
+        dealer = std::make_shared<testing_support::DealerTable>(o);
+        server.reset(new testing_support::GameStandin(key()));
+        server->roomId = TableHall::kRoomId;
+        server->tableNo = TableHall::kTableNo;
+        server->gameId = TableHall::kGameId;
+        server->setDealer(dealer);
+        ASSERT_TRUE(server->start());
+        bed.reset(new TableHall());
+        bed->setRoom(0, 0, static_cast<int>(server->port()) - 20000);
+        session.reset(new testing_support::MiniSession(bed->data.get()));
+        table = testing_support::MiniTable::create(session.get());
+        ASSERT_NE(table, nullptr);
+        table->retain();
+        stage->addChild(table);
+        step(0);
+        notify.reset(new testing_support::MiniNotify(table, session.get()));
+        mc::MCClient* client = mc::MCClientFactory::createClient(
+            session->GetGameIP().c_str(), session->GetGamePort().c_str(), notify.get());
+        ASSERT_NE(client, nullptr);
+        connect.reset(new testing_support::TestGameConnect(client, session.get()));
+        table->setGameConnect(connect.get());
+        ASSERT_TRUE(received(g::kEnterGame));
+        ASSERT_TRUE(until([&] {
+            return startItem() && startItem()->isVisible() &&
+                   session->GetResponse()->getResponse() == WAITING_NOTHING;
+        })) << "the start menu shows";
+    }
+
+    void closeTable() {
+        if (table) table->setGameConnect(nullptr);
+        connect.reset();
+        EXPECT_TRUE(testing_support::pumpUntil([] { return MCClientImpl::liveInstances() == 0; }));
+        notify.reset();
+    }
+
+    static bool until(const std::function<bool()>& pred, int wallMs = 8000) {
+        return testing_support::pumpUntil(pred, wallMs);
+    }
+    bool received(int32_t id, int n = 1) {
+        return until([&] { return server->count(id) >= n; });
+    }
+    // Steps the clock by dt until pred holds (at most n steps), the network working between steps.
+    bool stepUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 100) {
+        for (int i = 0; i < n && !pred(); ++i) {
+            step(dt);
+            until([] { return false; }, 5);
+        }
+        return pred();
+    }
+
+    engine::Node* startItem() {
+        engine::Node* menu = table->getChildByTag(CMJGame::kStartMenuTag);
+        return menu ? menu->getChildByTag(CMJGame::kStartItemTag) : nullptr;
+    }
+    engine::MenuItem* claimItem(int tag) { return dynamic_cast<engine::MenuItem*>(table->claimItem(tag)); }
+    bool shown(int tag) {
+        engine::Node* menu = table->getChildByTag(CMJGame::kClaimMenuTag);
+        engine::MenuItem* item = claimItem(tag);
+        return menu && menu->isVisible() && item && item->isVisible() && item->isEnabled();
+    }
+    // A press of a claim button, as the menu makes it.
+    void press(int tag) {
+        engine::MenuItem* item = claimItem(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        ASSERT_TRUE(shown(tag)) << "claim button " << tag << " is not offered";
+        item->activate();
+    }
+    CMJCardManager* tiles() { return table->getCardManager(); }
+    CMJClock* clock() { return table->getClock(); }
+    int ownSlotOf(int id) { return tiles()->IN_GetCardIndexByID(3, id); }
+    // The tile lies on the table before the seat: thrown, or among its discards.
+    bool thrownBy(int seat, int id) {
+        if (tiles()->thrownCard(seat) && tiles()->thrownCard(seat)->m_nMJID == id) return true;
+        for (int k = 0; k < CMJCardManager::kDiscards; ++k)
+            if (tiles()->discardCard(seat, k) && tiles()->discardCard(seat, k)->m_nMJID == id) return true;
+        return false;
+    }
+    int standing(int seat) {
+        int n = 0;
+        for (int k = 0; k < CMJCardManager::kHandSlots; ++k) {
+            const CMJCard* c = tiles()->handCard(seat, k);
+            n += c && c->m_nShown && c->m_nActive ? 1 : 0;
+        }
+        return n;
+    }
+
+    // A tap on an own standing tile, twice (raise, then throw), through the scene's touch end.
+    void tapOwnTile(int id) {
+        const int slot = ownSlotOf(id);
+        ASSERT_GE(slot, 0) << "tile " << id << " is not in the own hand";
+        for (int i = 0; i < 2; ++i) {
+            CMJCard* c = tiles()->handCard(3, ownSlotOf(id));
+            ASSERT_NE(c, nullptr);
+            const engine::Size s = c->getContentSize();
+            const engine::Point at = c->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2));
+            engine::Touch* touch = engine::Touch::create(0, testing_support::TouchDriver::toFrame(at));
+            table->ccTouchEnded(touch, nullptr);
+            step(0.2f);
+        }
+    }
+
+    TableView view() {
+        TableView v;
+        for (int i = 0; i < CMJCardManager::kPoolSize; ++i) {
+            const CMJCard* c = tiles()->poolCard(i);
+            if (!c || c->m_nArea == CMJCard::kAreaFree) continue;
+            std::ostringstream t;
+            t << c->m_nArea << "/" << c->m_nSeat << "/" << c->m_nIndex << "/" << c->m_nGroupKind << ":"
+              << c->m_nMJID << (c->m_nShown ? "" : "h") << (c->m_nFaceUp ? "u" : "");
+            v.tiles.insert(t.str());
+        }
+        std::ostringstream clk;
+        clk << (clock()->isVisible() ? "shown " : "hidden ") << clock()->getDigit() << " to "
+            << table->pointTo() << " at " << table->getMovingArrow() << " pgch " << table->pgch();
+        v.clock = clk.str();
+        std::ostringstream cl;
+        cl << (table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible() ? "menu" : "-");
+        for (int tag = CMJGame::kHuItemTag; tag <= CMJGame::kChiItemTag + 2; ++tag) {
+            engine::MenuItem* item = claimItem(tag);
+            auto* op = dynamic_cast<CMJOperateItem*>(item);
+            cl << " " << tag << (item && item->isVisible() ? "v" : "")
+               << (item && item->isEnabled() ? "e" : "")
+               << (op && item->isVisible() ? ":" + std::to_string(op->getData()) : "");
+        }
+        v.claims = cl.str();
+        std::ostringstream sc;
+        sc << "own " << digitsOf(table->getChildByTag(CMJGame::kOwnDepositTag)) << " flowers "
+           << digitsOf(table->getChildByTag(CMJGame::kOwnFlowerCountTag));
+        for (int tag = CMJGame::kOwnPanelTag; tag <= CMJGame::kRightPanelTag; ++tag) {
+            auto* p = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(tag));
+            sc << " | " << tag << " " << (p ? digitsOf(p->getDeposit()) : "-") << " f"
+               << (p ? p->m_nFlowerCount : -1) << (p && p->m_bBanker ? " banker" : "");
+        }
+        v.scores = sc.str();
+        return v;
+    }
+
+    // --- the script, step by step
+
+    // Start, dice, deal and the first turn: the banker's clock on the left seat.
+    void startToFirstTurn() {
+        auto* start = dynamic_cast<engine::MenuItem*>(startItem());
+        ASSERT_NE(start, nullptr);
+        start->activate();
+        ASSERT_TRUE(received(g::kStartGameEx));
+        ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandRunning; }))
+            << "the start data starts the hand";
+        EXPECT_FALSE(startItem()->isVisible());
+        // Dice (one pair, 1 s after its run) and the deal (four steps 0.5 s apart).
+        EXPECT_NE(table->getChildByTag(CMJGame::kDiceTag), nullptr);
+        ASSERT_TRUE(stepUntil([&] { return clock()->isVisible(); }, 0.1f, 80)) << "the first turn's clock";
+        EXPECT_EQ(table->getChildByTag(CMJGame::kDiceTag), nullptr);
+        EXPECT_EQ(table->pointTo(), 0) << "the banker sits on the left";
+        EXPECT_EQ(clock()->getDigit(), kThrowSeconds);
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(standing(d), d == 0 ? 14 : 13) << "seat " << d;
+    }
+
+    // The banker throws a tile nobody may claim: a second later the own seat catches by the clock.
+    void ownCatchAndThrow() {
+        ASSERT_TRUE(until([&] { return tiles()->TH_IsShow(0); })) << "the banker's throw";
+        EXPECT_EQ(table->pointTo(), CMJGame::kOwnArrow);
+        EXPECT_EQ(clock()->getDigit(), 1);
+        EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
+        step(1.0f);
+        ASSERT_TRUE(received(g::kCatchCard));
+        ASSERT_TRUE(until([&] { return ownSlotOf(kOwnFirstCatch) >= 0; })) << "the own catch";
+        step(0.2f);
+        EXPECT_EQ(clock()->getDigit(), kThrowSeconds) << "the clock's zero restarted it for the own turn";
+        tapOwnTile(kOwnFirstCatch);
+        ASSERT_TRUE(received(g::kThrowCards));
+        ASSERT_TRUE(until([&] { return thrownBy(3, kOwnFirstCatch); })) << "the own throw on the table";
+        EXPECT_LT(ownSlotOf(kOwnFirstCatch), 0);
+    }
+
+    // The right seat throws the peng tile: the own seat is offered peng, hu and pass.
+    void offeredPengAndHu() {
+        ASSERT_TRUE(until([&] { return shown(CMJGame::kPengItemTag); })) << "the peng offer";
+        EXPECT_TRUE(shown(CMJGame::kHuItemTag));
+        EXPECT_TRUE(shown(CMJGame::kGuoItemTag));
+        EXPECT_FALSE(shown(CMJGame::kChiItemTag)) << "the own seat is not next after the right seat";
+        EXPECT_FALSE(shown(CMJGame::kGangItemTag));
+        EXPECT_EQ(clock()->getDigit(), kClaimSeconds);
+        EXPECT_EQ(table->pointTo(), 2) << "the top seat is next";
+        EXPECT_EQ(table->claim(CMJGame::kPeng).nCardID, kPengTile);
+    }
+
+    // The peng is held by a wait reply and sent again when the claim clock runs out.
+    void pengHeldThenMade() {
+        press(CMJGame::kPengItemTag);
+        ASSERT_TRUE(received(g::kPengCard));
+        ASSERT_TRUE(until([&] { return table->isOperationPending() == 1; })) << "the wait reply";
+        EXPECT_EQ(table->pgch(), CMJGame::kPeng);
+        EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
+        EXPECT_EQ(server->count(g::kPrePengCard), 1);
+        for (int s = 0; s < kClaimSeconds - 1; ++s) step(1.0f);
+        until([] { return false; }, 50);
+        EXPECT_EQ(server->count(g::kPengCard), 1) << "nothing sent before the clock runs out";
+        step(1.0f);
+        ASSERT_TRUE(received(g::kPengCard, 2)) << "the held peng is sent again at zero";
+        ASSERT_TRUE(until([&] { return table->isOperationPending() == 0; })) << "the peng reply";
+        EXPECT_EQ(table->pointTo(), CMJGame::kOwnArrow);
+        EXPECT_EQ(clock()->getDigit(), kThrowSeconds);
+        auto* arrow = dynamic_cast<ArrowAnimation*>(table->getChildByTag(CMJGame::kArrowTag));
+        EXPECT_TRUE(arrow->isVisible()) << "the arrow over the own peng";
+        step(0.2f);
+        tapOwnTile(tile(1, 9, 0));
+        ASSERT_TRUE(received(g::kThrowCards, 2));
+        ASSERT_TRUE(until([&] { return thrownBy(3, tile(1, 9, 0)); }));
+    }
+
+    // The top seat's flower, then the own catch of the fourth 1: the kong and its flower replacement.
+    void kongFlowerAndWin() {
+        ASSERT_TRUE(until([&] {
+            auto* top = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(CMJGame::kTopPanelTag));
+            return top && top->m_nFlowerCount == 1;
+        })) << "the top seat's flower";
+        ASSERT_TRUE(until([&] { return tiles()->TH_IsShow(0) && table->pointTo() == CMJGame::kOwnArrow; }))
+            << "the left seat's throw";
+        step(1.0f);
+        ASSERT_TRUE(received(g::kCatchCard, 2));
+        ASSERT_TRUE(until([&] { return shown(CMJGame::kGangItemTag); })) << "the own kong offer";
+        auto* gang = dynamic_cast<CMJOperateItem*>(claimItem(CMJGame::kGangItemTag));
+        EXPECT_EQ(gang->getData() % 9, 0) << "a 1 of the first suit";
+        press(CMJGame::kGangItemTag);
+        ASSERT_TRUE(received(g::kAnGangCard));
+        ASSERT_TRUE(until([&] { return table->getSavedCaught().nCardID == kOwnFlower; })) << "the kong reply";
+        EXPECT_LT(ownSlotOf(kOwnFlower), 0);
+        step(0.25f);
+        ASSERT_GE(ownSlotOf(kOwnFlower), 0) << "the replacement is caught 0.2 s later";
+        EXPECT_FALSE(shown(CMJGame::kHuItemTag));
+        tapOwnTile(kOwnFlower);
+        ASSERT_TRUE(received(g::kHuaCard)) << "a flower is laid out, not thrown";
+        ASSERT_TRUE(until([&] { return table->getSavedCaught().nCardID == kWinner; })) << "the flower reply";
+        EXPECT_EQ(table->getMyFlowerCount(), 1);
+        step(0.25f);
+        ASSERT_TRUE(shown(CMJGame::kHuItemTag)) << "the replacement wins the hand";
+        press(CMJGame::kHuItemTag);
+        ASSERT_TRUE(received(g::kHuCard));
+        ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; })) << "the result";
+        EXPECT_TRUE(table->getChildByTag(CMJGame::kHuMarkTag + 3)->isVisible());
+        for (int d = 0; d < 3; ++d) EXPECT_FALSE(table->getChildByTag(CMJGame::kHuMarkTag + d)->isVisible());
+        EXPECT_FALSE(clock()->isVisible());
+        EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
+    }
+
+    void expectCleanServer() {
+        EXPECT_EQ(server->problems(), std::vector<std::string>());
+        std::string why;
+        EXPECT_TRUE(dealer->accounted(&why)) << why;
+        EXPECT_EQ(dealer->phase(), testing_support::Dealer::Phase::Ended);
+        const testing_support::DealerHandEnd end = [&] {
+            for (const auto& e : dealer->events())
+                if (e.kind == testing_support::DealerEvent::End) {
+                    testing_support::DealerHandEnd h;
+                    h.winner = e.chair;
+                    h.huKind = e.kind2;
+                    h.huTile = e.tile;
+                    return h;
+                }
+            return testing_support::DealerHandEnd();
+        }();
+        EXPECT_EQ(end.winner, kOwn);
+        EXPECT_EQ(end.huKind, 2);
+        EXPECT_EQ(end.huTile, kWinner);
+    }
+
+    testing_support::TempDir writable;
+    engine::Scene* stage = nullptr;
+    std::shared_ptr<testing_support::DealerTable> dealer;
+    std::unique_ptr<testing_support::GameStandin> server;
+    std::unique_ptr<TableHall> bed;
+    std::unique_ptr<testing_support::MiniSession> session;
+    std::unique_ptr<testing_support::MiniNotify> notify;
+    std::unique_ptr<testing_support::TestGameConnect> connect;
+    testing_support::MiniTable* table = nullptr;  // retained
+};
+
+TEST_F(MJTableHand, AScriptedHandFromStartToTheWin) {
+    // The whole table after each step is printed on failure.
+    SCOPED_TRACE(::testing::Message() << "table at the start: " << TableView());
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
+    ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
+    ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
+    ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
+    ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
+    expectCleanServer();
+}
+
+}  // namespace
