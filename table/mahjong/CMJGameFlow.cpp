@@ -505,8 +505,8 @@ void CMJGame::ccTouchEnded(engine::Touch* touch, engine::Event*) {
 bool CMJGame::touchDragCardEnded(engine::Touch* touch) {
     if (!pCardManager || !pCardManager->getDragCard()) return false;
     const Visible v = visible();
-    const CMJGameData* data = GetMJGameData();
-    const int* style = data ? const_cast<CMJGameData*>(data)->GetMJStyleInfo() : nullptr;
+    CMJGameData* data = GetMJGameData();
+    const int* style = data ? data->GetMJStyleInfo() : nullptr;
     const float width = static_cast<float>(
         static_cast<int>(engine::Director::getInstance()->getOpenGLView()->getFrameSize().width));
     const engine::Rect drop(v.l, v.b, width, static_cast<float>((style ? style[1] : 0) + 50));

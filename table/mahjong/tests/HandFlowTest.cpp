@@ -572,3 +572,45 @@ TEST_F(HandFlow, FirstTurnPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandFlow, TheHandFlowsWidgetsAreAtTheirTags) {
+    const struct {
+        int tag, z;
+        bool shown;
+    } rows[] = {{CMJGame::kBackgroundTag, 2, true},
+                {CMJGame::kBackLightTag, 2, true},
+                {CMJGame::kClaimMenuTag, 8, false},
+                {CMJGame::kChargeMenuTag, 2, false}};
+    for (const auto& r : rows) {
+        engine::Node* n = table->getChildByTag(r.tag);
+        ASSERT_NE(n, nullptr) << r.tag;
+        EXPECT_EQ(n->getZOrder(), r.z) << r.tag;
+        EXPECT_EQ(n->isVisible(), r.shown) << r.tag;
+    }
+    const Edges e = edges();
+    const int kinds[] = {CMJGame::kHu, CMJGame::kGuo, 1, 2, 2, 2, 3, 3, 3};
+    for (int tag = CMJGame::kHuItemTag; tag <= CMJGame::kChiItemTag + 2; ++tag) {
+        auto* item = dynamic_cast<engine::MenuItem*>(table->claimItem(tag));
+        ASSERT_NE(item, nullptr) << tag;
+        EXPECT_FALSE(item->isVisible()) << tag;
+        EXPECT_FALSE(item->isEnabled()) << tag;
+        EXPECT_EQ(item->getAnchorPoint(), Point(0, 0)) << tag;
+        auto* op = dynamic_cast<CMJOperateItem*>(item);
+        const int kind = kinds[tag - CMJGame::kHuItemTag];
+        if (kind <= 3) {
+            ASSERT_NE(op, nullptr) << tag;
+            EXPECT_EQ(op->getKind(), kind) << tag;
+        } else {
+            EXPECT_EQ(op, nullptr) << tag;
+        }
+        EXPECT_EQ(item->getPosition(), tag == CMJGame::kPengItemTag ? Point(e.cx, e.cy) : Point(0, 0)) << tag;
+    }
+    engine::Node* charge =
+        table->getChildByTag(CMJGame::kChargeMenuTag)->getChildByTag(CMJGame::kChargeItemTag);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(charge->getPosition(), Point(0, 0));
+}
+
+}  // namespace
