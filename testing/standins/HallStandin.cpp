@@ -218,6 +218,45 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             if (a == MemberAnswer::Drop) s.closeConnection(r.conn);
             break;
         }
+        case 30165:
+            if (answerMember)
+                s.reply(r, kOk,
+                        RecordBuilder(20)
+                            .word(0, static_cast<int32_t>(d.integer("userId")))
+                            .word(4, memberFlags)
+                            .word(12, memberStart)
+                            .word(16, memberEnd)
+                            .bytes());
+            break;
+        case 30122: {
+            const StandinAccount* found = nullptr;
+            for (const StandinAccount& a : accounts)
+                if (a.userId == d.integer("userId")) found = &a;
+            if (!found || found->password != d.text("password")) {
+                s.reply(r, 1020, std::string());
+            } else {
+                s.reply(r, kOk, RecordBuilder(280).word(0, found->userId).text(8, 272, webSign).bytes());
+            }
+            break;
+        }
+        case 30143:
+            expect(d.integer("sex") == 0 || d.integer("sex") == 1, d, "sex");
+            s.reply(r, kOk, std::string());
+            break;
+        case 30144: {
+            StandinAccount* own = nullptr;
+            for (StandinAccount& a : accounts)
+                if (a.userId == d.integer("userId")) own = &a;
+            if (findAccount(d.text("name"))) {
+                s.reply(r, 1001, std::string());
+            } else if (!own) {
+                s.reply(r, 1000, std::string());
+            } else {
+                own->gbName = d.text("name");
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
         default:
             break;
     }

@@ -82,6 +82,17 @@ public:
         Drop,     // the connection is closed
     };
     std::vector<MemberAnswer> memberAnswers;
+    // The membership query (30165): success with the flags and the dates (yyyymmdd), by default no
+    // membership; without answerMember it is recorded and not answered.
+    bool answerMember = true;
+    int memberFlags = 0;
+    int memberStart = 0;
+    int memberEnd = 0;
+    // The web signature (30122) for an account whose password the request carries; other requests
+    // get 1020.
+    std::string webSign = "standin-web-sign";
+    // Sex registrations (30143) answer success; a rename (30144) to a name that exists answers 1001,
+    // otherwise the account of the user id takes the name.
 
     // Notices to the latest connection.
     void kickOff() { push(80103, std::string()); }
