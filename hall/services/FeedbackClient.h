@@ -117,9 +117,16 @@ private:
     FeedbackParas paras_;
 };
 
+class FeedbackUI;
+
 class FeedbackProxy {
 public:
     // A new client owned by the caller (not in the release pool), with its listener.
     static FeedbackClientDesign* createFeedbackClient(FeedbackUIDesign* listener);
     static void releaseFeedbackClient(FeedbackClientDesign* client);
+    // A new feedback panel (autoreleased) over the client, which then answers to it; null when it
+    // cannot be built (the client's listener is then cleared).
+    static FeedbackUI* createFeedbackUI(FeedbackClientDesign* client, int touchPriority);
+    // Cuts the panel from its client.
+    static void releaseFeedbackUI(FeedbackUI* ui);
 };
