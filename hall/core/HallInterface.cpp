@@ -10,8 +10,10 @@
 #include "hall/core/IUserGameInfo.h"
 #include "hall/core/ServerLists.h"
 #include "hall/core/UserData.h"
+#include "hall/scenes/HelpScene.h"
 #include "hall/scenes/LoadingScene.h"
 #include "hall/scenes/MoneyBoxPlane.h"
+#include "hall/scenes/ResetPwdScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
@@ -114,6 +116,7 @@ engine::Scene* HallInterface::start() {
     AudioEngine::shareAudioEngine()->initCurrentEnv();
     ICore::sharedCore()->createHallClient();
     MoneyBoxPlane::installTableMaker();
+    ResetPwdScene::setHelpMaker(&HelpScene::scene);
     return LoadingScene::scene();
 }
 

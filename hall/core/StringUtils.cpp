@@ -72,6 +72,10 @@ bool StringUtils::loadString(const char* file) {
     return sharedStringUtils()->load(file);
 }
 
+void StringUtils::setString(const char* key, const char* text) {
+    if (key && text) sharedStringUtils()->table_[key] = text;
+}
+
 bool StringUtils::load(const char* file) {
     if (!file) return false;
     std::string data;

@@ -29,6 +29,9 @@ public:
     // Resolves file through the engine's search paths and adds its strings; false when it cannot be
     // read or parsed (nothing is added then).
     static bool loadString(const char* file);
+    // Replaces (or adds) the text of one key; a text returned earlier for that key is no longer valid.
+    // The desktop host points the help pages' address texts at its local stand-in this way.
+    static void setString(const char* key, const char* text);
 
 private:
     StringUtils() = default;

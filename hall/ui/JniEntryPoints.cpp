@@ -49,6 +49,24 @@ JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_onPatchFinish
     queue("HallUtils_Patch", PatchResultInfo::createForQueue(result, text.c_str()));
 }
 
+// The feedback activity returned: the help scene shows its current page again.
+JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_nativeFeedBackNotify(JNIEnv*, jobject) {
+    engine::NotificationCenter::getInstance()->postNotificationThreadSafe("HelpScene::resume", nullptr);
+}
+
+// The activity's back hook: the activity scene (or the help scene) on stage goes back.
+JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_nativeGoBack(JNIEnv*, jobject) {
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->postNotificationThreadSafe("ActivityScene::goBack", nullptr);
+    centre->postNotificationThreadSafe("HelpScene::goBack", nullptr);
+}
+
+// A web page asks for the shop: the activity scene on stage opens it.
+JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_nativeGoPayLayer(JNIEnv*, jobject) {
+    engine::NotificationCenter::getInstance()->postNotificationThreadSafe("ActivityScene::goPayLayer",
+                                                                          nullptr);
+}
+
 // The sound settings belong to the main thread: the switch runs there in the next frame.
 JNIEXPORT void JNICALL Java_com_wp364_mobile_common_CommonActivity_setVolumeEnable(JNIEnv*, jobject,
                                                                                    jint enable) {
