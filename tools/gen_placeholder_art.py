@@ -98,6 +98,28 @@ for _name in ("unsilence_normal", "unsilence_press", "silence_normal", "silence_
               "switchuser_normal", "switchuser_press", "setting_normal", "setting_press"):
     FIXED_SIZES["room_%s.png" % _name] = (64, 64)
 FIXED_SIZES["present_nomal.png"] = FIXED_SIZES["present_press.png"] = (64, 64)
+# The check-in dialog: the titled frame (its close button 470 right of and 305 above the centre),
+# the heading, the nine-slice board behind the days, five day cells 170 apart with the day's number
+# 220 above their bottom, their icons, marks and cover, and the buttons under the board.
+FIXED_SIZES.update({
+    "h_titledialog_bg.png": (960, 620), "checkin_bg_title.png": (320, 60), "checkin_bg.png": (90, 90),
+    "checkin_plane_notcheck.png": (160, 240), "checkin_plane_checked.png": (160, 240),
+    "checkin_plane_tocheck.png": (160, 240), "checkin_cover.png": (160, 240),
+    "checkin_icon_enable.png": (96, 96), "checkin_icon_disable.png": (96, 96),
+    "checkin_icon_tocheck.png": (48, 48), "checkin_sorry.png": (160, 120),
+    "checkin_btn_normal.png": (220, 80), "checkin_btn_press.png": (220, 80),
+    "checkin_ok_normal.png": (220, 80), "checkin_ok_press.png": (220, 80),
+    "h_dialog_close_normal.png": (64, 64), "h_dialog_close_press.png": (64, 64),
+    "success_add.png": (48, 48), "success_deposit.png": (96, 48), "success_score.png": (96, 48),
+})
+# The player-information scene: the portrait over the left panel, the sex row's radio items and
+# icons inside their 360-point base; the feedback panel's speakers beside their bubbles.
+FIXED_SIZES.update({
+    "player_man.png": (220, 260), "player_woman.png": (220, 260), "player_button_bg.png": (360, 80),
+    "player_iconman.png": (48, 48), "player_iconwoman.png": (48, 48),
+    "all_radio_select.png": (44, 44), "all_radio_unselect.png": (44, 44),
+    "feedback_men.png": (80, 80), "feedback_reply.png": (80, 80),
+})
 for _name in ("voldark1", "voldark2", "voldark3", "light", "light2", "light3"):
     FIXED_SIZES[_name + ".png"] = (90, 80)
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}

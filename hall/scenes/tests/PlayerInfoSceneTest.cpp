@@ -17,6 +17,7 @@
 #include "hall/core/UserData.h"
 #include "hall/scenes/PlayerInfoScene.h"
 #include "hall/scenes/RoomScene.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
@@ -25,10 +26,12 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/TouchDriver.h"
 #include "testing/http/HttpTestServer.h"
 #include "testing/lobby/HallSceneBed.h"
+#include "testing/render/RenderFixtures.h"
 
 namespace {
 
@@ -193,6 +196,26 @@ TEST_F(PlayerInfo, TheOtherSexIsAskedForAndThePortraitTurnsOnlyOnTheAnswer) {
     ASSERT_TRUE(pump([&] { return portraitIs("player_man.png"); }));
     EXPECT_EQ(hallServer.requestsWith(30143)[1].integer("sex"), 0);
     expectNoProblems();
+}
+
+TEST_F(PlayerInfo, AGeneratedAccountsSceneMatchesItsGoldenPicture) {
+    // Labels measured with the font they are drawn with, as the desktop host measures them.
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    hallServer.safeBox = 1234;
+    hallServer.deposit = 56789;
+    hallServer.memberFlags = 1;
+    hallServer.memberStart = 20000101;
+    hallServer.memberEnd = 20991231;
+    PlayerInfoScene* info = open("guest~88");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(
+        pump([&] { return labelText(info->getChildByTag(PlayerInfoScene::kSafeBoxLabelTag)) == "1234"; }));
+    pump([] { return false; }, 200);
+    engine::Image picture;
+    ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
+                                               picture));
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "player_info", 2), "");
 }
 
 TEST_F(PlayerInfo, BackAndTheBackKeyReturnToTheLobby) {

@@ -15,16 +15,19 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/CheckIn.h"
 #include "hall/services/CheckInLayer.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
+#include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/TouchDriver.h"
 #include "testing/lobby/LobbyPackage.h"
+#include "testing/render/RenderFixtures.h"
 #include "testing/services/CheckInStandin.h"
 
 namespace {
@@ -138,6 +141,19 @@ TEST_F(CheckInScreens, PageOfDaysFollowsTheFirstCheckedIndex) {
             EXPECT_EQ(cl->getCover()->isVisible(), reward < c.checked) << i;
         }
     }
+}
+
+TEST_F(CheckInScreens, TheDialogOnThePackagesArtMatchesItsGoldenPicture) {
+    // Labels measured with the font they are drawn with, as the desktop host measures them.
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    // A seven-day period: two days rewarded, the third to check in today.
+    CheckInLayer* d = open(dayReply(1, 7, 2));
+    ASSERT_NE(d, nullptr);
+    engine::Image picture;
+    ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
+                                               picture));
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "checkin_dialog", 2), "");
 }
 
 TEST_F(CheckInScreens, StatusTextAndReceiveItem) {
