@@ -140,19 +140,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         const std::vector<SoloPlayer> p = players();
         if (playing) {
             server.answer(r, kEnterDxxw, withDecisions(tableInfo(dealer_->tableStateFor(chair), &p)));
-            // A question the chair had not answered when it left is asked again.
-            const Dealer::Phase ph = dealer_->phase();
-            if (dealer_->offer(chair) && (ph == Dealer::Phase::Claims || ph == Dealer::Phase::Rob)) {
-                std::array<int32_t, 4> flags{{0, 0, 0, 0}};
-                for (int c = 0; c < 4; ++c) flags[c] = dealer_->offer(c);
-                const int from = dealer_->current(), tile = dealer_->tileInPlay();
-                if (ph == Dealer::Phase::Claims)
-                    server.wire().push(r.conn, options_.rules->throwNoticeId(),
-                                       options_.rules->throwRecord(chairs_[from].userId, from, flags, tile, 0,
-                                                                   {}, std::array<int32_t, 64>{}));
-                else
-                    server.wire().push(r.conn, kNtfPreGangOk, preGangOk(from, from, tile, 2, flags));
-            }
+            askAgain(server, chair, r.conn);
             return true;
         }
         std::array<int32_t, 8> status{{0, 0, 0, 0, 0, 0, 0, 0}};
@@ -191,6 +179,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         TableState idle;
         server.answer(r, kOk,
                       dealer_ ? withDecisions(tableInfo(dealer_->tableStateFor(chair))) : tableInfo(idle));
+        if (playing) askAgain(server, chair, r.conn);
         return true;
     }
     if (id == kPrePengCard || id == kPreGangCard || id == kPreChiCard) return true;  // announcements only
@@ -338,6 +327,21 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
     throwKind_ = 0;
     afterMove(server);
     return true;
+}
+
+void DealerTable::askAgain(GameStandin& server, int chair, int conn) {
+    // A question the chair has not answered (it left, or it asked for the table state) is asked again.
+    const Dealer::Phase ph = dealer_->phase();
+    if (!dealer_->offer(chair) || (ph != Dealer::Phase::Claims && ph != Dealer::Phase::Rob)) return;
+    std::array<int32_t, 4> flags{{0, 0, 0, 0}};
+    for (int c = 0; c < 4; ++c) flags[c] = dealer_->offer(c);
+    const int from = dealer_->current(), tile = dealer_->tileInPlay();
+    if (ph == Dealer::Phase::Claims)
+        server.wire().push(conn, options_.rules->throwNoticeId(),
+                           options_.rules->throwRecord(chairs_[from].userId, from, flags, tile, 0, {},
+                                                       std::array<int32_t, 64>{}));
+    else
+        server.wire().push(conn, kNtfPreGangOk, preGangOk(from, from, tile, 2, flags));
 }
 
 void DealerTable::forward(GameStandin& server, const DealerEvent& e, int requester) {

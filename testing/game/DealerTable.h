@@ -7,13 +7,13 @@
 //
 // Answers: enter 10 with the enter info (bots started) and the four players, or 210210 with the
 // chair's table state while its hand runs (followed by the throw or pre-kong notice again when the
-// chair had a claim to answer); start 10, then 211040 with each chair's start data when
-// all have started; throw 10 (the record echoed) and 221170 to every chair; catch 10 with the caught
-// tile, 229160 to every chair (the tile hidden as 200 from the others), 229101 when the wall is
-// empty; pass: 229165 to the passer; peng and chi 10, kongs 10 with the replacement tile (an added
-// kong that a client may rob waits with 210050); hu 10; every refused move 10100 (the client then
-// asks for the table state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190,
-// 229195, 229197 and 229199, an added kong as 229180 first, and the end of the hand as 211080.
+// chair had a claim to answer, as is a table-state answer); start 10, then 211040 with each chair's start
+// data when all have started; throw 10 (the record echoed) and 221170 to every chair; catch 10 with the
+// caught tile, 229160 to every chair (the tile hidden as 200 from the others), 229101 when the wall is empty;
+// pass: 229165 to the passer; peng and chi 10, kongs 10 with the replacement tile (an added kong that a
+// client may rob waits with 210050); hu 10; every refused move 10100 (the client then asks for the table
+// state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190, 229195, 229197 and 229199,
+// an added kong as 229180 first, and the end of the hand as 211080.
 //
 // With rules that have a tianjiao phase (the regional game's, LqdzDealerRules.h) every client
 // chair decides (229810, answered 10 and told to every chair as 229810) before play begins, card
@@ -93,6 +93,7 @@ private:
     std::vector<game::SoloPlayer> players() const;
     void startHand(GameStandin& server);
     void forward(GameStandin& server, const DealerEvent& e, int requester);
+    void askAgain(GameStandin& server, int chair, int conn);
     void afterMove(GameStandin& server);
     void botLoop();
     void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);

@@ -135,6 +135,10 @@ void MiniTable::createArrowAnimation() {
 
 void MiniTable::startHand() {
     OPE_MarkGameStart();
+    // The seats show the hand's banker and their players' information from now on.
+    if (CGameWinApp* app = GetGameWinApp())
+        for (int chair = 0; chair < nChairCount; ++chair)
+            if (chair != app->GetChairNO()) updatePlayer(getPlayerTagByChair(chair), chair);
     OPE_InitData();
     cancleKickoff();
     HideWaitArrangeTable();

@@ -188,17 +188,7 @@ protected:
     }
 
     void TearDown() override {
-        closeTable();
-        if (server) server->stop();
-        if (table) {
-            table->removeFromParent();
-            table->release();
-            table = nullptr;
-        }
-        session.reset();
-        bed.reset();
-        server.reset();
-        dealer.reset();
+        closeRun();
         engine::Director::getInstance()->reset();
         StringUtils::purgeStringUtils();
         clearArt();
@@ -250,6 +240,22 @@ protected:
             return startItem() && startItem()->isVisible() &&
                    session->GetResponse()->getResponse() == WAITING_NOTHING;
         })) << "the start menu shows";
+    }
+
+    // Ends a run of the hand: the table, its link, the server and the hall session go.
+    void closeRun() {
+        closeTable();
+        if (server) server->stop();
+        if (table) {
+            table->removeFromParent();
+            table->release();
+            table = nullptr;
+        }
+        session.reset();
+        bed.reset();
+        server.reset();
+        dealer.reset();
+        step(0);
     }
 
     void closeTable() {
@@ -359,6 +365,12 @@ protected:
         }
         v.scores = sc.str();
         return v;
+    }
+
+    // The table once the clock's arrow has travelled (no second of the clock passes).
+    TableView settle() {
+        for (int i = 0; i < 5; ++i) step(0.1f);
+        return view();
     }
 
     // --- the script, step by step
@@ -508,6 +520,62 @@ TEST_F(MJTableHand, AScriptedHandFromStartToTheWin) {
     ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
     ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
     ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
+    ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
+    ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
+    expectCleanServer();
+}
+
+TEST_F(MJTableHand, ReEntryAfterAnAbortiveCloseRestoresTheTableOfTheRunThatNeverDropped) {
+    // The run that never drops.
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
+    ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
+    ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
+    const TableView asked = settle();
+    ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
+    ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
+    const TableView ended = view();
+    expectCleanServer();
+    closeRun();
+
+    // The same hand, its connection reset while the own seat is asked about the claim.
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
+    ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
+    ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
+    server->abortConnection();
+    ASSERT_TRUE(received(g::kEnterGame, 2)) << "the client enters again";
+    ASSERT_TRUE(until([&] { return session->IsDXXW() == 1 && shown(CMJGame::kPengItemTag); }))
+        << "the re-entry's table state and the claim asked again";
+    EXPECT_EQ(server->connections(), 2);
+    EXPECT_EQ(settle(), asked);
+    ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
+    ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
+    EXPECT_EQ(view(), ended);
+    expectCleanServer();
+}
+
+TEST_F(MJTableHand, BackFromTheBackgroundCardNoticesWaitForTheTableState) {
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
+    ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
+    ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
+    const TableView asked = settle();
+    table->pause();
+    table->resume();
+    EXPECT_TRUE(table->IsResync());
+    // A card notice that comes before the table state is dropped: the top seat's catch would give
+    // it a tile and point the clock at it.
+    server->notify(g::kNtfCardCaught, g::cardCaught(kTop, 200, 60, 0));
+    until([] { return false; }, 100);
+    EXPECT_EQ(view(), asked) << "nothing moved while the table waits for its state";
+    step(0.3f);
+    EXPECT_EQ(server->count(g::kGetTableInfo), 0);
+    EXPECT_EQ(view(), asked);
+    step(0.15f);
+    ASSERT_TRUE(received(g::kGetTableInfo)) << "the table state is asked for 0.4 s after the return";
+    ASSERT_TRUE(until([&] { return !table->IsResync() && shown(CMJGame::kPengItemTag); }));
+    EXPECT_EQ(settle(), asked) << "the table from its state";
     ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
     ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
     expectCleanServer();
