@@ -507,9 +507,10 @@ bool CMJGame::touchDragCardEnded(engine::Touch* touch) {
     const Visible v = visible();
     CMJGameData* data = GetMJGameData();
     const int* style = data ? data->GetMJStyleInfo() : nullptr;
-    const float width = static_cast<float>(
-        static_cast<int>(engine::Director::getInstance()->getOpenGLView()->getFrameSize().width));
-    const engine::Rect drop(v.l, v.b, width, static_cast<float>((style ? style[1] : 0) + 50));
+    // The band over the own hand, the whole visible width in points (the device frame's width in
+    // pixels would leave the right of the hand outside it on a frame narrower than the design, and a
+    // tile let go there would be thrown).
+    const engine::Rect drop(v.l, v.b, v.r - v.l, static_cast<float>((style ? style[1] : 0) + 50));
     if (touch && !drop.containsPoint(touch->getLocation()) && ownTurn()) {
         const int tile = pCardManager->getDragCard()->m_nMJID;
         layOut(tile);

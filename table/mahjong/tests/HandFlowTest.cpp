@@ -614,3 +614,21 @@ TEST_F(HandFlow, TheHandFlowsWidgetsAreAtTheirTags) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a device frame narrower than the design (854 x 480 pixels for 1280 x 720 points) the hand's
+// band still spans the whole visible width: a tile let go over the right of the hand goes back.
+TEST_F(OwnTurn, TheDropBandSpansTheVisibleWidthOnANarrowFrame) {
+    testing_support::TileArt::setFrame(854, 480);
+    const Edges e = edges();
+    ASSERT_GT(e.r - e.l, 854.0f);
+    CMJCardManager* m = table->getCardManager();
+    m->setDragCard(ownTile(70));
+    EXPECT_TRUE(table->touchDragCardEnded(touchAt(Point(e.r - 20, e.b + 30))));
+    settle();
+    EXPECT_EQ(server->count(game::kThrowCards), 0);
+    testing_support::TileArt::setFrame(1280, 720);
+}
+
+}  // namespace
