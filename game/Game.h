@@ -21,6 +21,7 @@
 #include "game/CGameTimeInfoPlane.h"
 #include "game/ILqdzGame.h"
 #include "game/LqdzRecords.h"
+#include "platform/share/ShareKit.h"
 #include "table/mahjong/CMJGame.h"
 
 class CGameApp;
@@ -244,7 +245,34 @@ public:
     void sendAutoManAssist(float dt);
     void showShareBtn(bool show);
     void menuShareCallback(engine::Ref* sender);
+    // The share button (tag 136) is made on its first show, at the top-left below the lottery button.
+    // Sharing: only the chat (22) and the timeline (23) of the share kit, with the package's picture,
+    // or a screenshot when asked or when the picture cannot be copied; link: with the download
+    // address. Without the chat app installed only a toast.
+    virtual void shareToPlatform(int platform, bool screenshot, bool link,
+                                 engine::share::ShareHandler handler);
+    // A share's outcome: the picker goes; a success shows the confirmation for two seconds.
+    virtual void onShared(engine::share::ShareState state, int platform);
+    // The share kit's callback: hands the outcome to the open scene, if there is one.
+    static void shareResultHandler(engine::share::ShareState state, int platform,
+                                   const engine::share::ShareContent& content, const std::string& error);
+    // At the end of a hand: the lottery button shows again while the room's activity runs.
+    void showLotteryAfterHand();
+    // A text for the notice board: shown at once when the board is idle, else after the current one.
+    void OPE_QueueBBS(const char* text);
+    // The notice board's first turn, a few seconds after the scene comes on stage.
+    void startNoticeBoard();
+    bool isLotteryOn() const { return m_bLottery != 0; }
+    engine::MenuItem* getLotteryButton() const { return m_pLotteryButton; }
+    engine::Sprite* getLotteryAnimation() const { return m_pLotteryAnimation; }
 
+protected:
+    // The lottery button and its animation, made on first use; false when they cannot be made.
+    bool createLotteryButton();
+    // The lottery sprite animated for ever, or still.
+    void animateLottery(bool run);
+
+public:
     // ===== read access for the variant's other objects and tests =====
     GameManager* getGameManager() const;
     CGameRequest* getGameRequest() const { return m_pGameRequest; }
@@ -304,6 +332,14 @@ protected:
     engine::MenuItem* m_pLotteryButton = nullptr;  // made on first use
     engine::Sprite* m_pLotteryAnimation = nullptr;
     int m_bLottery = 0;
+    // Drops the share kit's handlers of this scene's shares when the scene goes, so that a late
+    // result reaches nothing freed.
+    struct ShareOwner {
+        ShareOwner() = default;
+        ShareOwner(const ShareOwner&) = delete;
+        ShareOwner& operator=(const ShareOwner&) = delete;
+        ~ShareOwner();
+    } m_shareOwner;
 
     // Framework state the variant keeps itself.
     bool m_bNoTouch = false;

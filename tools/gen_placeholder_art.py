@@ -122,6 +122,24 @@ FIXED_SIZES.update({
 })
 for _name in ("voldark1", "voldark2", "voldark3", "light", "light2", "light3"):
     FIXED_SIZES[_name + ".png"] = (90, 80)
+# The table's lottery dialog, share picker, notice board and their buttons: sized for the places the
+# dialogs give them on the 1280 x 720 screen.
+FIXED_SIZES.update({
+    "game_activity_bk.png": (952, 600), "game_activity_huafei.png": (820, 440),
+    "game_activity_silver.png": (300, 200), "game_activity_promp.png": (300, 60),
+    "game_activity_textbox.png": (560, 96), "game_activity_editbk.png": (530, 80),
+    "game_activity_close.png": (64, 64), "game_activity_closepush.png": (64, 64),
+    "game_ShareOK.png": (400, 120), "game_bbs_bk.png": (800, 48),
+    "share_background.png": (500, 240), "share_weixin_friends.png": (140, 140),
+    "share_weixin_session.png": (140, 140),
+})
+for _name in ("game_activity_baox", "game_activity_baoxpush", "game_activity_baoxdark"):
+    FIXED_SIZES[_name + ".png"] = (240, 200)
+for _name in ("game_activity_bount", "game_activity_bountpush", "game_share", "game_sharepush", "game_lottery_1",
+              "game_lottery_2", "game_lottery_3", "game_lottery_4"):
+    FIXED_SIZES[_name + ".png"] = (100, 74)
+for _digit in range(10):
+    FIXED_SIZES["game_paixing_%d.png" % _digit] = FIXED_SIZES["game_activity_%d.png" % _digit] = (24, 32)
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
