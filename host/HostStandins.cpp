@@ -125,11 +125,22 @@ bool HostStandins::start() {
     checkIn_->setToday(2);
     engine::Settings::instance().set("checkin_service_base_url", checkIn_->baseUrl());
     loadAccounts();
-    if (!hall_->start()) {
-        std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
-        return false;
+    uint16_t hallPort = 0;
+    if (hasFault_) {
+        fault_.reset(new HostHallFault(faultKind_, *hall_, key, faultSeconds_));
+        if (!fault_->begin()) {
+            std::fprintf(stderr, "mjhall-host: the hall's fault cannot start\n");
+            return false;
+        }
+        hallPort = fault_->port();
+    } else {
+        if (!hall_->start()) {
+            std::fprintf(stderr, "mjhall-host: the hall stand-in cannot start\n");
+            return false;
+        }
+        hallPort = hall_->port();
     }
-    const int listed = static_cast<int>(hall_->port()) - kPortOffset;
+    const int listed = static_cast<int>(hallPort) - kPortOffset;
     _tagSERVER server;
     std::memset(&server, 0, sizeof server);
     std::strcpy(server.host, "127.0.0.1");
@@ -139,8 +150,8 @@ bool HostStandins::start() {
         std::fprintf(stderr, "mjhall-host: cannot write the hall server list (serverlist_key set?)\n");
         return false;
     }
-    std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u, game %u\n", hall_->port(),
-                room_->port(), game_->port());
+    std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u, game %u\n", hallPort, room_->port(),
+                game_->port());
     return true;
 }
 
@@ -231,6 +242,7 @@ void HostStandins::saveAccounts() {
 }
 
 void HostStandins::stop() {
+    fault_.reset();  // its thread may start the hall again
     if (hall_ && hall_->port() != 0) saveAccounts();
     if (hall_) hall_->stop();
     if (room_) room_->stop();

@@ -7,6 +7,9 @@
 // accounts an earlier run signed up (the client's saved accounts sit beside it).
 
 #include <memory>
+#include <string>
+
+#include "host/HostHallFault.h"
 
 class GameConfig;
 
@@ -31,6 +34,16 @@ public:
     // update stand-in serves it (the official package and its MD5 list) as the hall's download server.
     // The dialog installs into "update/" in the writable folder through the host's Java-side stand-in.
     void offerUpdate() { offerUpdate_ = true; }
+    // Before start: the hall fails in this way for its first seconds (see HostHallFault).
+    void setHallFault(HostHallFault::Kind kind, double seconds) {
+        hasFault_ = true;
+        faultKind_ = kind;
+        faultSeconds_ = seconds;
+    }
+    // Every line the client logs (any thread).
+    void noteClientLine(const std::string& line) {
+        if (fault_) fault_->noteClientLine(line);
+    }
 
 private:
     void loadAccounts();
@@ -42,5 +55,9 @@ private:
     std::unique_ptr<testing_support::UpdateStandin> update_;
     std::unique_ptr<testing_support::CheckInStandin> checkIn_;  // the daily check-in service
     bool offerUpdate_ = false;
+    bool hasFault_ = false;
+    HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;
+    double faultSeconds_ = 0;
+    std::unique_ptr<HostHallFault> fault_;
     bool startUpdate(const GameConfig& config);
 };

@@ -28,6 +28,8 @@
 
 #include "hall/core/AppDelegate.h"
 #include "hall/ui/JniUtils.h"
+#include "host/HostDialogPress.h"
+#include "host/HostHallFault.h"
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
 #include "platform/engine/art/Image.h"
@@ -76,6 +78,8 @@ struct Options {
     std::string snapshot;
     bool standins = false;
     bool offerUpdate = false;
+    std::string fault;
+    bool pressOk = false;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -105,6 +109,11 @@ const OptionText kOptions[] = {
     {"--offer-update", nullptr,
      "with --standins: the version service offers an update, so the lobby opens the update dialog and "
      "downloads a throttled package from the update stand-in, checks its MD5 and \"installs\" it"},
+    {"--fault", "KIND[:S]",
+     "with --standins: the hall fails for its first S seconds (default 10) and then heals: no-hall (nothing "
+     "listens), silent-hall (it never answers), wrong-key (another transport key), hall-drop (it goes "
+     "away once the lobby is reached)"},
+    {"--press-ok", nullptr, "press OK on every dialog of the hall after it has shown for a second"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},
@@ -155,6 +164,10 @@ int parseArgs(int argc, char** argv, Options& opt) {
             opt.standins = true;
             continue;
         }
+        if (arg == "--press-ok") {
+            opt.pressOk = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "mjhall-host: %s needs a value (%s)\n", arg.c_str(), known->value);
             return 2;
@@ -163,6 +176,16 @@ int parseArgs(int argc, char** argv, Options& opt) {
         char* end = nullptr;
         if (arg == "--package") {
             opt.package = value;
+        } else if (arg == "--fault") {
+            HostHallFault::Kind kind;
+            double seconds = 0;
+            if (!HostHallFault::parse(value, kind, seconds)) {
+                std::fprintf(stderr,
+                             "mjhall-host: unknown fault %s (no-hall, silent-hall, wrong-key, hall-drop)\n",
+                             value);
+                return 2;
+            }
+            opt.fault = value;
         } else if (arg == "--writable") {
             opt.writable = value;
         } else if (arg == "--snapshot") {
@@ -258,11 +281,13 @@ using Clock = std::chrono::steady_clock;
 // Frames drawn after the --until text, so that what the line announced is on the screen.
 constexpr unsigned long long kFramesAfterUntil = 30;
 
-// Watches the log for the --until text; every line is still printed as the default sink prints it.
-void watchLogFor(const std::string& text) {
-    engine::setLogSink([text](engine::LogLevel level, const std::string& line) {
+// Watches the log for the --until text and shows every line to the stand-ins; each is still printed
+// as the default sink prints it.
+void watchLog(const std::string& until, HostStandins* standins) {
+    engine::setLogSink([until, standins](engine::LogLevel level, const std::string& line) {
         engine::writeLogLineToStderr(level, line);
-        if (line.find(text) != std::string::npos) g_untilSeen.store(true);
+        if (!until.empty() && line.find(until) != std::string::npos) g_untilSeen.store(true);
+        if (standins) standins->noteClientLine(line);
     });
 }
 
@@ -311,6 +336,7 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
     auto next = start;
     unsigned long long frames = 0;
     unsigned long long untilFrame = 0;  // 0 until the --until text has been logged
+    HostDialogPress press;
     while (!director->isEnded() && !g_stop.load()) {
         if (opt.frames > 0 && frames >= opt.frames) break;
         if (untilFrame == 0 && g_untilSeen.load()) untilFrame = frames + kFramesAfterUntil;
@@ -323,6 +349,7 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
         if (director->isAnimating()) {
             director->mainLoop(dt);
             frameDone(frames, opt);
+            if (opt.pressOk) press.frame();
         }
         shown();
         next += interval;
@@ -383,6 +410,10 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
+    if (!opt.fault.empty() && !opt.standins) {
+        std::fprintf(stderr, "mjhall-host: --fault needs --standins\n");
+        return 2;
+    }
     if (!isFolder(opt.package)) {
         std::fprintf(stderr, "mjhall-host: no package folder %s\n", opt.package.c_str());
         return 1;
@@ -424,9 +455,20 @@ int main(int argc, char** argv) {
     action.sa_handler = onBackSignal;
     ::sigaction(SIGURG, &action, nullptr);
 
-    if (!opt.until.empty()) watchLogFor(opt.until);
     HostStandins standins;
+    // The log sink may show lines to the stand-ins: it goes before they do.
+    struct SinkReset {
+        ~SinkReset() { engine::setLogSink(nullptr); }
+    } sinkReset;
+    if (!opt.until.empty() || !opt.fault.empty())
+        watchLog(opt.until, opt.fault.empty() ? nullptr : &standins);
     if (opt.offerUpdate) standins.offerUpdate();
+    if (!opt.fault.empty()) {
+        HostHallFault::Kind kind;
+        double seconds = 0;
+        HostHallFault::parse(opt.fault, kind, seconds);
+        standins.setHallFault(kind, seconds);
+    }
     if (opt.standins && !standins.start()) return 1;
 #ifdef HC_HOST_JAVA_CLASSES
     HostJavaSide::start(HC_HOST_JAVA_CLASSES, &g_stop);

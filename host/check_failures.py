@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""A failure journey of the hall, headless against the stand-ins: the hall fails (--fault) and heals,
+and the host plays the user who presses OK on every dialog (--press-ok). The journey passes when the
+client showed a dialog while the hall was failing, never waited silently past the client's own
+limits, and reached the lobby again after the hall healed; the host is then stopped and must exit
+with status 0.
+
+usage: check_failures.py MJHALL_HOST WRITABLE_DIR KIND[:SECONDS]
+"""
+
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+LOBBY = "lobby entry reached"
+DIALOG = '": OK pressed'
+HEALED = "mjhall-host: fault healed"
+GONE = "mjhall-host: fault: the hall goes away"
+
+
+def main():
+    host, writable, fault = sys.argv[1], sys.argv[2], sys.argv[3]
+    kind = fault.split(":")[0]
+    shutil.rmtree(writable, ignore_errors=True)
+    proc = subprocess.Popen([host, "--standins", "--writable", writable, "--fault", fault, "--press-ok",
+                             "--seconds", "90"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    lines = []
+    changed = threading.Condition()
+
+    def reader():
+        for line in proc.stdout:
+            print(line, end="", flush=True)
+            with changed:
+                lines.append(line.rstrip("\n"))
+                changed.notify_all()
+        with changed:
+            changed.notify_all()
+
+    threading.Thread(target=reader, daemon=True).start()
+
+    def index(text, start=0):
+        for i in range(start, len(lines)):
+            if text in lines[i]:
+                return i
+        return -1
+
+    def journey_done():
+        # The fault first: for hall-drop the lobby before the hall went away does not count.
+        start = index(GONE) if kind == "hall-drop" else 0
+        if start < 0:
+            return False
+        healed = index(HEALED, start)
+        return healed >= 0 and index(LOBBY, healed) >= 0
+
+    deadline = time.monotonic() + 85
+    with changed:
+        while not journey_done() and proc.poll() is None and time.monotonic() < deadline:
+            changed.wait(timeout=1)
+        done = journey_done()
+        snapshot = list(lines)
+    proc.send_signal(signal.SIGTERM)
+    status = proc.wait(timeout=30)
+
+    start = next((i for i, l in enumerate(snapshot) if GONE in l), 0) if kind == "hall-drop" else 0
+    healed = next((i for i, l in enumerate(snapshot) if HEALED in l), len(snapshot))
+    dialogs = [l for l in snapshot[start:healed] if DIALOG in l]
+    failures = []
+    if not done:
+        failures.append("the lobby was not reached after the hall healed")
+    if not dialogs:
+        failures.append("no dialog while the hall was failing")
+    if status != 0:
+        failures.append("exit status %d" % status)
+    if failures:
+        print("FAILED (%s): %s" % (fault, "; ".join(failures)))
+        return 1
+    print("journey %s: %d dialog(s) during the fault, the lobby after it heals" % (fault, len(dialogs)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
