@@ -359,3 +359,141 @@ TEST(DealerTest, AnAddedKongWaitsForARemoteThatMayRobIt) {
 }
 
 }  // namespace
+
+// Tiles by suit, value and copy, on the table of all 152 tiles (flowers 136-151 included).
+int tileOf(int suit, int value, int copy) {
+    return suit * 36 + copy * 9 + value - 1;
+}
+
+class AllTiles : public DealerRules {
+public:
+    std::vector<int> tiles() const override {
+        std::vector<int> t;
+        for (int id = 0; id < 152; ++id) t.push_back(id);
+        return t;
+    }
+};
+
+// Bots that claim nothing but a held win, which they make or let go by `wins`.
+class HoldingBot : public testing_support::DealerBot {
+public:
+    explicit HoldingBot(bool wins) : wins_(wins) {}
+    bool wantsPeng(int) const override { return false; }
+    bool wantsKong(int) const override { return false; }
+    bool wantsHu(int, int) const override { return wins_; }
+    bool holdsClaim(int, int) const override { return true; }
+
+private:
+    bool wins_;
+};
+
+// Chair 1 throws the last-but-one 5 of the third suit; chair 2 (remote) holds a pair of it and
+// waits on it, chair 0 (a bot nearer in play) waits on it with its last copy.
+std::array<std::vector<int>, 4> holdHands() {
+    std::array<std::vector<int>, 4> h;
+    h[2] = {tileOf(0, 1, 0), tileOf(0, 1, 1), tileOf(0, 1, 2), tileOf(0, 4, 0), tileOf(0, 5, 0),
+            tileOf(0, 6, 0), tileOf(1, 2, 0), tileOf(1, 3, 0), tileOf(1, 4, 0), tileOf(2, 5, 0),
+            tileOf(2, 5, 1), tileOf(1, 9, 0), tileOf(1, 9, 1)};
+    h[0] = {6, 7, 8, 15, 16, 17, 49, 50, 51, 72, 73, 74, tileOf(2, 5, 3)};
+    h[1] = {tileOf(2, 5, 2), 28, 31, 34, 68, 55, 99, 96, 80, 109, 112, 116, 119, 113};
+    h[3] = {11, 23, 26, 30, 36, 58, 61, 65, 82, 88, 101, 108, 111};
+    return h;
+}
+
+std::vector<int> restOf(const std::array<std::vector<int>, 4>& hands, std::vector<int> head,
+                        std::vector<int> tail) {
+    std::vector<bool> used(152, false);
+    for (const auto& h : hands)
+        for (int t : h) used[static_cast<size_t>(t)] = true;
+    for (int t : head) used[static_cast<size_t>(t)] = true;
+    for (int t : tail) used[static_cast<size_t>(t)] = true;
+    std::vector<int> wall = head;
+    for (int id = 0; id < 152; ++id)
+        if (!used[static_cast<size_t>(id)]) wall.push_back(id);
+    wall.insert(wall.end(), tail.begin(), tail.end());
+    return wall;
+}
+
+TEST(DealerTest, ARemoteClaimABotMayOutrankWaitsUntilItIsMadeAgain) {
+    const int tile = tileOf(2, 5, 2);
+    const struct {
+        const char* what;
+        bool botWins;
+        bool remoteWins;  // the remote claims the win instead of the peng
+        Dealer::Act first, second;
+        int winner;  // -1: the hand goes on
+    } rows[] = {
+        {"the bot lets its win go: the peng is made", false, false, Dealer::Act::Wait, Dealer::Act::Ok, -1},
+        {"the bot wins when the claim time is over", true, false, Dealer::Act::Wait, Dealer::Act::Refused, 0},
+        {"a win by the remote waits for the nearer bot too", false, true, Dealer::Act::Wait,
+         Dealer::Act::Ended, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto hands = holdHands();
+        Dealer d(std::make_shared<AllTiles>(), 1, std::make_shared<HoldingBot>(r.botWins));
+        d.setRemote(2, true);
+        d.dealStacked(1, hands, restOf(hands, {}, {}));
+        ASSERT_EQ(d.throwTile(1, tile), Dealer::Act::Ok);
+        EXPECT_EQ(d.offer(2), g::kClaimHu | g::kClaimPeng | g::kClaimGuo) << "offered while the bot holds";
+        EXPECT_EQ(d.events().back().claimFlags[0], g::kClaimHu) << "what the holding bot may claim";
+        EXPECT_EQ(d.startDataFor(2).head.currentChair, 0) << "the turn is the next chair's";
+        auto claim = [&] { return r.remoteWins ? d.hu(2) : d.peng(2); };
+        EXPECT_EQ(claim(), r.first);
+        EXPECT_EQ(d.phase(), Dealer::Phase::Claims);
+        EXPECT_EQ(claim(), r.second);
+        if (r.winner >= 0) {
+            EXPECT_EQ(d.phase(), Dealer::Phase::Ended);
+            EXPECT_EQ(d.handEnd().winner, r.winner);
+        } else {
+            EXPECT_EQ(d.phase(), Dealer::Phase::Throw);
+            EXPECT_EQ(d.current(), 2);
+            EXPECT_EQ(d.seat(2).melds.size(), 1u);
+        }
+        std::string why;
+        EXPECT_TRUE(d.accounted(&why)) << why;
+    }
+}
+
+TEST(DealerTest, FlowersAreLaidOutAndReplacedFromTheTail) {
+    // Chair 2 (remote, banker) holds flower 140; chair 1 (a bot) catches flower 141 later.
+    const auto hands = holdHands();
+    const int replacement = tileOf(1, 9, 2), other = 129;  // the tail's last tile is taken first
+    Dealer e(std::make_shared<AllTiles>(), 1, std::make_shared<HoldingBot>(false));
+    e.setRemote(2, true);
+    auto withFlower = hands;
+    withFlower[2].push_back(140);
+    e.dealStacked(2, withFlower, restOf(withFlower, {141}, {other, replacement}));
+    EXPECT_EQ(e.layFlower(2, 141), Dealer::Act::Refused) << "a flower it does not hold";
+    EXPECT_EQ(e.layFlower(1, 140), Dealer::Act::Refused) << "not its turn";
+    EXPECT_EQ(e.layFlower(2, withFlower[2][0]), Dealer::Act::Refused) << "not a flower";
+    const int before = e.wallLeft();
+    ASSERT_EQ(e.layFlower(2, 140), Dealer::Act::Ok);
+    const DealerEvent& f = e.events().back();
+    EXPECT_EQ(f.kind, DealerEvent::Flower);
+    EXPECT_EQ(f.replacement, replacement);
+    EXPECT_EQ(e.wallLeft(), before - 1);
+    EXPECT_EQ(e.seat(2).flowers, std::vector<int>{140});
+    EXPECT_EQ(f.flags & g::kClaimHu, g::kClaimHu) << "the replacement completes the hand";
+    // A win by itself on the flower's replacement names that tile.
+    ASSERT_EQ(e.hu(2), Dealer::Act::Ended);
+    EXPECT_EQ(e.handEnd().huKind, 2);
+    EXPECT_EQ(e.handEnd().huTile, replacement);
+    std::string why;
+    EXPECT_TRUE(e.accounted(&why)) << why;
+
+    // A bot lays its flower out before it throws.
+    Dealer b(std::make_shared<AllTiles>(), 1, std::make_shared<HoldingBot>(false));
+    b.dealStacked(2, hands, restOf(hands, {141}, {other, replacement}));
+    ASSERT_TRUE(b.botStep());  // chair 2 throws
+    std::vector<DealerEvent::Kind> kinds;
+    while (b.events().size() < 8 && b.botStep()) {
+    }
+    for (const DealerEvent& ev : b.events()) kinds.push_back(ev.kind);
+    const auto flower = std::find(kinds.begin(), kinds.end(), DealerEvent::Flower);
+    ASSERT_NE(flower, kinds.end());
+    EXPECT_EQ(*(flower - 1), DealerEvent::Catch);
+    EXPECT_EQ(*(flower + 1), DealerEvent::Throw);
+    EXPECT_EQ(b.seat(1).flowers, std::vector<int>{141});
+    EXPECT_TRUE(b.accounted(&why)) << why;
+}
