@@ -21,6 +21,7 @@
 #include "game/CGameTimeInfoPlane.h"
 #include "game/ILqdzGame.h"
 #include "game/LqdzRecords.h"
+#include "game/OnDialogDismissListener.h"
 #include "platform/share/ShareKit.h"
 #include "table/mahjong/CMJGame.h"
 
@@ -40,13 +41,6 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace engine
-
-// What the result dialog calls when it has removed itself (0: closed by the player).
-class OnDialogDismissListener {
-public:
-    virtual ~OnDialogDismissListener() = default;
-    virtual void onDialogDissmiss(int reason) = 0;
-};
 
 class Game : public CMJGame,
              public ILqdzGame,

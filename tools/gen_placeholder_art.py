@@ -89,6 +89,17 @@ FIXED_SIZES = {
     "room_toplogo.png": (380, 84), "room_frame.png": (260, 320),
     "room_rankbg_default.png": (260, 320), "room_rankbg_1.png": (260, 320), "room_rankbg_2.png": (260, 320),
     "room_rankbg_3.png": (260, 320), "room_rankbg_4.png": (260, 320),
+    # The end-of-hand result dialog: the panel (its height gives the list five rows of 62), the tabs
+    # (a selected tab is 90 points wider), the list's background, rows, bar and confirm button.
+    "result_bg_left.png": (40, 560), "result_bg_right.png": (40, 560), "result_bg_cell.png": (20, 560),
+    "resulttab_yel.png": (184, 84), "resulttab_yellight.png": (184, 84), "resulttab_yeldis.png": (184, 84),
+    "resulttab_blue.png": (274, 96), "resulttab_0.png": (274, 96), "resulttab_1.png": (274, 96),
+    "resulttab_2.png": (274, 96), "resulttab_3.png": (274, 96),
+    "tabbg_left.png": (24, 420), "tabbg_right.png": (24, 420), "tabbg_cell.png": (20, 420),
+    "scroll.png": (12, 48), "resultlistbg.png": (120, 60), "dot.png": (16, 16),
+    "queding.png": (160, 64), "quedinglight.png": (160, 64),
+    "normalNumPlusSign.png": (20, 28), "normalNumMinusSign.png": (20, 28),
+    "smallNumPlusSign.png": (16, 22), "smallNumMinusSign.png": (16, 22),
 }
 for _name in ("silence", "unsilence", "closeeff", "soundeff"):
     for _suffix in ("", "light", "3"):
@@ -140,6 +151,13 @@ for _name in ("game_activity_bount", "game_activity_bountpush", "game_share", "g
     FIXED_SIZES[_name + ".png"] = (100, 74)
 for _digit in range(10):
     FIXED_SIZES["game_paixing_%d.png" % _digit] = FIXED_SIZES["game_activity_%d.png" % _digit] = (24, 32)
+# The result dialog's digits: small on the tabs, normal in the rows, big for the total (and the kong
+# payments).
+for _family, _size in (("smallNum", (16, 22)), ("normalNum", (20, 28)), ("bigNum", (28, 40))):
+    for _sign in ("Plus", "Minus"):
+        for _d in range(10):
+            FIXED_SIZES["%s%s%d.png" % (_family, _sign, _d)] = _size
+            FIXED_SIZES["%s%s_%d.png" % (_family, _sign, _d)] = _size
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
