@@ -11,6 +11,10 @@ public class MainActivity {
     private static final String[] INSTALLED = {"com.example.chat", "com.\u4e2d\u6587.\ud83d\ude00"};
     // "/sdcard/截图📷/"
     private static final String SCREENSHOTS = "/sdcard/\u622a\u56fe\ud83d\udcf7/";
+    // What getSreenShotsDir answers; a test may point it at a folder of its own (null: the default).
+    private static String screenShotsDir = SCREENSHOTS;
+
+    public static void setScreenShotsDir(String dir) { screenShotsDir = dir != null ? dir : SCREENSHOTS; }
 
     public static boolean isAppInstalled(String packageName) {
         CommonActivity.record("isAppInstalled", packageName);
@@ -22,7 +26,7 @@ public class MainActivity {
 
     public static String getSreenShotsDir() {
         CommonActivity.record("getSreenShotsDir");
-        return CommonActivity.getMode() == 1 ? null : SCREENSHOTS;
+        return CommonActivity.getMode() == 1 ? null : screenShotsDir;
     }
 
     public static void Vibrate(long milliseconds) { CommonActivity.record("Vibrate", milliseconds); }
