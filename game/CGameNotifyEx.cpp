@@ -1,5 +1,6 @@
 #include "game/CGameNotifyEx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,11 @@ void CGameNotifyEx::OnNotifyReceived(_tagCONTEXT_HEAD* head, REQUEST* request) {
         case GS_SYSTEM_MSG:
             onSystemMessage(request, len);
             return;
+        case GS_CARD_MN_GANG:
+        case GS_CARD_AN_GANG:
+        case GS_CARD_PN_GANG:
+            onKong(head, request, len);
+            return;
         case GS_LQDZ_TIANJIAO:
             if (auto* r = recordOf<_tagCOMB_CARD>(request, "NTF_TIANJIAO")) {
                 if (!isChair(r->head.nChairNO))
@@ -117,6 +123,21 @@ void CGameNotifyEx::OnNotifyReceived(_tagCONTEXT_HEAD* head, REQUEST* request) {
             CMJGameNotify::OnNotifyReceived(head, request);
             return;
     }
+}
+
+void CGameNotifyEx::onKong(_tagCONTEXT_HEAD* head, REQUEST* request, unsigned int len) {
+    // The mahjong dispatcher checks the plain record; the scene reads the units behind it, which a
+    // server without wind and rain leaves out: they are zero then.
+    _tagCOMB_CARD_LQDZ kong{};
+    std::memcpy(&kong, request->pData, std::min<size_t>(len, sizeof kong));
+    unsigned char* const data = request->pData;
+    const int32_t dataLen = request->nDataLen;
+    request->pData = reinterpret_cast<unsigned char*>(&kong);
+    request->nDataLen =
+        len < sizeof(_tagCOMB_CARD) ? static_cast<int32_t>(len) : static_cast<int32_t>(sizeof kong);
+    CMJGameNotify::OnNotifyReceived(head, request);
+    request->pData = data;
+    request->nDataLen = dataLen;
 }
 
 void CGameNotifyEx::onGameStartData(REQUEST* request, unsigned int len) {

@@ -62,6 +62,8 @@ private:
     void onCardsThrow(_tagCONTEXT_HEAD* head, REQUEST* request, unsigned int len);
     void onSystemMessage(REQUEST* request, unsigned int len);
     void onEnterDXXW(_tagCONTEXT_HEAD* head, REQUEST* request, unsigned int len);
+    // A kong notice, handed on as _tagCOMB_CARD_LQDZ (the units zero when they were not sent).
+    void onKong(_tagCONTEXT_HEAD* head, REQUEST* request, unsigned int len);
 
     ILqdzGame* m_pGame = nullptr;
     CGameApp* app_ = nullptr;

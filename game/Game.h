@@ -87,6 +87,7 @@ public:
     static constexpr float kAutoAssistSeconds = 10.0f;
     static constexpr float kSearchDXSeconds = 10.0f;
     static constexpr float kCatchForGangSeconds = 0.2f;
+    static constexpr float kClaimGap = 35.0f;
 
     // A scene holding one Game layer.
     static engine::Scene* scene();
@@ -115,6 +116,7 @@ public:
     void menuSettingCallback(engine::Ref* sender) override;
     void onKeyBackClicked() override;
     void darkMenu(bool dark) override;
+    void createClaimMenu() override;
     virtual void createPlayerInfo();
     virtual void createGang();
     // True when the touch hit a seat panel (the popup then shows or hides).
@@ -132,6 +134,8 @@ public:
     using CMJGame::NTF_MSG;
     void NTF_PlayerOffline(int userId) override;
     virtual void NTF_SystemMsg(_tagSYSTEMMSG*) {}
+    void OPE_InitData() override;
+    void OPE_DealCard() override;
     void RSP_CardsCatch(_tagCARD_CAUGHT* reply) override;
     void RSP_CardsThrow(_tagTHROW_OK* reply) override;
     void RSP_CardsPeng() override;
@@ -147,6 +151,16 @@ public:
     void OPE_FinishAutoTimer() override;
     void OPE_UpdateMyPlayerInfo() override;
     void OPE_EnableHGPCG(int on) override;
+    void OPE_EnableOperate(int type, int on) override;
+    void OPE_ShowHGPCG() override;
+    void OPE_OtherJudgeSelf() override;
+    int OPE_ThrowOneCard(int tile) override;
+    int REQ_ThrowCard(int tile) override;
+    int OPE_PnGang(int tile) override;
+    void menuGuoCallback(engine::Ref* sender) override;
+    void menuGangCallback(engine::Ref* sender) override;
+    void MJ_PlaySoundByID(int userId, int tile) override;
+    void MJ_PlaySoundByAction(int userId, const char* name) override;
     virtual int OPEClickOneCard(int tile);
     virtual int OPE_ThrowOneCardDXXW(int tile);
     virtual void menuGangCallbackAuto(engine::Ref* sender);
@@ -157,6 +171,7 @@ public:
     int GetNextActiveChair(int chair);
     int GetPreActiveChair(int chair);
     int GetPreActiveChair() override;
+    void selDealCard(float dt);
     void selAutoThrowCard(float dt);
     void selAutoCatchCard(float dt);
     void selCatchCardForGang(float dt);
@@ -168,6 +183,8 @@ public:
 
     // ===== declarations (GameDeclarations.cpp) =====
     void NTF_TianJiao(_tagCOMB_CARD* record) override;
+    // The deal is over: the tianjiao decisions, then play.
+    virtual void OPE_BeginTianJiao();
     void RSP_TianJiao() override;
     void RSP_CardsThrow2(_tagTHROW_OK* reply) override;
     void RSP_PreThrowCard(_tagTHROW_OK* reply) override;
@@ -277,7 +294,7 @@ public:
     CGamePlayerPlane* seatPanel(int tag);
     int getPreThrowCard() const { return m_nPreThrowCard; }
     void setPreThrowCard(int tile) { m_nPreThrowCard = tile; }
-    int getRobbedChair(int chair) const { return inChairs(chair) ? m_nRobbedChair[chair] : 0; }
+    int getRobbedChair(int chair) const { return inChairs(chair) ? m_nRobbedChair[chair] : -1; }
     void setRobbedChair(int chair, int robbed) {
         if (inChairs(chair)) m_nRobbedChair[chair] = robbed;
     }
@@ -291,6 +308,10 @@ public:
     engine::MenuItem* claimMenuItem(int tag);
     // Whether a claim menu item is visible.
     bool itemShows(int tag);
+    // The drawer's item of a tag, or null.
+    engine::MenuItem* drawerItem(int tag);
+    // Whether the drawer is open (its toggle in the second state).
+    bool drawerOpen();
     // Whether the own chair has sung or danced / declared anything.
     bool ownSangOrDanced();
     bool ownDeclared();
@@ -299,11 +320,23 @@ protected:
     Game();
     static bool inChairs(int chair) { return chair >= 0 && chair < kLqdzChairs; }
     TABLE_INFO* tableInfo();
-    // Win kinds and robbed chairs 0, win tiles -1 (every hand start).
+    // Win kinds 0, robbed chairs not known (-1), win tiles -1 (every hand start).
     void resetWinState();
     // The first chair from chair in steps of step (-1 next in play, +1 previous) that has not won;
     // -1 when at most one chair has not won.
     int GetActiveChair(int chair, int step);
+    // The clock hand from a chair to the next chair that has not won; nothing when there is none.
+    void moveHandToNextActive(int fromChair);
+    int ownChair();
+    bool ownHasWon();
+    // The count array of the own tiles marked to lay open (all 0 unless a pre-throw is pending).
+    void markedCounts(int32_t* counts);
+    // A kong by the item's tile on the own turn, else the kong on the discard.
+    void gangFromItem(engine::Ref* sender);
+    // The wind-and-rain display of a kong made at a seat, with each chair's units.
+    void showGangPayment(int drawIndex, bool rain, const int32_t* units);
+    // A player's sex: the player record, else the one kept at the last start; 0 when unknown.
+    int sexOfUser(int userId);
     // The connection to the game server (split out so that a test fixture can open its own).
     virtual bool openGameConnection();
 
@@ -312,7 +345,7 @@ protected:
     CGameNotifyEx* m_pGameNotify = nullptr;  // owned; destroyed after the request layer
     CGameRequest* m_pGameRequest = nullptr;  // owned; owns the connection
     int m_nPreThrowCard = -1;
-    int m_nRobbedChair[kLqdzChairs] = {};
+    int m_nRobbedChair[kLqdzChairs] = {-1, -1, -1, -1};  // -1: not known
     int m_nHuKind[kLqdzChairs] = {};
     int m_nHuCard[kLqdzChairs] = {-1, -1, -1, -1};
     CMyWindRain* m_pWindRain = nullptr;  // a child
@@ -335,12 +368,10 @@ protected:
         ~ShareOwner();
     } m_shareOwner;
 
-    // Framework state the variant keeps itself.
+    // Table state the variant keeps itself (the catch-allowed and waiting-for-claims flags and the
+    // elapsed seconds are the clock state's bClockSound, bWaitPGCH and nTurnSeconds).
     bool m_bNoTouch = false;
-    int m_bCatchAllowed = 0;
-    int m_bWaitForClaims = 0;
     int m_bTianJiaoPhase = 0;
-    int m_nElapsed = 0;
     int m_bAutoThrowTimer = 0;
     int m_bAutoCatchTimer = 0;
 

@@ -1,5 +1,9 @@
 // Tianjiao, the pre-throw and the sing and dance choices of the table scene.
 
+#include <string>
+
+#include "game/CGameApp.h"
+#include "game/CGameRequest.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 
@@ -53,3 +57,24 @@ void Game::ShowHintForSelectCardTiaoWu() {}
 void Game::HideHintForSelectCardTiaoWu() {}
 void Game::OPE_ShowChangeGeTiaoWuBtn() {}
 void Game::OPE_HideChangeGeTiaoWuBtn() {}
+
+// Until the decision phase is built, the own chair passes its tianjiao decision at once and play
+// starts straight after the deal.
+void Game::OPE_BeginTianJiao() {
+    m_bNoTouch = false;
+    if (!m_pGameRequest || isLookOn()) {
+        OPE_StartPlay();
+        return;
+    }
+    CGameApp* app = GetGameApp();
+    _tagCOMB_CARD rec{};
+    rec.head.nUserID = app->GetUserID();
+    rec.head.nRoomID = app->GetRoomID();
+    rec.head.nTableNO = app->GetTableNO();
+    rec.head.nChairNO = app->GetChairNO();
+    rec.dwFlags = LQDZ_TIANJIAO_PASS;
+    std::string name = "Game::OPE_BeginTianJiao";
+    int unused = 0;
+    m_pGameRequest->TianJiao(name, GS_LQDZ_TIANJIAO, &rec, nullptr, unused);
+    OPE_StartPlay();
+}

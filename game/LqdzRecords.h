@@ -253,6 +253,15 @@ struct _tagCARD_CAUGHT_EX {
 static_assert(sizeof(_tagCARD_CAUGHT_EX) == 48, "card caught ex");
 static_assert(offsetof(_tagCARD_CAUGHT_EX, nCardID) == offsetof(_tagCARD_CAUGHT, nCardID), "caught");
 
+// A kong notice (229195, 229197, 229199) as the game reads it: the mahjong record and each chair's
+// wind-and-rain units (words 16-19). The dispatcher hands every kong notice on in this form, the
+// units 0 when the server sent the plain record.
+struct _tagCOMB_CARD_LQDZ {
+    _tagCOMB_CARD comb;
+    int32_t nGangUnits[4];
+};
+static_assert(sizeof(_tagCOMB_CARD_LQDZ) == 80, "variant comb card");
+
 // The dance throw notice (kind 8) carries the laid-open tiles and the thrower's count array.
 struct _tagCARDS_THROW_KAI {
     _tagCARDS_THROW cardsThrow;

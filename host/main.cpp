@@ -9,6 +9,8 @@
 // (background/foreground) and q (quit) do the same.
 // --terminate-after N makes, after frame N, the call the loading scene's leave answer makes: the
 // Java side's terminate request, which ends the frame loop.
+// --enter-table enters the first room of the lobby once the lobby is reached, as a tap on its tile
+// does; the room stand-in then seats the client at the game stand-in's dealer table.
 
 #include <ftw.h>
 #include <poll.h>
@@ -26,13 +28,19 @@
 #include <thread>
 #include <vector>
 
+#include "game/Game.h"
 #include "hall/core/AppDelegate.h"
+#include "hall/core/GameDelegate.h"
+#include "hall/core/HallCore.h"
+#include "hall/core/IRoom.h"
+#include "hall/scenes/RoomScene.h"
 #include "hall/ui/JniUtils.h"
 #include "host/HostDialogPress.h"
 #include "host/HostHallFault.h"
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
 #include "platform/engine/art/Image.h"
+#include "platform/engine/base/Array.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
@@ -53,6 +61,8 @@ std::atomic<int> g_backgroundToggles{0};
 std::atomic<int> g_backPresses{0};
 // Set by the log watcher when the client logs the --until text (from any thread).
 std::atomic<bool> g_untilSeen{false};
+// Set by the log watcher when the lobby reports its entry (for --enter-table).
+std::atomic<bool> g_lobbyReached{false};
 
 void onSignal(int) {
     g_stop.store(true);
@@ -80,6 +90,7 @@ struct Options {
     bool offerUpdate = false;
     std::string fault;
     bool pressOk = false;
+    bool enterTable = false;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -114,6 +125,9 @@ const OptionText kOptions[] = {
      "listens), silent-hall (it never answers), wrong-key (another transport key), hall-drop (it goes "
      "away once the lobby is reached)"},
     {"--press-ok", nullptr, "press OK on every dialog of the hall after it has shown for a second"},
+    {"--enter-table", nullptr,
+     "with --standins: once the lobby is reached, enter its first room (the client is seated at the "
+     "game stand-in's table)"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},
@@ -154,6 +168,10 @@ int parseArgs(int argc, char** argv, Options& opt) {
         }
         if (arg == "--window") {
             opt.window = true;
+            continue;
+        }
+        if (arg == "--enter-table") {
+            opt.enterTable = true;
             continue;
         }
         if (arg == "--offer-update") {
@@ -288,7 +306,41 @@ void watchLog(const std::string& until, HostStandins* standins) {
         engine::writeLogLineToStderr(level, line);
         if (!until.empty() && line.find(until) != std::string::npos) g_untilSeen.store(true);
         if (standins) standins->noteClientLine(line);
+        if (line.find("RoomScene: lobby entry reached") != std::string::npos) g_lobbyReached.store(true);
     });
+}
+
+// --enter-table: the lobby's first online room is entered once, on the main thread, and at the table
+// the start button is pressed once it shows.
+void enterTableWhenReady(const Options& opt) {
+    static bool entered = false;
+    static bool started = false;
+    if (!opt.enterTable) return;
+    if (entered && !started) {
+        Game* table = Game::sharedGameScene();
+        engine::Node* menu = table ? table->getChildByTag(CMJGame::kStartMenuTag) : nullptr;
+        engine::Node* start = menu ? menu->getChildByTag(CMJGame::kStartItemTag) : nullptr;
+        if (menu && start && menu->isVisible() && start->isVisible()) {
+            started = true;
+            table->menuStartCallback(start);
+        }
+        return;
+    }
+    if (entered || !g_lobbyReached.load()) return;
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (!running) return;
+    for (engine::Node* child : running->getChildren()) {
+        auto* lobby = dynamic_cast<RoomScene*>(child);
+        engine::Array* rooms = HallCore::sharedHallCore()->getRooms();
+        if (!lobby || !rooms) continue;
+        for (size_t i = 0; i < rooms->count(); ++i) {
+            auto* room = dynamic_cast<IRoom*>(rooms->objectAtIndex(i));
+            if (!room || room->getRoomId() == GameDelegate::kOfflineRoomId) continue;
+            entered = true;
+            lobby->enterRoom(room->getRoomId());
+            return;
+        }
+    }
 }
 
 // Requests from the terminal (a line of b, p or q).
@@ -321,6 +373,7 @@ void applyRequests(AppDelegate& app, bool& background) {
 
 // Counts a frame run; after the one --terminate-after names, asks the Java side to end the process.
 void frameDone(unsigned long long& frames, const Options& opt) {
+    enterTableWhenReady(opt);
     if (++frames == opt.terminateAfter) JniUtils_terminateProcess();
 }
 
@@ -460,7 +513,7 @@ int main(int argc, char** argv) {
     struct SinkReset {
         ~SinkReset() { engine::setLogSink(nullptr); }
     } sinkReset;
-    if (!opt.until.empty() || !opt.fault.empty())
+    if (!opt.until.empty() || !opt.fault.empty() || opt.enterTable)
         watchLog(opt.until, opt.fault.empty() ? nullptr : &standins);
     if (opt.offerUpdate) standins.offerUpdate();
     if (!opt.fault.empty()) {

@@ -1,5 +1,7 @@
 #include "testing/game/DealerSeating.h"
 
+#include "testing/game/LqdzDealerRules.h"
+
 namespace testing_support {
 
 void seatAtDealerTable(RoomStandin& room, std::shared_ptr<DealerTable> table) {
@@ -25,6 +27,7 @@ DealerTableOptions pacedTable() {
     DealerTableOptions o;
     o.openingMs = 4000;
     o.botMoveMs = 800;
+    o.rules = std::make_shared<LqdzDealerRules>();
     return o;
 }
 
