@@ -19,7 +19,7 @@ constexpr size_t kTableCounts = 4852, kTableOwn = 4868;
 constexpr size_t kStartCounts = 196, kStartOwn = 212;
 constexpr size_t kStartBytes = sizeof(_tagMJ_START_DATA);
 constexpr size_t kWinHands = 704;
-constexpr size_t kSoloBytes = 136, kBlockBytes = 60;
+constexpr size_t kBlockBytes = 60;
 
 int32_t wordAt(const std::string& b, size_t at) {
     int32_t v = 0;
@@ -133,7 +133,14 @@ void MiniTable::createArrowAnimation() {
     if (auto* arrow = dynamic_cast<ArrowAnimation*>(getChildByTag(kArrowTag))) arrow->bEnabled = true;
 }
 
+void MiniTable::hideStart() {
+    if (engine::Node* start = getChildByTag(kStartMenuTag)) start->setVisible(false);
+    for (int tag = kOwnReadyTag; tag < kOwnReadyTag + 4; ++tag)
+        if (engine::Node* mark = getChildByTag(tag)) mark->setVisible(false);
+}
+
 void MiniTable::startHand() {
+    hideStart();
     OPE_MarkGameStart();
     // The seats show the hand's banker and their players' information from now on.
     if (CGameWinApp* app = GetGameWinApp())
@@ -157,9 +164,7 @@ void MiniTable::OPE_DXXW() {
     darkMenu(true);
     layoutPlayers();
     resetChatTip();
-    if (engine::Node* start = getChildByTag(kStartMenuTag)) start->setVisible(false);
-    for (int tag = kOwnReadyTag; tag < kOwnReadyTag + 4; ++tag)
-        if (engine::Node* mark = getChildByTag(tag)) mark->setVisible(false);
+    hideStart();
     CMJCardManager* m = pCardManager;
     m->ResetAllCards();
     m->WA_InitWallCard();

@@ -82,6 +82,8 @@ protected:
     explicit MiniTable(MiniSession* session);
 
 private:
+    // The start menu and the ready marks go when a hand starts.
+    void hideStart();
     MiniSession* session_;
 };
 

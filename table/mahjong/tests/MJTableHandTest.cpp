@@ -32,12 +32,14 @@
 #include "hall/ui/NumberLabel.h"
 #include "network/client/MCClient.h"
 #include "network/client/MCClientImpl.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
 #include "table/mahjong/ArrowAnimation.h"
@@ -45,6 +47,7 @@
 #include "table/mahjong/CMJClock.h"
 #include "table/mahjong/CMJOperateItem.h"
 #include "table/mahjong/CMJPlayerPlane.h"
+#include "table/mahjong/CMJTimePlane.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
 #include "testing/TouchDriver.h"
@@ -54,6 +57,7 @@
 #include "testing/game/GameStandin.h"
 #include "testing/mjtable/MiniTable.h"
 #include "testing/netutil/Bytes.h"
+#include "testing/render/RenderFixtures.h"
 #include "testing/table/TableTestbed.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
@@ -514,8 +518,6 @@ protected:
 };
 
 TEST_F(MJTableHand, AScriptedHandFromStartToTheWin) {
-    // The whole table after each step is printed on failure.
-    SCOPED_TRACE(::testing::Message() << "table at the start: " << TableView());
     ASSERT_NO_FATAL_FAILURE(openTable());
     ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
     ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
@@ -523,6 +525,17 @@ TEST_F(MJTableHand, AScriptedHandFromStartToTheWin) {
     ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
     ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
     expectCleanServer();
+    // The end of the hand on the package's art: every hand laid open, the own hu mark settled, the
+    // own peng and kong, the flowers counted.
+    step(1.0f);
+    auto* time = dynamic_cast<engine::LabelTTF*>(
+        table->getChildByTag(CMJGame::kTimePlaneTag)->getChildByTag(CMJTimePlane::kLabelTag));
+    ASSERT_NE(time, nullptr);
+    time->setString("09:05");
+    step(0.0f);
+    engine::Image image;
+    ASSERT_TRUE(testing_support::renderToImage(stage, 1280, 720, image));
+    EXPECT_EQ(testing_support::compareWithGolden(image, HC_SOURCE_DIR, "mj_table_hand_won", 2), "");
 }
 
 TEST_F(MJTableHand, ReEntryAfterAnAbortiveCloseRestoresTheTableOfTheRunThatNeverDropped) {
