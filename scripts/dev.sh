@@ -16,6 +16,9 @@ RUN_PACKAGES="cmake ninja-build ccache g++ pkg-config \
 # And for the tests, the clang pass, the sanitizers and the fuzzer:
 TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev python3-cryptography \
   clang clang-format libclang-rt-dev xvfb xauth python3-pil libpixman-1-dev"
+# And for the 64-bit ARM build of the network utilities and the rule engine, run under qemu-user:
+CROSS_PACKAGES="g++-aarch64-linux-gnu qemu-user \
+  zlib1g-dev:arm64 libssl-dev:arm64 libgtest-dev:arm64 libjsoncpp-dev:arm64"
 PACKAGES=$RUN_PACKAGES
 
 ensure_packages() {
@@ -30,6 +33,9 @@ ensure_packages() {
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  case "$missing" in
+    *:arm64*) dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64 ;;
+  esac
   apt-get update -qq
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing
@@ -65,7 +71,7 @@ case "$cmd" in
     exec "$ROOT/build/release/host/mjhall-host" --standins "$@"
     ;;
   test)
-    PACKAGES="$RUN_PACKAGES $TEST_PACKAGES"
+    PACKAGES="$RUN_PACKAGES $TEST_PACKAGES $CROSS_PACKAGES"
     ensure_packages
     check_format
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -84,6 +90,11 @@ case "$cmd" in
     cmake --build build/tsan --target network_client_tests
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$(jobs)" \
       -R '^(ClientTest|FrameEncode|FrameDecode|RequestRecord)\.'
+    echo "dev.sh: the network utilities and the rule engine for 64-bit ARM, their tests under qemu-user"
+    cmake -S "$ROOT/cross" -B build/aarch64 -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/aarch64-linux-gnu.cmake" >/dev/null
+    cmake --build build/aarch64
+    ctest --test-dir build/aarch64 --output-on-failure -j "$(jobs)"
     echo "dev.sh: every fuzz target for a few seconds (scripts/fuzz.sh SECONDS runs them longer)"
     sh scripts/fuzz.sh 5
     ;;

@@ -71,6 +71,78 @@ HC_AES_TARGET void decryptBlocks(const unsigned char* roundKeys, int rounds, con
 
 }  // namespace aes_hw
 
+#elif defined(__aarch64__)
+
+#include <arm_neon.h>
+#include <sys/auxv.h>
+
+#ifndef HWCAP_AES
+#define HWCAP_AES (1 << 3)
+#endif
+
+// Only these functions use the ARMv8 cryptography extension; the rest of the library builds for the
+// baseline CPU and reaches them after the run-time check.
+#define HC_AES_TARGET __attribute__((target("+crypto")))
+
+namespace aes_hw {
+
+namespace {
+
+constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the round instructions
+
+// ARM's AESE adds the round key before SubBytes and ShiftRows, and AESMC is MixColumns apart: a round
+// of the FIPS-197 cipher with key k[r] is AESMC(AESE(x, k[r - 1])) followed by the next key, and the
+// last round AESE with k[rounds - 1], then an XOR with k[rounds]. The decryption schedule here is the
+// equivalent inverse cipher's, so AESD and AESIMC mirror it exactly.
+struct Encrypt {
+    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesmcq_u8(vaeseq_u8(x, k)); }
+    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaeseq_u8(x, k); }
+};
+
+struct Decrypt {
+    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesimcq_u8(vaesdq_u8(x, k)); }
+    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaesdq_u8(x, k); }
+};
+
+template <typename Dir>
+HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
+                             unsigned char* out, size_t blocks) {
+    uint8x16_t k[15];
+    for (int r = 0; r <= rounds; ++r) k[r] = vld1q_u8(roundKeys + 16 * r);
+    size_t i = 0;
+    for (; i + kLanes <= blocks; i += kLanes) {
+        uint8x16_t x[kLanes];
+        for (size_t j = 0; j < kLanes; ++j) x[j] = vld1q_u8(in + 16 * (i + j));
+        for (int r = 0; r < rounds - 1; ++r)
+            for (size_t j = 0; j < kLanes; ++j) x[j] = Dir::round(x[j], k[r]);
+        for (size_t j = 0; j < kLanes; ++j)
+            vst1q_u8(out + 16 * (i + j), veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
+    }
+    for (; i < blocks; ++i) {
+        uint8x16_t x = vld1q_u8(in + 16 * i);
+        for (int r = 0; r < rounds - 1; ++r) x = Dir::round(x, k[r]);
+        vst1q_u8(out + 16 * i, veorq_u8(Dir::last(x, k[rounds - 1]), k[rounds]));
+    }
+}
+
+}  // namespace
+
+bool available() {
+    return (getauxval(AT_HWCAP) & HWCAP_AES) != 0;
+}
+
+HC_AES_TARGET void encryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
+                                 unsigned char* out, size_t blocks) {
+    runBlocks<Encrypt>(roundKeys, rounds, in, out, blocks);
+}
+
+HC_AES_TARGET void decryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
+                                 unsigned char* out, size_t blocks) {
+    runBlocks<Decrypt>(roundKeys, rounds, in, out, blocks);
+}
+
+}  // namespace aes_hw
+
 #else
 
 namespace aes_hw {

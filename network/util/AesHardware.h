@@ -1,7 +1,7 @@
 #pragma once
-// ECB blocks through the CPU's AES instructions (x86 AES-NI), for CRijndael. Round keys are the
-// FIPS-197 schedule as bytes, (rounds + 1) * 16 of them; the decryption schedule is the equivalent
-// inverse cipher's.
+// ECB blocks through the CPU's AES instructions (x86 AES-NI, or the ARMv8 cryptography extension),
+// for CRijndael. Round keys are the FIPS-197 schedule as bytes, (rounds + 1) * 16 of them; the
+// decryption schedule is the equivalent inverse cipher's.
 
 #include <cstddef>
 
