@@ -18,6 +18,7 @@
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
@@ -26,6 +27,7 @@
 #include "platform/share/ShareKit.h"
 #include "testing/TouchDriver.h"
 #include "testing/lqdz/GameSceneFixture.h"
+#include "testing/render/RenderFixtures.h"
 
 namespace {
 
@@ -369,6 +371,43 @@ TEST_F(GameChannel, WithoutTheChatAppASharePressOnlyShowsTheToast) {
     table->shareToPlatform(1, true, false, Game::shareResultHandler);
     EXPECT_EQ(toastOn(table), "");
     EXPECT_TRUE(kit->shared().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The dialogs' pictures on their own (the table under them has its own pictures).
+bool matchesGolden(engine::Node* node, const char* golden) {
+    engine::Image image;
+    if (!testing_support::renderToImage(node, 1280, 720, image)) return false;
+    const std::string diff = testing_support::compareWithGolden(image, HC_SOURCE_DIR, golden, 2);
+    EXPECT_EQ(diff, "") << golden;
+    return diff.empty();
+}
+
+TEST_F(GameChannel, LotteryPictures) {
+    notice(g::kNtfLotteryInfo, lotteryInfo(0, 0, 10, 10, 3, 80));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(matchesGolden(dialog(), "game_lottery_offer"));
+    notice(g::kNtfLotteryResult, lotteryResult(TableHall::kUserId, 1, 300));
+    EXPECT_TRUE(matchesGolden(dialog(), "game_lottery_silver"));
+    notice(g::kNtfLotteryInfo, lotteryInfo(0, 0, 10, 10, 3, 80));
+    notice(g::kNtfLotteryResult, lotteryResult(TableHall::kUserId, 2, 30));
+    EXPECT_TRUE(matchesGolden(dialog(), "game_lottery_phone"));
+}
+
+TEST_F(GameChannel, SharePickerAndNoticeBoardPictures) {
+    table->menuShareCallback(nullptr);
+    ASSERT_NE(table->getChildByTag(Game::kSharePlaneTag), nullptr);
+    EXPECT_TRUE(matchesGolden(table->getChildByTag(Game::kSharePlaneTag), "game_share_picker"));
+    table->OPE_ShowBBS("notice");
+    step(1.0f, 10);  // half way
+    engine::Node* board = nullptr;
+    for (engine::Node* child : table->getChildren())
+        if (child->getZOrder() == 85) board = child;
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(matchesGolden(board, "game_notice_board"));
 }
 
 }  // namespace
