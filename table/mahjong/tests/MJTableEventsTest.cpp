@@ -426,3 +426,100 @@ TEST_F(MJTableEvents, RestartResetsTheTableOnlyBetweenHands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MJTableEvents, AKongThatMayBeRobbedOffersTheOwnHu) {
+    hall.addPlayer(7003, 3, "right");
+    ownThrow(80);
+    const struct {
+        const char* what;
+        int kind;
+        int32_t ownFlags;
+        bool offered;
+        int digit;  // the clock after the notice (it stood at the claim time)
+    } rows[] = {
+        {"an added kong the own seat may rob", 2, MJ_CLAIM_HU | MJ_CLAIM_GUO, true, kClaimSeconds},
+        {"an exposed kong the own seat may rob", 1, MJ_CLAIM_HU, true, kClaimSeconds - 2},
+        {"a kong the own seat may not rob", 2, 0, false, kClaimSeconds},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        table->TC_SetDigit(kClaimSeconds);
+        step(1.0f);
+        step(1.0f);
+        table->enabled.clear();
+        table->claim(CMJGame::kHu) = _tagMJ_PGCH{};
+        _tagPREGANG_OK pre{};
+        pre.nChairNO = 3;
+        pre.nCardChair = 3;
+        pre.nCardID = 40;
+        pre.dwGangKind = r.kind;
+        pre.dwFlags[kOwnChair] = r.ownFlags;
+        table->NTF_PreGangOK(&pre);
+        EXPECT_EQ(clock()->getDigit(), r.digit);
+        const _tagMJ_PGCH& hu = table->claim(CMJGame::kHu);
+        if (r.offered) {
+            EXPECT_EQ(table->enabled, (std::vector<std::string>{"4:1", "5:1"}));
+            EXPECT_EQ(hu.bEnable, 1);
+            EXPECT_EQ(hu.nCardID, 40);
+            EXPECT_EQ(hu.nChairNO, 3) << "the chair a hu on this kong names";
+            EXPECT_EQ(hu.dwGangKind, r.kind);
+        } else {
+            EXPECT_TRUE(table->enabled.empty());
+            EXPECT_EQ(hu.bEnable, 0);
+        }
+        EXPECT_EQ(table->voices.back(), "7003:gang1") << "the voice of the kong's player";
+    }
+}
+
+TEST_F(MJTableEvents, AFlowerWithoutReplacementPassesTheTurnOnAndOneWithItCatches) {
+    // The own seat lays out a flower on its turn (the clock points to it).
+    ownThrow(80);
+    _tagCARD_CAUGHT caught{1, 200, 53, 0, 0};
+    table->NTF_CardCaught(&caught);
+    _tagCARDS_THROW t = throwOf(1, 30, {0, 0, 0, 0});
+    table->NTF_CardsThrow(&t);
+    step(0.5f);
+    ASSERT_EQ(table->pointTo(), CMJGame::kOwnArrow);
+    _tagCARD_CAUGHT none{kOwnChair, -1, 0, 0, 0};
+    table->RSP_CardsHua(&none);
+    EXPECT_EQ(table->getMyFlowerCount(), 1);
+    EXPECT_EQ(table->pointTo(), 4) << "on to the right seat";
+    EXPECT_EQ(clock()->getDigit(), kClaimSeconds);
+    step(0.3f);
+    EXPECT_EQ(table->getSavedCaught().nCardID, 0) << "no replacement is caught";
+
+    _tagCARD_CAUGHT replacement{kOwnChair, 120, 149, 0, 0};
+    table->TC_SetPointTo(CMJGame::kOwnArrow);
+    table->RSP_CardsHua(&replacement);
+    EXPECT_EQ(table->getMyFlowerCount(), 2);
+    EXPECT_EQ(clock()->getDigit(), kThrowSeconds);
+    step(0.25f);
+    EXPECT_GE(table->getCardManager()->IN_GetCardIndexByID(3, 120), 0);
+}
+
+TEST_F(MJTableEvents, TheHandsEndKeepsATableStateUnderWayAwaited) {
+    const struct {
+        bool resync;
+        int waiting, after;
+    } rows[] = {{true, WAITING_GET_TABLE_INFO, WAITING_GET_TABLE_INFO},
+                {false, WAITING_GET_TABLE_INFO, WAITING_NOTHING},
+                {true, WAITING_CATCH_CARDS, WAITING_NOTHING}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.waiting);
+        table->setResync(r.resync);
+        session->GetResponse()->setResponse(r.waiting);
+        _tagGAME_WIN_MJ win{};
+        win.nResultSound = 1;
+        win.nHuShowApart = -1;
+        table->sounds.clear();
+        table->NTF_GameWin(&win);
+        EXPECT_EQ(session->GetResponse()->getResponse(), r.after);
+        EXPECT_TRUE(std::find(table->sounds.begin(), table->sounds.end(), "Snd_TanPai") ==
+                    table->sounds.end())
+            << "the result sound only when its word is 0";
+    }
+}
+
+}  // namespace
