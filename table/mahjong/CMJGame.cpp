@@ -32,29 +32,16 @@
 #include "table/mahjong/CMJGameWinApp.h"
 #include "table/mahjong/CMJPlayerPlane.h"
 #include "table/mahjong/CMJTimePlane.h"
+#include "table/mahjong/MJTableLayout.h"
 
 using engine::Point;
 using engine::Size;
 
 namespace {
 
-struct Visible {
-    float l, r, b, t;
-    Point c;
-};
-
-Visible visible() {
-    engine::Director* d = engine::Director::getInstance();
-    const Point o = d->getVisibleOrigin();
-    const Size s = d->getVisibleSize();
-    return {o.x, o.x + s.width, o.y, o.y + s.height, Point(o.x + s.width / 2, o.y + s.height / 2)};
-}
-
-// A sprite of the table's sheet; an empty sprite where the frame is missing, so the tag exists.
-engine::Sprite* widget(const char* frame) {
-    engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(frame);
-    return s ? s : engine::Sprite::create();
-}
+using mjlayout::visible;
+using mjlayout::Visible;
+using mjlayout::widget;
 
 const char* const kSheets[] = {
     "game_widgets.plist",        "game_card_all_new.plist", "game_leftcard_num.plist",

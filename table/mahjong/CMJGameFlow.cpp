@@ -33,30 +33,16 @@
 #include "table/mahjong/CMJGameWinApp.h"
 #include "table/mahjong/CMJOperateItem.h"
 #include "table/mahjong/CMJPlayerPlane.h"
+#include "table/mahjong/MJTableLayout.h"
 
 using engine::Point;
 using engine::Size;
 
 namespace {
 
-struct Visible {
-    float l, r, b, t;
-    Point c;
-};
-
-Visible visible() {
-    engine::Director* d = engine::Director::getInstance();
-    const Point o = d->getVisibleOrigin();
-    const Size s = d->getVisibleSize();
-    return {o.x, o.x + s.width, o.y, o.y + s.height, Point(o.x + s.width / 2, o.y + s.height / 2)};
-}
-
-// A sprite of a loaded sheet; an empty sprite where the frame is missing, so the tag exists.
-engine::Sprite* widget(const char* frame) {
-    engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!s) HC_LOGW("CMJGame: no frame %s", frame);
-    return s ? s : engine::Sprite::create();
-}
+using mjlayout::visible;
+using mjlayout::Visible;
+using mjlayout::widget;
 
 std::string printed(const char* format, int value) {
     char buf[64];
