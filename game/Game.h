@@ -233,6 +233,16 @@ public:
     virtual void OPE_PlayerWin(_tagSYSTEMMSG_WIN* msg);
     void selResultCallback(float dt);
     void startupKickoffMyGame();
+    // The table's entry, re-entry (and every table-state reply), seat changes and the start panel.
+    void onEnterGameOk() override;
+    void OnEnterGameDXXW() override;
+    void OPE_DXXW() override;
+    void OPE_UserPosition() override;
+    void restartGame() override;
+    void ShowStartButton() override;
+    static constexpr float kResultDelaySeconds = 1.5f;
+    static constexpr float kResultKickoffSeconds = 60.0f;
+    static constexpr float kStartKickoffSeconds = 90.0f;
 
     // ===== game channel and side features (GameChannel.cpp) =====
     void planeDidTouched(int tag) override;

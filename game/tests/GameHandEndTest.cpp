@@ -1,0 +1,196 @@
+// The edges of a hand in the real table scene over TCP to the game stand-in: the end of a hand
+// settled by the stand-in's rules (the settlement reference) and the result dialog 1.5 s later with
+// the reference's rows, its 60-second kick-off, the confirm preparing the next hand (marks and flags
+// cleared, the start panel), the 90-second start kick-off after entering, a win in the middle of the
+// hand told once, and a table state without a hand resetting the scene.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/CGameApp.h"
+#include "game/Game.h"
+#include "game/ResultPlane.h"
+#include "testing/TouchDriver.h"
+#include "testing/game/LqdzDealerRules.h"
+#include "testing/lqdz/GameSceneFixture.h"
+
+namespace {
+
+namespace g = testing_support::game;
+using testing_support::TableHall;
+using testing_support::TouchDriver;
+
+class HandEnd : public testing_support::GameSceneFixture {
+protected:
+    void configureServer() override {
+        for (int c = 0; c < 4; ++c) {
+            g::SoloPlayer p;
+            p.userId = c == TableHall::kChairNo ? TableHall::kUserId : 7000 + c;
+            p.chairNo = c;
+            p.tableNo = TableHall::kTableNo;
+            p.userName = "p" + std::to_string(c);
+            p.deposit = 10000;
+            server->players.push_back(p);
+        }
+    }
+
+    // Chair 3 wins on the own chair's (2) discard after dancing; settled by the stand-in's rules.
+    std::string handRecord() {
+        rules.baseDeposit = 100;
+        rules.fee = 20;
+        win.baseDeposit = 100;
+        win.depositBefore = {{10000, 10000, 10000, 10000}};
+        win.huChair = 3;
+        win.winOrder[3] = 1;
+        win.feeder[3] = TableHall::kChairNo;
+        win.dance[3] = true;
+        rules.settle(win);
+        return rules.resultRecord(win);
+    }
+
+    void endHand() {
+        CGameApp* app = CGameApp::sharedVqGameWinApp();
+        app->GameRun();
+        table->OPE_MarkGameStart();
+        server->notify(g::kNtfGameWin, handRecord());
+        ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }));
+    }
+
+    ResultPlane* dialog() { return dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag)); }
+
+    static std::vector<std::string> rows(const std::vector<ResultModel::Row>& rs) {
+        std::vector<std::string> out;
+        for (const ResultModel::Row& r : rs)
+            out.push_back(r.text + " " + std::to_string(r.chair) + " " + std::to_string(r.fan) + " " +
+                          std::to_string(r.amount));
+        return out;
+    }
+    static std::vector<std::string> rows(const std::vector<g::SettlementRow>& rs) {
+        std::vector<std::string> out;
+        for (const g::SettlementRow& r : rs)
+            out.push_back(std::string(g::settlementText(r.kind)) + " " + std::to_string(r.chair) + " " +
+                          std::to_string(r.fan) + " " + std::to_string(r.amount));
+        return out;
+    }
+
+    testing_support::LqdzDealerRules rules;
+    g::GameWin win;
+};
+
+TEST_F(HandEnd, TheResultDialogFollowsAfterOneAndAHalfSecondsWithTheSettlementAndItsKickoff) {
+    openGame();
+    endHand();
+    step(1.4f);
+    EXPECT_EQ(dialog(), nullptr);
+    step(0.2f);
+    ResultPlane* plane = dialog();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->getZOrder(), 100);
+    EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag) &&
+                 table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
+    // Every chair's list is the reference's settlement of the hand the stand-in sent.
+    const g::SettlementHand hand = rules.settlement(win).hand;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(rows(plane->model().rowsOf(c)), rows(g::settlementRows(hand, c))) << c;
+    EXPECT_EQ(plane->model().depositChange(TableHall::kChairNo), win.depositChange[TableHall::kChairNo]);
+    EXPECT_EQ(plane->model().fee(TableHall::kChairNo), 20);
+
+    // Nobody starts: 60 s after the dialog the toast, 3 s later the leave request.
+    CGameApp::sharedVqGameWinApp()->GameStop();
+    step(0.5f, 125);  // 62.5 s
+    settle();
+    EXPECT_EQ(server->count(g::kLeaveGameEx), 0);
+    step(0.5f, 2);
+    EXPECT_TRUE(received(g::kLeaveGameEx));
+}
+
+TEST_F(HandEnd, ConfirmingPreparesTheNextHandAndClearsTheDeclarations) {
+    openGame();
+    TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+    endHand();
+    info->bDance[3] = info->bSing[1] = info->bTianJiao[0] = 1;
+    step(1.6f);
+    ResultPlane* plane = dialog();
+    ASSERT_NE(plane, nullptr);
+    CGameApp::sharedVqGameWinApp()->GameStop();
+    engine::Node* sure =
+        plane->panel()->getChildByTag(ResultPlane::kSureMenuTag)->getChildByTag(ResultPlane::kSureItemTag);
+    const engine::Size s = sure->getContentSize();
+    TouchDriver::tap(sure->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2)));
+    step(0);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(table->OPE_GetGameStatus(), CMJGame::kBeforeFirstHand);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(info->bDance[c], 0) << c;
+        EXPECT_EQ(info->bSing[c], 0) << c;
+        EXPECT_EQ(info->bTianJiao[c], 0) << c;
+    }
+    // The start panel with its start and change-table items.
+    engine::Node* start = table->getChildByTag(CMJGame::kStartMenuTag);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_TRUE(start->getChildByTag(CMJGame::kStartItemTag)->isVisible());
+    EXPECT_TRUE(start->getChildByTag(CMJGame::kChangeItemTag)->isVisible());
+}
+
+TEST_F(HandEnd, AfterEnteringAPlayerWhoDoesNotStartIsSentBackAfterNinetySeconds) {
+    openGame();
+    engine::Node* start = table->getChildByTag(CMJGame::kStartMenuTag);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    step(0.5f, 185);  // 92.5 s: the toast at 90, the leave 3 s after it
+    settle();
+    EXPECT_EQ(server->count(g::kLeaveGameEx), 0);
+    step(0.5f, 2);
+    EXPECT_TRUE(received(g::kLeaveGameEx));  // at 93 s, not the framework's 120 s
+}
+
+TEST_F(HandEnd, AWinInTheMiddleOfTheHandIsToldOnceAndKeepsTheRobbedChair) {
+    openGame();
+    _tagSYSTEMMSG_WIN msg{};
+    msg.msg.nMsgID = LQDZ_SYSMSG_WIN;
+    msg.msg.nChairNO = 1;
+    msg.nHuKind = Game::kHuRobbedKong;
+    msg.nRobbedChair = 3;
+    msg.nHuCard = 5;
+    for (int& t : msg.nTanCards) t = -1;
+    msg.nTanCards[0] = 40;
+    EXPECT_EQ(table->getRobbedChair(1), -1);  // not known before the message
+    table->OPE_PlayerWin(&msg);
+    EXPECT_EQ(table->GetHuKind(1), Game::kHuRobbedKong);
+    EXPECT_EQ(table->GetHuCard(1), 5);
+    EXPECT_EQ(table->getRobbedChair(1), 3);
+    EXPECT_EQ(CGameApp::sharedVqGameWinApp()->GetTableInfo()->nTanCards[0], 40);
+    const int seat = table->RUL_GetDrawIndexByChairNO(1);
+    ASSERT_NE(table->getChildByTag(CMJGame::kHuMarkTag + seat), nullptr);
+    EXPECT_TRUE(table->getChildByTag(CMJGame::kHuMarkTag + seat)->isVisible());
+    // A second message for the chair changes nothing.
+    msg.nHuKind = Game::kHuSelfDrawn;
+    msg.nHuCard = 9;
+    msg.nRobbedChair = 0;
+    table->OPE_PlayerWin(&msg);
+    EXPECT_EQ(table->GetHuKind(1), Game::kHuRobbedKong);
+    EXPECT_EQ(table->GetHuCard(1), 5);
+    EXPECT_EQ(table->getRobbedChair(1), 3);
+}
+
+TEST_F(HandEnd, ATableStateWithoutAHandRemovesTheDialogAndShowsTheStartPanel) {
+    openGame();
+    endHand();
+    step(1.6f);
+    ASSERT_NE(dialog(), nullptr);
+    CGameApp::sharedVqGameWinApp()->GameStop();
+    // The table state says no hand runs (status word 0).
+    TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+    std::memset(info->startHead + 20, 0, 4);
+    table->OPE_DXXW();
+    step(0);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(table->getChildByTag(CMJGame::kStartMenuTag)->isVisible());
+    EXPECT_TRUE(received(g::kSysMsgVariant));
+}
+
+}  // namespace
