@@ -8,6 +8,7 @@
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
 #include "platform/engine/art/SpriteFrameCache.h"
+#include "platform/engine/art/TextureCache.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
@@ -262,4 +263,6 @@ void BmPlane::editBoxReturn(engine::EditBox*) {}
 void BmPlane::onExit() {
     engine::Layer::onExit();
     if (m_sheet) m_sheet->release();
+    // The phone credit's digits are cut from the compressed texture's own entry.
+    engine::TextureCache::getInstance()->removeTextureForKey("game_activity.pvr.ccz");
 }

@@ -3,6 +3,7 @@
 // screenshot.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -198,7 +199,8 @@ void Game::NTF_DealLotteryInfo(PLAYLOTTERYINFO* info) {
     }
     if (info->nRemainingTime < 1) {
         // The value on offer never passes the cap (the product of the two factors).
-        const long long cap = static_cast<long long>(info->nCapFactors[0]) * info->nCapFactors[1];
+        const long long cap =
+            std::max<long long>(INT_MIN, static_cast<long long>(info->nCapFactors[0]) * info->nCapFactors[1]);
         const int value = info->nPrizeValue > cap ? static_cast<int>(cap) : info->nPrizeValue;
         if (BmPlane* dialog = BmPlane::create(value, info->nDrawsLeft)) {
             dialog->setOwner(this);

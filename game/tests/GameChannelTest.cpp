@@ -19,6 +19,7 @@
 #include "hall/ui/NumberLabel.h"
 #include "hall/ui/Toast.h"
 #include "platform/engine/art/Image.h"
+#include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Sprite.h"
@@ -175,6 +176,7 @@ TEST_F(GameChannel, TheValueOnOfferNeverPassesTheCap) {
         {15, 2, 10, "15"},           // below the cap
         {20, 2, 10, "20"},           // at the cap
         {70, 100000, 100000, "70"},  // a cap past the int range does not wrap
+        {50, 0, 10, "0"},            // a zero factor caps at 0
     };
     for (const auto& c : cases) {
         notice(g::kNtfLotteryInfo, lotteryInfo(0, 0, c.f1, c.f2, 2, c.value));
@@ -221,6 +223,8 @@ TEST_F(GameChannel, DrawingShowsTheOwnSilverPrizeAndNeverMinusOneDraws) {
     EXPECT_EQ(dialog()->getDrawsLeft(), -1);
     tapOn(dialog()->getCloseButton());
     EXPECT_EQ(dialog(), nullptr);
+    // Leaving, the dialog releases its sheet.
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->spriteFrameByName("game_activity_bk.png"), nullptr);
 }
 
 TEST_F(GameChannel, ADialogWithoutDrawsOffersNoDraw) {
@@ -280,6 +284,20 @@ TEST_F(GameChannel, APhoneNumberIsElevenAsciiDigitsAndGoesOutInItsTwelveBytes) {
     table->OPE_SendPhoneNumber(nullptr);
     settle();
     EXPECT_EQ(channel(LQDZ_MSG_PHONE_NUMBER).size(), 1u);
+}
+
+TEST_F(GameChannel, TheHandsServiceMessagesGoWithoutData) {
+    table->sendSearchDXInFo(0);
+    table->sendAutoManAssist(0);
+    ASSERT_TRUE(receivedChannel(LQDZ_MSG_SEARCH_DXINFO));
+    ASSERT_TRUE(receivedChannel(LQDZ_MSG_AUTO_ASSIST));
+    for (unsigned int id : {LQDZ_MSG_SEARCH_DXINFO, LQDZ_MSG_AUTO_ASSIST}) {
+        const testing_support::DecodedRequest d = channel(id).back();
+        EXPECT_EQ(d.fields.at("dataLen"), "0") << id;
+        EXPECT_EQ(d.fields.at("userId"), std::to_string(TableHall::kUserId)) << id;
+        EXPECT_EQ(d.fields.at("roomId"), std::to_string(TableHall::kRoomId)) << id;
+    }
+    EXPECT_EQ(response()->getResponse(), WAITING_NOTHING) << "sent without waiting";
 }
 
 TEST_F(GameChannel, TheNoticeBoardScrollsForTwentySecondsThenWaitsOrTakesTheQueue) {
