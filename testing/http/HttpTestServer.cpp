@@ -7,10 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+#include <sys/time.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "testing/http/TlsIdentity.h"
 
 namespace testing_support {
 
@@ -64,10 +69,33 @@ int bindLoopback(int& port) {
     return fd;
 }
 
-bool sendAll(int fd, const std::string& data) {
+// One accepted connection, plain or TLS.
+struct Conn {
+    int fd = -1;
+    SSL* ssl = nullptr;
+
+    ssize_t receive(char* buf, size_t n) {
+        if (!ssl) return ::recv(fd, buf, n, 0);
+        const int got = SSL_read(ssl, buf, static_cast<int>(n));
+        return got > 0 ? got : -1;
+    }
+    bool pending() const { return ssl && SSL_pending(ssl) > 0; }
+    void close() {
+        if (ssl) {
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+            ssl = nullptr;
+        }
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+bool sendAll(Conn& c, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
-        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        ssize_t n = c.ssl ? SSL_write(c.ssl, data.data() + sent, static_cast<int>(data.size() - sent))
+                          : ::send(c.fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) return false;
         sent += static_cast<size_t>(n);
     }
@@ -83,7 +111,8 @@ std::string HttpTestRequest::header(const std::string& name) const {
     return std::string();
 }
 
-HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler)) {
+HttpTestServer::HttpTestServer(Handler handler, const TlsIdentity* tls)
+    : handler_(std::move(handler)), tls_(tls && tls->ok() ? tls : nullptr) {
     listenFd_ = bindLoopback(port_);
     if (listenFd_ < 0 || ::listen(listenFd_, 16) != 0 || ::pipe2(wakePipe_, O_CLOEXEC) != 0) {
         if (listenFd_ >= 0) ::close(listenFd_);
@@ -108,7 +137,7 @@ HttpTestServer::~HttpTestServer() {
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<HttpTestRequest> HttpTestServer::requests() const {
@@ -128,6 +157,19 @@ void HttpTestServer::run() {
 }
 
 void HttpTestServer::serve(int fd) {
+    Conn conn;
+    conn.fd = fd;
+    if (tls_) {
+        // The handshake blocks, for at most the I/O time limit.
+        timeval limit{kIoTimeoutMs / 1000, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        conn.ssl = SSL_new(tls_->context());
+        if (!conn.ssl || SSL_set_fd(conn.ssl, fd) != 1 || SSL_accept(conn.ssl) != 1) {
+            conn.close();
+            return;
+        }
+    }
     std::string data;
     size_t headerEnd = std::string::npos;
     size_t contentLength = 0;
@@ -136,15 +178,15 @@ void HttpTestServer::serve(int fd) {
     for (;;) {
         if (headerEnd != std::string::npos && data.size() >= headerEnd + 4 + contentLength) break;
         if (stop_ || data.size() > kMaxRequestBytes || std::chrono::steady_clock::now() > deadline) {
-            ::close(fd);
+            conn.close();
             return;
         }
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
+        if (!conn.pending() && ::poll(&p, 1, 100) <= 0) continue;
         char buf[8192];
-        ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        ssize_t n = conn.receive(buf, sizeof(buf));
         if (n <= 0) {
-            ::close(fd);
+            conn.close();
             return;
         }
         data.append(buf, static_cast<size_t>(n));
@@ -179,6 +221,8 @@ void HttpTestServer::serve(int fd) {
     }
     HttpTestReply reply = handler_ ? handler_(req) : HttpTestReply{};
     if (reply.stall) {
+        // The connection (and a TLS session, which is simply dropped) stays open until the server stops.
+        if (conn.ssl) SSL_free(conn.ssl);
         stalled_.push_back(fd);
         return;
     }
@@ -191,18 +235,22 @@ void HttpTestServer::serve(int fd) {
     if (reply.cutAfterBytes >= 0 && static_cast<size_t>(reply.cutAfterBytes) < body.size())
         body.resize(static_cast<size_t>(reply.cutAfterBytes));
     if (req.method != "HEAD" && !paced) out += body;
-    bool open = sendAll(fd, out);
+    bool open = sendAll(conn, out);
     if (req.method != "HEAD" && reply.dripMs <= 0 && paced) {
         for (size_t i = 0; open && i < body.size() && !stop_; i += reply.chunkBytes) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.chunkMs));
-            open = sendAll(fd, body.substr(i, reply.chunkBytes));
+            open = sendAll(conn, body.substr(i, reply.chunkBytes));
         }
     } else if (req.method != "HEAD" && reply.dripMs > 0) {
         // Until the client gives up (the send fails) or the server stops.
         for (size_t i = 0; open && i < body.size() && !stop_; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.dripMs));
-            open = sendAll(fd, body.substr(i, 1));
+            open = sendAll(conn, body.substr(i, 1));
         }
+    }
+    if (conn.ssl) {
+        conn.close();
+        return;
     }
     ::shutdown(fd, SHUT_WR);
     ::close(fd);

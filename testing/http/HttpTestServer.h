@@ -13,6 +13,8 @@
 
 namespace testing_support {
 
+class TlsIdentity;
+
 struct HttpTestRequest {
     std::string method;
     std::string target;  // path and query as sent
@@ -40,14 +42,15 @@ class HttpTestServer {
 public:
     using Handler = std::function<HttpTestReply(const HttpTestRequest&)>;
 
-    // Listens on an ephemeral loopback port; port() is 0 when that failed.
-    explicit HttpTestServer(Handler handler);
+    // Listens on an ephemeral loopback port; port() is 0 when that failed. With tls (not owned; it
+    // outlives the server) every connection speaks https with that identity.
+    explicit HttpTestServer(Handler handler, const TlsIdentity* tls = nullptr);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" + path ("https://" with an identity).
     std::string url(const std::string& path) const;
     std::vector<HttpTestRequest> requests() const;
 
@@ -56,6 +59,7 @@ private:
     void serve(int fd);
 
     Handler handler_;
+    const TlsIdentity* tls_ = nullptr;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     int port_ = 0;

@@ -172,7 +172,7 @@ TEST_F(Help, TheFeedbackPageAndTheRulesPageMatchTheirGoldenPictures) {
                 t->setString("2026-12-26 22:00:00");
     // The screen as the desktop shows it: the scene and, over it, the web view's rectangle.
     engine::Renderer::instance().setScreenEnabled(true);
-    const auto render = [this](const char* golden) {
+    const auto render = [](const char* golden) {
         step(0);
         engine::Image picture;
         ASSERT_TRUE(engine::Renderer::instance().screen().toImage(picture));

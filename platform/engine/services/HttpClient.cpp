@@ -130,6 +130,7 @@ void HttpClient::send(HttpRequest* request) {
     job.params.readTimeoutMs = request->getReadTimeoutMs() > 0 ? request->getReadTimeoutMs() : readTimeoutMs_;
     job.params.deadlineMs = deadlineMs_;
     job.params.maxBodyBytes = maxBodyBytes_;
+    job.params.caFile = Settings::instance().getString("http_ca_file");
     request->retain();
     pending_++;
     {

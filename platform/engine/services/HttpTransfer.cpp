@@ -118,6 +118,7 @@ HttpTransferResult HttpTransfer::perform(const HttpTransferParams& params, const
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (!params.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, params.caFile.c_str());
     const int connectMs = params.connectTimeoutMs > 0 ? params.connectTimeoutMs : 30000;
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     Body body;

@@ -22,6 +22,9 @@ struct HttpTransferParams {
     int deadlineMs = 120000;
     // Largest reply body taken; a longer one fails the request. 0: no limit.
     long long maxBodyBytes = 16 << 20;
+    // A PEM file of certificate authorities trusted for https in place of the system's; empty: the
+    // system's.
+    std::string caFile;
 };
 
 struct HttpTransferResult {

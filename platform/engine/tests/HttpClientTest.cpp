@@ -6,9 +6,12 @@
 #include <functional>
 #include <thread>
 
+#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/services/HttpResponse.h"
+#include "testing/TempDir.h"
 #include "testing/http/HttpTestServer.h"
+#include "testing/http/TlsIdentity.h"
 
 namespace {
 
@@ -213,6 +216,38 @@ TEST_F(HttpClientTest, FailuresAreReportedAsFailedReplies) {
         EXPECT_NE(seen.target, "/inject");
         EXPECT_NE(seen.target, "/untyped");
     }
+    rx->release();
+}
+
+// https to a server whose certificate only the setting "http_ca_file" vouches for: refused without it,
+// answered with it, refused again with a file that names another authority.
+TEST_F(HttpClientTest, HttpsTrustsTheAuthoritiesOfTheCaFileSetting) {
+    testing_support::TempDir dir;
+    testing_support::TlsIdentity identity(dir.file("server.pem"));
+    testing_support::TlsIdentity stranger(dir.file("other.pem"));
+    ASSERT_TRUE(identity.ok());
+    HttpTestServer server(echo, &identity);
+    ASSERT_EQ(server.url("/x").substr(0, 8), "https://");
+    Receiver* rx = Receiver::make(nullptr);
+    engine::Settings& settings = engine::Settings::instance();
+    const struct {
+        const char* tag;
+        std::string caFile;
+        bool succeed;
+    } cases[] = {
+        {"system", "", false}, {"own", identity.certFile(), true}, {"other", stranger.certFile(), false}};
+    for (const auto& c : cases) {
+        if (c.caFile.empty()) {
+            settings.remove("http_ca_file");
+        } else {
+            settings.set("http_ca_file", c.caFile);
+        }
+        HttpClient::getInstance()->send(request(HttpRequest::Type::Get, server.url("/secure"), rx, c.tag));
+        ASSERT_TRUE(stepUntil([&] { return rx->replies.size() == static_cast<size_t>(&c - cases + 1); }));
+        EXPECT_EQ(rx->replies.back().succeed, c.succeed) << c.tag << ": " << rx->replies.back().error;
+    }
+    EXPECT_EQ(rx->replies[1].body, "GET /secure [] ");
+    settings.remove("http_ca_file");
     rx->release();
 }
 
