@@ -1,5 +1,7 @@
 #include "host/HostStandins.h"
 
+#include "host/HostWebStandins.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -124,6 +126,8 @@ bool HostStandins::start() {
     checkIn_->setDays(days);
     checkIn_->setToday(2);
     engine::Settings::instance().set("checkin_service_base_url", checkIn_->baseUrl());
+    web_.reset(new HostWebStandins());
+    if (!web_->start(config, nullptr)) return false;
     loadAccounts();
     uint16_t hallPort = 0;
     if (hasFault_) {
@@ -241,6 +245,10 @@ void HostStandins::saveAccounts() {
                 << hexField(a.uniqueId) << '\n';
 }
 
+void HostStandins::afterLaunch() {
+    if (web_) web_->pointHelpLinks();
+}
+
 void HostStandins::stop() {
     fault_.reset();  // its thread may start the hall again
     if (hall_ && hall_->port() != 0) saveAccounts();
@@ -249,4 +257,5 @@ void HostStandins::stop() {
     if (game_) game_->stop();
     update_.reset();
     checkIn_.reset();
+    web_.reset();
 }

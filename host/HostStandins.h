@@ -12,6 +12,7 @@
 #include "host/HostHallFault.h"
 
 class GameConfig;
+class HostWebStandins;
 
 namespace testing_support {
 class GameStandin;
@@ -30,6 +31,8 @@ public:
     // transport key is not set or the list cannot be written.
     bool start();
     void stop();
+    // Once the application has started (its string table is loaded).
+    void afterLaunch();
     // Before start: the version service offers an update downloaded inside the application, and the
     // update stand-in serves it (the official package and its MD5 list) as the hall's download server.
     // The dialog installs into "update/" in the writable folder through the host's Java-side stand-in.
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<testing_support::GameStandin> game_;
     std::unique_ptr<testing_support::UpdateStandin> update_;
     std::unique_ptr<testing_support::CheckInStandin> checkIn_;  // the daily check-in service
+    std::unique_ptr<HostWebStandins> web_;  // activity pages (https), splash and help pages
     bool offerUpdate_ = false;
     bool hasFault_ = false;
     HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;

@@ -551,6 +551,7 @@ int main(int argc, char** argv) {
     }
     AppDelegate app;
     app.applicationDidFinishLaunching();
+    if (opt.standins) standins.afterLaunch();
 
     std::printf("mjhall-host: start (package %s, writable %s%s)\n", fu->getPackageRoot().c_str(),
                 fu->getWritablePath().c_str(), opt.window ? ", window" : "");

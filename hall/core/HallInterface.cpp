@@ -1,5 +1,6 @@
 #include "hall/core/HallInterface.h"
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -18,13 +19,16 @@
 #include "hall/services/CUpdateLayer.h"
 #include "hall/services/CVersionChecker.h"
 #include "hall/services/CheckIn.h"
+#include "hall/services/Splash.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/PushUtils.h"
 #include "pay/MobilePayListener.h"
 #include "pay/PayMain.h"
 #include "pay/QmrMobilePay.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/services/UserDefault.h"
@@ -35,6 +39,7 @@
 namespace {
 
 engine::plugin::AnalyticsPlugin* g_pAnalytics = nullptr;
+Splash* g_splash = nullptr;  // the process's splash, kept for its downloads
 std::string s_strAppKey;
 
 GameDelegate* gameDelegate() {
@@ -117,7 +122,16 @@ engine::Scene* HallInterface::start() {
     ICore::sharedCore()->createHallClient();
     MoneyBoxPlane::installTableMaker();
     ResetPwdScene::setHelpMaker(&HelpScene::scene);
-    return LoadingScene::scene();
+    engine::Scene* loading = LoadingScene::scene();
+    // The splash the last run kept, over the loading scene; this run's description and picture are
+    // fetched for the next start.
+    if (!g_splash) {
+        g_splash = Splash::create();
+        if (g_splash) g_splash->retain();
+    }
+    if (g_splash && loading && g_splash->showSplash(loading, static_cast<long long>(std::time(nullptr))))
+        HC_LOGI("Splash: shown over the loading scene for %d s", g_splash->record().delay);
+    return loading;
 }
 
 void HallInterface::onPause() {

@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""The splash at start-up: a first run against the stand-ins fetches the splash description and its
+picture from the static-content stand-in and shows none; a second run in the same writable folder
+shows the kept picture over the loading scene and fetches the description again.
+
+usage: check_splash.py HOST WRITABLE_DIR
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+
+def run(host, writable, *extra):
+    cmd = [host, "--standins", "--writable", writable] + list(extra)
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=90)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def main(argv):
+    host, writable = argv[1], argv[2]
+    shutil.rmtree(writable, ignore_errors=True)
+    os.makedirs(writable)
+    code, first = run(host, writable, "--until", "lobby entry reached", "--seconds", "40")
+    if code != 0 or "lobby entry reached" not in first:
+        print(first)
+        print("FAIL: the first run did not reach the lobby")
+        return 1
+    if "Splash: shown" in first:
+        print("FAIL: a first run has no kept splash to show")
+        return 1
+    picture = os.path.join(writable, "splash", "splash_local.png")
+    if not os.path.isfile(picture) or not os.path.isfile(os.path.join(writable, "splash.json")):
+        print("FAIL: the description and picture were not kept")
+        return 1
+    code, second = run(host, writable, "--frames", "30")
+    if code != 0 or "Splash: shown over the loading scene for 2 s" not in second:
+        print(second)
+        print("FAIL: the second run did not show the kept splash")
+        return 1
+    print("splash kept by the first run and shown by the second")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
