@@ -192,6 +192,25 @@ bool FontRasterizer::useForMeasurement(bool use) {
 void FontRasterizer::drawLabel(const LabelTTF* label) {
     Renderer& renderer = Renderer::instance();
     if (!renderer.hasTarget() || !label || label->getLines().empty()) return;
+    // The pixels follow from the font, its size, the colour, the box and the lines: folded whole,
+    // without laying out a glyph.
+    if (renderer.fingerprintDrawing(renderer.nodeToPixels(label))) {
+        const std::string& font = label->getFontName();
+        renderer.fingerprintBytes(font.data(), font.size());
+        const float numbers[3] = {label->getFontSize(), label->getContentSize().width,
+                                  label->getContentSize().height};
+        renderer.fingerprintBytes(numbers, sizeof numbers);
+        const uint8_t colour[4] = {label->getColor().r, label->getColor().g, label->getColor().b,
+                                   label->getOpacity()};
+        renderer.fingerprintBytes(colour, sizeof colour);
+        for (const LabelTTF::Line& line : label->getLines()) {
+            renderer.fingerprintBytes(line.text.data(), line.text.size());
+            const float rect[4] = {line.rect.origin.x, line.rect.origin.y, line.rect.size.width,
+                                   line.rect.size.height};
+            renderer.fingerprintBytes(rect, sizeof rect);
+        }
+        return;
+    }
     Face* face = ownFace(label->getFontName());
     if (!face && ensureLoaded()) face = face_.get();
     if (!face) return;

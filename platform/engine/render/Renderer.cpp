@@ -460,6 +460,28 @@ void Renderer::mixColor(const Color4B& c) {
         static_cast<uint64_t>(c.a) << 24);
 }
 
+bool Renderer::fingerprintDrawing(const AffineTransform& toPixels) {
+    if (!fingerprinting()) return false;
+    mix(8);
+    mixTransform(toPixels);
+    mixScissor();
+    return true;
+}
+
+void Renderer::fingerprintBytes(const void* bytes, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    mix(n);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p + i, n - i);
+    mix(tail);
+}
+
 void Renderer::mixScissor() {
     if (!ScissorClip::isEnabled()) {
         mix(0);

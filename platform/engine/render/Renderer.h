@@ -90,6 +90,14 @@ public:
     void drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage, int width,
                       int height, const Color4B& color, uint64_t contentKey = 0);
 
+    // --- the screen's fingerprint, for drawings whose pixels follow from a few inputs (a label's
+    // text, font and size) more cheaply than from their draw calls
+    // While the screen is being fingerprinted: folds a drawing by its node-to-pixel transform and the
+    // scissor in force and answers true; the caller then folds the rest of its inputs with
+    // fingerprintBytes and draws nothing. Otherwise answers false.
+    bool fingerprintDrawing(const AffineTransform& toPixels);
+    void fingerprintBytes(const void* bytes, size_t n);
+
     // --- clipping masks (ClippingNode's visit)
     // Starts writing the mask of a new level; the stencil's content lies in clipNode's space.
     void beginStencil(const Node* clipNode, bool inverted, float alphaThreshold);
