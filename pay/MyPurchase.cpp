@@ -14,8 +14,9 @@ using engine::plugin::StringMap;
 
 namespace {
 
-std::unique_ptr<MyPurchase>& instance() {
-    static std::unique_ptr<MyPurchase> purchase;
+// A plain pointer: nothing destroys it at exit, after the plug-in manager's own static may be gone.
+MyPurchase*& instance() {
+    static MyPurchase* purchase = nullptr;
     return purchase;
 }
 
@@ -56,19 +57,27 @@ void MyPurchaseResult::onPayResult(engine::plugin::PayResultCode code, const cha
 }
 
 MyPurchase* MyPurchase::sharedPurchase() {
-    if (!instance()) instance().reset(new MyPurchase());
-    return instance().get();
+    if (!instance()) instance() = new MyPurchase();
+    return instance();
 }
 
 void MyPurchase::purgePurchase() {
-    instance().reset();
+    MyPurchase* purchase = instance();
+    instance() = nullptr;
+    delete purchase;
 }
 
+// Only the manager that loaded the plug-ins is asked to unload them: an ended manager took them
+// with it, and a new one may hold plug-ins of the same names that others loaded.
 MyPurchase::~MyPurchase() {
-    PluginManager* manager = PluginManager::getInstance();
-    for (const ModeName& m : kModes) {
-        if (pluginOf(m.mode)) manager->unloadPlugin(m.name);
+    if (PluginManager* m = manager()) {
+        for (const auto& entry : loaded_) m->unloadPlugin(entry.second);
     }
+}
+
+PluginManager* MyPurchase::manager() const {
+    PluginManager* m = PluginManager::existingInstance();
+    return m && m->serial() == managerSerial_ ? m : nullptr;
 }
 
 const char* MyPurchase::pluginName(int mode) {
@@ -79,32 +88,28 @@ const char* MyPurchase::pluginName(int mode) {
 }
 
 PaymentPlugin* MyPurchase::pluginOf(int mode) const {
-    switch (mode) {
-        case kPayModeAlipay:
-            return alipay_;
-        case kPayModeUppay:
-            return uppay_;
-        case kPayModeSkypay:
-            return skypay_;
-        case kPayModeSShellpay:
-            return sshellpay_;
-        case kPayModeWeChatpay:
-            return wechatpay_;
-        case kPayModeMobileCarrierspay:
-            return carrierspay_;
-        default:
-            break;
-    }
-    auto it = storePlugins_.find(mode);
-    return it == storePlugins_.end() ? nullptr : it->second;
+    auto it = loaded_.find(mode);
+    if (it == loaded_.end()) return nullptr;
+    PluginManager* m = manager();
+    if (!m || !m->isLoaded(it->second)) return nullptr;
+    return PluginManager::asPayment(m->loadPlugin(it->second));
 }
 
-PaymentPlugin* MyPurchase::load(const char* name, bool debug, const StringMap& devInfo) {
-    PaymentPlugin* plugin = PluginManager::getInstance()->loadPaymentPlugin(name);
+PaymentPlugin* MyPurchase::load(int mode, bool debug, const StringMap& devInfo) {
+    const char* name = pluginName(mode);
+    if (!name) return nullptr;
+    PluginManager* m = PluginManager::getInstance();
+    if (m->serial() != managerSerial_) {
+        // The plug-ins of an ended manager went with it.
+        loaded_.clear();
+        managerSerial_ = m->serial();
+    }
+    PaymentPlugin* plugin = m->loadPaymentPlugin(name);
     if (!plugin) return nullptr;
     if (debug) plugin->setDebugMode(true);
     plugin->configDeveloperInfo(devInfo);
     plugin->setResultListener(listener_.get());
+    loaded_[mode] = name;
     return plugin;
 }
 
@@ -115,15 +120,15 @@ void MyPurchase::loadIAPPlugin() {
 void MyPurchase::loadIAPPlugin(const GameConfig& config) {
     if (!listener_) listener_.reset(new MyPurchaseResult());
     bool debug = config.isPayDebug();
-    alipay_ = load("IAPAlipay", debug, {{"AlipayPluginName", "alipay_plugin.apk"}});
-    uppay_ = load("IAPUppay", debug, {});
-    if (config.isSkyPaySupport()) skypay_ = load("IAPSkypay", debug, {});
-    if (config.isSshellPaySupport()) sshellpay_ = load("IAPSShellpay", debug, {});
+    load(kPayModeAlipay, debug, {{"AlipayPluginName", "alipay_plugin.apk"}});
+    load(kPayModeUppay, debug, {});
+    if (config.isSkyPaySupport()) load(kPayModeSkypay, debug, {});
+    if (config.isSshellPaySupport()) load(kPayModeSShellpay, debug, {});
     if (config.isMobileCarriersPaySupport()) {
-        carrierspay_ = load("IAPMobileCarrierspay", debug,
-                            {{"AppId", config.getMobileMMAppid()}, {"AppKey", config.getMobileMMAppkey()}});
+        load(kPayModeMobileCarrierspay, debug,
+             {{"AppId", config.getMobileMMAppid()}, {"AppKey", config.getMobileMMAppkey()}});
     }
-    wechatpay_ = load("IAPWeChatpay", debug, {});
+    load(kPayModeWeChatpay, debug, {});
 }
 
 void MyPurchase::payByMode(std::map<std::string, std::string> params, int mode) {
@@ -133,8 +138,7 @@ void MyPurchase::payByMode(std::map<std::string, std::string> params, int mode) 
         const char* name = pluginName(mode);
         if (PluginManager::getInstance()->loadPlugin(name)) {
             if (!listener_) listener_.reset(new MyPurchaseResult());
-            plugin = load(name, false, {});
-            if (plugin) storePlugins_[mode] = plugin;
+            plugin = load(mode, false, {});
         }
         if (!plugin) {
             // Answered next frame, as a plug-in's result would be.

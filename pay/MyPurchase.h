@@ -12,6 +12,12 @@
 #include "pay/MyPayMode.h"
 #include "platform/plugin/PaymentPlugin.h"
 
+namespace engine {
+namespace plugin {
+class PluginManager;
+}
+}  // namespace engine
+
 class GameConfig;
 
 class MyPurchaseResult : public engine::plugin::PayResultListener {
@@ -23,7 +29,9 @@ public:
 class MyPurchase {
 public:
     static MyPurchase* sharedPurchase();
-    // Unloads the loaded plug-ins and drops the singleton (created again on next use).
+    // Unloads the loaded plug-ins and drops the singleton (created again on next use). Without a purge
+    // the singleton stays until the process ends and is not destroyed at exit, when the plug-in
+    // manager may already be gone.
     static void purgePurchase();
     virtual ~MyPurchase();
 
@@ -37,20 +45,19 @@ public:
 
     // The plug-in name of a mode, or null.
     static const char* pluginName(int mode);
+    // The loaded plug-in of a mode; null when none was loaded, or when the plug-in manager that loaded
+    // it has ended since (its plug-ins went with it).
     engine::plugin::PaymentPlugin* pluginOf(int mode) const;
 
 private:
     MyPurchase() = default;
-    engine::plugin::PaymentPlugin* load(const char* name, bool debug,
-                                        const engine::plugin::StringMap& devInfo);
+    engine::plugin::PaymentPlugin* load(int mode, bool debug, const engine::plugin::StringMap& devInfo);
+    // The manager the plug-ins were loaded from, while it lasts.
+    engine::plugin::PluginManager* manager() const;
 
-    engine::plugin::PaymentPlugin* alipay_ = nullptr;
-    engine::plugin::PaymentPlugin* uppay_ = nullptr;
-    engine::plugin::PaymentPlugin* skypay_ = nullptr;
-    engine::plugin::PaymentPlugin* sshellpay_ = nullptr;
-    engine::plugin::PaymentPlugin* wechatpay_ = nullptr;
-    engine::plugin::PaymentPlugin* carrierspay_ = nullptr;
-    std::map<int, engine::plugin::PaymentPlugin*> storePlugins_;
+    // The modes whose plug-in this object loaded, by the serial of the manager that holds them.
+    std::map<int, std::string> loaded_;
+    unsigned long managerSerial_ = 0;
     std::unique_ptr<MyPurchaseResult> listener_;
 };
 

@@ -167,6 +167,33 @@ TEST_F(MyPurchaseTest, PurgeUnloadsEveryLoadedPluginAndDropsTheirAnswers) {
     EXPECT_EQ(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), nullptr);
 }
 
+// The plug-in manager can end before the purchase object (the user-account manager ends it, and at
+// exit statics go in any order): the purchase then holds no plug-in, starts nothing, and its end
+// neither makes a manager again nor unloads plug-ins that a later manager holds under the same names.
+TEST_F(MyPurchaseTest, AManagerThatEndedFirstTakesThePluginsWithIt) {
+    MyPurchase::sharedPurchase()->loadIAPPlugin(config("{\"support\":1}"));
+    ASSERT_NE(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), nullptr);
+    PluginManager::end();
+    EXPECT_EQ(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), nullptr);
+    MyPurchase::sharedPurchase()->payByMode(params("PAYMODE_ALIPAY"), kPayModeAlipay);
+    MyPurchase::purgePurchase();
+    EXPECT_EQ(PluginManager::existingInstance(), nullptr) << "the purge made no manager";
+
+    MyPurchase::sharedPurchase()->loadIAPPlugin(config("{\"support\":1}"));
+    PluginManager::end();
+    ScriptedPaymentPlugin* other = scripted("IAPAlipay");  // a new manager, loaded by someone else
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), nullptr);
+    MyPurchase::purgePurchase();
+    EXPECT_TRUE(PluginManager::getInstance()->isLoaded("IAPAlipay"));
+
+    // Loading again after a new manager works on that manager.
+    MyPurchase::sharedPurchase()->loadIAPPlugin(config("{\"support\":1}"));
+    EXPECT_EQ(MyPurchase::sharedPurchase()->pluginOf(kPayModeAlipay), other);
+    step(0.016f, 2);
+    EXPECT_TRUE(observer_.results.empty());
+}
+
 }  // namespace
 
 namespace {

@@ -34,6 +34,8 @@ std::unique_ptr<PluginManager>& slot() {
 }  // namespace
 
 PluginManager::PluginManager() {
+    static unsigned long made = 0;
+    serial_ = ++made;
     registerStandIns();
 }
 
@@ -41,6 +43,10 @@ PluginManager* PluginManager::getInstance() {
     std::unique_ptr<PluginManager>& s = slot();
     if (!s) s.reset(new PluginManager());
     return s.get();
+}
+
+PluginManager* PluginManager::existingInstance() {
+    return slot().get();
 }
 
 void PluginManager::end() {

@@ -24,8 +24,14 @@ public:
     using Factory = std::function<std::unique_ptr<Plugin>()>;
 
     static PluginManager* getInstance();
+    // The manager if one exists, without making one (a holder of plug-ins asking at its end).
+    static PluginManager* existingInstance();
     // Unloads every plug-in and drops the manager (the next getInstance starts afresh).
     static void end();
+    // Different for every manager the process makes, so a holder of plug-ins can tell that the manager
+    // it loaded them from has ended (and its plug-ins with it), even when a new one sits at the same
+    // address.
+    unsigned long serial() const { return serial_; }
 
     // The fixed kind of a name the client uses; false for other names.
     static bool knownKind(const std::string& name, PluginKind& kind);
@@ -61,6 +67,7 @@ private:
     };
     std::map<std::string, Entry> registry_;
     std::map<std::string, std::unique_ptr<Plugin>> loaded_;
+    unsigned long serial_;
 };
 
 }  // namespace plugin
