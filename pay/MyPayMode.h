@@ -16,10 +16,10 @@ enum MyPayMode {
     kPayModeSDK = 14,
 };
 
-// Sent as decimal text in the result records; the plug-in framework's result codes.
+// The status of a pay-result record, sent as decimal text (not the plug-in's result code).
 enum MyPayResultState {
-    kPayResultSuccess = 0,
-    kPayResultFail = 1,
-    kPayResultCancel = 2,
-    kPayResultTimeout = 3,
+    kPayResultSuccess = 1,
+    kPayResultFail = 2,
+    kPayResultOther = 3,  // a plug-in code other than success, failure and cancel
+    kPayResultCancel = 4,
 };

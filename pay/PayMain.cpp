@@ -4,7 +4,9 @@
 
 #include "hall/core/GameData.h"
 #include "hall/core/HallInterface.h"
+#include "hall/core/PayWrap.h"
 #include "hall/core/StringUtils.h"
+#include "hall/ui/AudioEngine.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/JniUtils.h"
 #include "pay/BaseTab.h"
@@ -12,8 +14,10 @@
 #include "pay/NotificationResult.h"
 #include "pay/PayClock.h"
 #include "pay/PayConfig.h"
+#include "pay/PayPages.h"
 #include "pay/PaySettings.h"
 #include "pay/PayTrades.h"
+#include "pay/PayVipLayer.h"
 #include "pay/QmrMobilePay.h"
 #include "pay/SkyLimit.h"
 #include "platform/engine/art/SpriteFrameCache.h"
@@ -21,12 +25,9 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/TouchDispatcher.h"
-#include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/NotificationCenter.h"
-#include "platform/engine/services/UrlEscape.h"
 
 namespace {
-const int kResultRecordRequest = 10;
 const int kVipRefreshRequest = 11;
 const int kNoPage = 20;
 
@@ -35,6 +36,10 @@ const char* text(const char* key) {
     return t ? t : "";
 }
 }  // namespace
+
+PayMain::PayMain() : gridDelegate_(new Layer1Delegate(this)), modeDelegate_(new Layer2Delegate(this)) {
+    setPayWrap(GameData::sharedGameData()->getPayWrap());
+}
 
 PayMain* PayMain::create(int userId, int gameBouts, const char* clientId, MobilePayListener* listener,
                          int tabMask, int initialTab) {
@@ -69,6 +74,7 @@ void PayMain::InitPayLayer(int userId, int gameBouts, const char* clientId, Mobi
     char hardId[32] = {0};
     gameData_.getHardId(hardId);
     trades_ = PayTrades::create();
+    trades_->setPayMain(this);
     trades_->setUserId(userId);
     trades_->setClientId(clientId ? clientId : "");
     trades_->setGameId(std::to_string(hall.getGameId()));
@@ -132,6 +138,7 @@ void PayMain::tableCellTouched(engine::TableView* table, engine::TableViewCell* 
 
 void PayMain::actionCallback() {
     removeCurLayer();
+    AudioEngine::shareAudioEngine()->playPressEffect();
     engine::Layer* page = nullptr;
     switch (getActionIndex(getCurItemIdx())) {
         case 0:
@@ -158,27 +165,18 @@ engine::Layer* PayMain::createPayDepositLayer() {
     return createLayer1();
 }
 
-// The product grid is filled by the pages; for now the page is the empty area below the top bar.
-engine::Layer* PayMain::createLayer1() {
-    removeLayer1();
-    gridPage_ = engine::Layer::create();
-    if (gridPage_ == nullptr) return nullptr;
-    gridPage_->setContentSize(getInsideContentSize());
-    addChild(gridPage_, 2);
-    return gridPage_;
-}
-
-// The VIP page's cards come with the VIP layer; for now the page is an empty area that owns the back
-// key while it is open, as the cards' page will.
 engine::Layer* PayMain::createPayVipLayer() {
     HallInterface::recordHallEvent(47);
     exchange_ = 2;
     trades_->initPayValue();
-    vipPage_ = engine::Layer::create();
-    if (vipPage_ == nullptr) return nullptr;
-    vipPage_->setContentSize(getInsideContentSize());
+    PayVipLayer* page = PayVipLayer::create(kPagePriority);
+    if (page == nullptr) return nullptr;
+    vipPage_ = page;
     vipPage_->setPosition(engine::Point(0, 0));
     addChild(vipPage_, 10);
+    // The page's own back key asks the shop to go back.
+    setKeypadEnabled(false);
+    page->setDelegate(this);
     return vipPage_;
 }
 
@@ -191,6 +189,7 @@ void PayMain::removeLayer2() {
     if (detailPage_) detailPage_->removeFromParentAndCleanup(true);
     detailPage_ = nullptr;
     modePage_ = nullptr;
+    cardNumberBox_ = cardPasswordBox_ = codeBox_ = nullptr;
 }
 
 void PayMain::removeLayerVip() {
@@ -203,6 +202,7 @@ void PayMain::removeCurLayer() {
     removeLayerVip();
     removeLayer1();
     removeLayer2();
+    if (engine::Node* background = getChildByTag(kGridBackgroundTag)) removeChild(background, true);
 }
 
 bool PayMain::smsChecksPass(const PayValue& product) const {
@@ -334,6 +334,7 @@ void PayMain::setPaying(bool paying) {
 }
 
 void PayMain::onBackClicked(engine::Ref* sender) {
+    AudioEngine::shareAudioEngine()->playPressEffect();
     goBack(sender);
 }
 
@@ -393,14 +394,20 @@ void PayMain::ccTouchCancelled(engine::Touch*, engine::Event*) {}
 
 void PayMain::onEnter() {
     BaseMultiTabLayer::onEnter();
+    if (payWrap_) payWrap_->setResultListener(this);
+    engine::NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(PayMain::onPayResult),
+                                                           getPayNotificationMethod(), nullptr);
 }
 
 void PayMain::onExit() {
     if (auto* host = dynamic_cast<engine::Layer*>(getParent())) host->setKeypadEnabled(true);
     BaseMultiTabLayer::onExit();
+    if (payWrap_ && payWrap_->getResultListener() == this) payWrap_->setResultListener(nullptr);
     listener_ = nullptr;
     // The shop scene pops itself on this (once, with its own back handling).
-    engine::NotificationCenter::getInstance()->postNotification("PayScene::goBack");
+    engine::NotificationCenter* center = engine::NotificationCenter::getInstance();
+    center->postNotification("PayScene::goBack");
+    center->removeAllObservers(this);
     pugePayMin();
 }
 
@@ -410,6 +417,8 @@ void PayMain::pugePayMin() {
 }
 
 PayMain::~PayMain() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    setPayWrap(nullptr);
     // The configuration outlives the shop: it must not keep the shop's game data.
     QmrMobilePay::sharedQmrMobilePay()->shopClosed(&gameData_);
 }
@@ -420,65 +429,4 @@ void PayMain::closeShop() {
     listener_ = nullptr;
     removeFromParentAndCleanup(true);
     release();
-}
-
-// The host hears of requests only while the shop is on it: an answer may come after the shop has
-// left a host that is gone.
-void PayMain::requestStart(int request) {
-    if (listener_ && getParent()) listener_->onRequestStart(request);
-}
-
-void PayMain::requestFinish(int request) {
-    if (listener_ && getParent()) listener_->onRequestFinish(request);
-}
-
-void PayMain::SendResultRecord(const NotificationResult& result, MyPayResultState status) {
-    IGameData* data = payData_;
-    if (data->getSDKNameID() == 99) return;
-    std::map<std::string, std::string>& modes = trades_->payModeMap;
-    auto field = [&modes](const char* key) {
-        auto it = modes.find(key);
-        return it == modes.end() ? std::string() : it->second;
-    };
-    std::string way = field("return_url_folder_name");
-    if (way == "mobilecarriers") {
-        switch (data->getMobileCarriersID()) {
-            case 1:
-                way = "way_wap_wostore_secure";
-                break;
-            case 2:
-                way = "way_wap_aiplay_secure";
-                break;
-            case 3:
-                way = "way_wap_mobilemm_secure";
-                break;
-            default:
-                break;
-        }
-    }
-    std::string version = GameData::sharedGameData()->getConfig().getSDKPayVer();
-    if (way == "way_wap_alipay_secure") version += "1.1";
-    auto esc = [](const std::string& v) { return engine::urlEscape(v); };
-    std::string url = pay_settings::proxyBaseUrl() + "thirdpay/returntrade.aspx" + "?way_op=" + esc(way) +
-                      "&input_charset=UTF-8" + "&app_client_id=" + esc(data->getClientChannelId()) +
-                      "&order_no=" + esc(field("SDKOrderNo")) +
-                      "&client_pay_status=" + std::to_string(static_cast<int>(status)) +
-                      "&call_back_data=" + esc(result.message) + "&way_version_no=" + esc(version) +
-                      "&app_version_no=" + esc(data->getVersionName()) +
-                      "&nonce_str=" + esc(data->getMD5UUID());
-    std::string canonical = data->makePayParams(url.c_str());
-    std::string inner = data->MD5((canonical + pay_settings::signKey()).c_str());
-    std::string sign = data->MD5(inner.c_str());
-    engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(url + "&sign=" + sign);
-    request->setRequestType(engine::HttpRequest::Type::Get);
-    request->setTag("returntrade");
-    // The request keeps the shop alive until its answer.
-    request->setResponseCallback(this, httpresponse_selector(PayMain::onResultRecordSent));
-    engine::HttpClient::getInstance()->send(request);
-    requestStart(kResultRecordRequest);
-}
-
-void PayMain::onResultRecordSent(engine::HttpClient*, engine::HttpResponse*) {
-    requestFinish(kResultRecordRequest);
 }

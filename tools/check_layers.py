@@ -22,6 +22,8 @@ EXCEPTIONS = {
     # hall controller and the game data hand to the protocol client as the core delegate's answers.
     ("hall/core/HallCore.cpp", "hall/ui/JniUtils.h"),
     ("hall/core/GameData.cpp", "hall/ui/JniUtils.h"),
+    # The pay bridge's report to the activity service names the device by the same answers.
+    ("hall/core/PayWrap.cpp", "hall/ui/JniUtils.h"),
     # Push registration at sign-in, also a plain call into the Java bridge.
     ("hall/core/HallCore.cpp", "hall/ui/PushUtils.h"),
 }

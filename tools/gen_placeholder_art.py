@@ -100,7 +100,21 @@ FIXED_SIZES = {
     "queding.png": (160, 64), "quedinglight.png": (160, 64),
     "normalNumPlusSign.png": (20, 28), "normalNumMinusSign.png": (20, 28),
     "smallNumPlusSign.png": (16, 22), "smallNumMinusSign.png": (16, 22),
+    # The shop's pages: the product tile and its icon and corner marks, the mode list's entries and
+    # the fence beside them, the VIP card with its diamond, period mark and buy button, the pay
+    # channels of the VIP dialog.
+    "pay_BG.png": (370, 218), "pay_rewardicon.png": (36, 36), "pay_label_firstpay.png": (96, 56),
+    "pay_layer2_normal.png": (250, 100), "pay_layer2_press.png": (250, 100), "pay_fence.png": (6, 120),
+    "pay_card_code_default.png": (200, 64), "pay_card_change.png": (120, 56), "pay_card_change_press.png": (120, 56),
+    "vip_pay_dialog.png": (330, 380), "vip_pay_diamond.png": (170, 150), "vip_time_moon.png": (70, 40),
+    "vip_time_quarter.png": (70, 40), "vip_time_year.png": (70, 40), "vip_button_buy_up.png": (220, 64),
+    "vip_button_buy_sel.png": (220, 64), "vip_pay_alipay.png": (240, 110), "vip_pay_union.png": (240, 110),
+    "vip_pay_cutoffrule.png": (700, 4), "vip_knowmore_bk.png": (160, 60),
 }
+for _i in range(6):
+    FIXED_SIZES["pay_icon_%d.png" % _i] = (120, 110)
+for _i in (1, 2, 3):
+    FIXED_SIZES["pay_label_%d.png" % _i] = (96, 56)
 for _name in ("silence", "unsilence", "closeeff", "soundeff"):
     for _suffix in ("", "light", "3"):
         FIXED_SIZES["%s%s.png" % (_name, _suffix)] = (90, 80)

@@ -187,6 +187,10 @@ bool HallInterface::hasAnalytics() {
     return g_pAnalytics != nullptr;
 }
 
+void HallInterface::payInit(int userId) {
+    QmrMobilePay::sharedQmrMobilePay()->payInit(userId);
+}
+
 void HallInterface::pugePurchase() {
     QmrMobilePay::sharedQmrMobilePay()->payRelease();
 }

@@ -46,6 +46,8 @@ public:
     static engine::Layer* createShop(int userId, int gameBouts, MobilePayListener* listener, int tabMask,
                                      int initialTab);
     static void loadAnalyticsPlugin();
+    // The pay module after a logon (configuration, first-pay record, plug-ins); the lobby calls it.
+    static void payInit(int userId);
     static void pugePurchase();
     static void logEvent(const char* name, const std::map<std::string, std::string>* params);
     static void recordHallEvent(int event);

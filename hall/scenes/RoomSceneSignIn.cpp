@@ -356,6 +356,7 @@ void RoomScene::onLogonSucceed() {
     loginSucess(core_->getUserId());
     if (config().isXingeSupport() && !config().isNoLauncherGame())
         xg_registerPush(std::to_string(core_->getUserId()).c_str());
+    if (config().isPaySupport()) HallInterface::payInit(core_->getUserId());
 }
 
 void RoomScene::updateLoginedScene(float) {

@@ -184,7 +184,7 @@ TEST_F(EntryPointTest, TheSignedResultRecordReachesTheProxy) {
                                                      "app_version_no", "nonce_str", "sign"}));
         EXPECT_EQ(v.params.at("way_op"), c.wayOp);
         EXPECT_EQ(v.params.at("order_no"), "PX-1");
-        EXPECT_EQ(v.params.at("client_pay_status"), "1");
+        EXPECT_EQ(v.params.at("client_pay_status"), "2") << "failed";
         EXPECT_EQ(v.params.at("call_back_data"), "failed & cancelled");
         EXPECT_NE(v.query.find("call_back_data=failed%20%26%20cancelled"), std::string::npos);
         EXPECT_EQ(v.params.at("way_version_no"), c.version);

@@ -684,12 +684,12 @@ TEST_F(PayTradesTest, UnsignedResultReportReachesTheChannelsReturnAddress) {
                                         "input_charset", "order_no", "version_no"}));
     EXPECT_EQ(records[0].params["call_back_data"], "ok & done");
     EXPECT_NE(records[0].query.find("call_back_data=ok%20%26%20done"), std::string::npos);
-    EXPECT_EQ(records[0].params["client_pay_status"], "0");
+    EXPECT_EQ(records[0].params["client_pay_status"], "1") << "succeeded";
     EXPECT_EQ(records[0].params["order_no"], "PX-way_wap_alipay_secure");
     EXPECT_EQ(records[0].params["version_no"], "1.1");
     EXPECT_EQ(records[0].params["app_client_id"], "100001");
     EXPECT_EQ(records[1].params["call_back_data"], "null");
-    EXPECT_EQ(records[1].params["client_pay_status"], "2");
+    EXPECT_EQ(records[1].params["client_pay_status"], "4") << "cancelled";
 
     // No return address: nothing is sent.
     trades_->payModeMap.clear();

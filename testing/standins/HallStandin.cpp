@@ -1,6 +1,7 @@
 #include "testing/standins/HallStandin.h"
 
 #include <algorithm>
+#include <string>
 
 namespace testing_support {
 
@@ -201,6 +202,24 @@ void HallStandin::handle(WireServer& s, const WireRequest& r, const DecodedReque
             } else {
                 deposit -= static_cast<int>(amount);
                 safeBox += static_cast<int>(amount);
+                s.reply(r, kOk, std::string());
+            }
+            break;
+        }
+        case 30190: {
+            std::string balance(reinterpret_cast<const char*>(&varkon), sizeof varkon);
+            s.reply(
+                r, kOk,
+                RecordBuilder(16).word(0, static_cast<int32_t>(d.integer("userId"))).raw(8, balance).bytes());
+            break;
+        }
+        case 30191: {
+            const double amount = std::stod(d.text("amount"));
+            if (amount <= 0 || amount > varkon) {
+                s.reply(r, 60031, varkonRefusal + std::string(1, '\0'));
+            } else {
+                varkon -= amount;
+                deposit += static_cast<int>(amount * 100);
                 s.reply(r, kOk, std::string());
             }
             break;

@@ -72,6 +72,12 @@ public:
     // (more fails with 60005).
     int salary = 0;
 
+    // The Varkon balance of the wealth query (30190); an exchange (30191) of at most it moves
+    // amount x 100 silver into `deposit`, more is refused with the error information (60031) carrying
+    // `varkonRefusal` (GBK).
+    double varkon = 0;
+    std::string varkonRefusal = "varkon";
+
     // Answers to the membership question (30210), used in turn, the last one repeating; with none the
     // question is recorded and not answered.
     enum class MemberAnswer {
@@ -98,6 +104,11 @@ public:
     void kickOff() { push(80103, std::string()); }
     void kickOffByAdmin() { push(50839, std::string()); }
     void systemMessage(const std::string& gbText) { push(80800, gbText + std::string(1, '\0')); }
+    // A payment has arrived (115600): the new total of the purse (kind 0, target 2), the safe box
+    // (kind 0, another target) or the score (kind 1).
+    void payResult(int target, int kind, int total) {
+        push(115600, RecordBuilder(112).word(4, target).word(8, kind).word(24, total).bytes());
+    }
 
     static std::string serverList(const std::vector<StandinServer>& servers);
     // The user id the next new account gets is one above this (set before start()).
