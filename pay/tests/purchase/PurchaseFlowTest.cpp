@@ -396,33 +396,9 @@ TEST_F(ShopPurchase, VarkonPageHoldsTheAmountToTheBalance) {
 // The grid's rows of three with a partial last row, touches beside the tiles, a product without a
 // way to pay, and back from a detail page to the grid.
 TEST_F(ShopPurchase, GridRowsAndAProductWithoutPayModes) {
-    std::string seven = purchase_test::payConfigText();
-    seven.insert(seven.find("]},\"SMSconfig\""),
-                 ",{\"sid\":\"s328\",\"exchangeid\":1,\"price\":328,\"productnum\":1,\"producttype\":1,"
-                 "\"title\":\"t\",\"paymodeids\":[1]}");
-    ASSERT_TRUE(writable.write("payconfig_new.json", seven));
-    PayConfig::sharedPayConfig()->loadPayConfig();
     PayMain* shop = open();
     ASSERT_NE(shop, nullptr);
-    Layer1Delegate* grid = shop->getGridDelegate();
-    EXPECT_EQ(grid->numberOfCellsInTableView(nullptr), 3u) << "7 products";
-    CustomTableViewCell* last = gridRow(shop, 2);
-    ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(last->getTile(0)->isVisible());
-    EXPECT_FALSE(last->getTile(1)->isVisible());
-    EXPECT_FALSE(last->getTile(2)->isVisible());
-    EXPECT_EQ(last->getTile(1)->getPayValue(), nullptr);
-    // Beside the tiles of a row (below them) and on a hidden tile: nothing opens.
-    testing_support::TouchDriver::tap(last->convertToWorldSpace(engine::Point(500, 30)));
-    tapNode(last->getTile(2));
-    step(0);
-    EXPECT_NE(shop->getGridPage(), nullptr);
-    EXPECT_EQ(shop->getDetailPage(), nullptr);
-
-    ASSERT_TRUE(writable.write("payconfig_new.json", purchase_test::payConfigText()));
-    PayConfig::sharedPayConfig()->loadPayConfig();
-    PayConfig::sharedPayConfig()->reopenForReading();
-    EXPECT_EQ(grid->numberOfCellsInTableView(nullptr), 2u) << "6 products";
+    EXPECT_EQ(shop->getGridDelegate()->numberOfCellsInTableView(nullptr), 2u) << "6 products";
 
     tapNode(gridRow(shop, 1)->getTile(0));  // SMS, WeChat and an unknown id: nothing the desktop has
     step(0);
@@ -437,6 +413,41 @@ TEST_F(ShopPurchase, GridRowsAndAProductWithoutPayModes) {
     shop->keyBackClicked();
     EXPECT_NE(shop->getGridPage(), nullptr) << "back from a detail page returns to the grid";
     EXPECT_EQ(shop->getParent(), hostLayer_);
+    shop->keyBackClicked();
+    EXPECT_EQ(shop->getParent(), nullptr);
+
+    std::string seven = purchase_test::payConfigText();
+    seven.insert(seven.find("]},\"SMSconfig\""),
+                 ",{\"sid\":\"s328\",\"exchangeid\":1,\"price\":328,\"productnum\":1,\"producttype\":1,"
+                 "\"title\":\"t\",\"paymodeids\":[1]}");
+    ASSERT_TRUE(writable.write("payconfig_new.json", seven));
+    PayConfig::sharedPayConfig()->loadPayConfig();
+    shop = open();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getGridDelegate()->numberOfCellsInTableView(nullptr), 3u) << "7 products";
+    // The last row scrolled into the view (the rows are filled from the top).
+    auto* table = dynamic_cast<MyTableView*>(shop->getGridPage()->getChildByTag(PayMain::kGridTableTag));
+    ASSERT_NE(table, nullptr);
+    table->setContentOffset(table->maxContainerOffset());
+    step(0);
+    CustomTableViewCell* last = gridRow(shop, 2);
+    ASSERT_NE(last, nullptr);
+    const engine::Point at = last->getTile(0)->convertToWorldSpace(engine::Point(10, 10));
+    ASSERT_TRUE(table->boundingBox().containsPoint(table->getParent()->convertToNodeSpace(at)));
+    EXPECT_TRUE(last->getTile(0)->isVisible());
+    EXPECT_FALSE(last->getTile(1)->isVisible());
+    EXPECT_FALSE(last->getTile(2)->isVisible());
+    EXPECT_EQ(last->getTile(1)->getPayValue(), nullptr);
+    // Beside the tiles of a row (below them) and on a hidden tile: nothing opens.
+    testing_support::TouchDriver::tap(last->convertToWorldSpace(engine::Point(500, 30)));
+    tapNode(last->getTile(2));
+    step(0);
+    EXPECT_NE(shop->getGridPage(), nullptr);
+    EXPECT_EQ(shop->getDetailPage(), nullptr);
+    tapNode(last->getTile(0));
+    step(0);
+    ASSERT_NE(shop->getDetailPage(), nullptr);
+    EXPECT_EQ(shop->getPayTrades()->getPayValue()->sid, "s328");
 }
 
 }  // namespace

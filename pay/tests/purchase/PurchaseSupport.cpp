@@ -75,6 +75,8 @@ void PurchaseTest::SetUp() {
 
 void PurchaseTest::TearDown() {
     engine::Director::getInstance()->reset();
+    for (engine::Ref* r : kept_) r->release();
+    kept_.clear();
     engine::HttpClient::destroyInstance();
     engine::AutoreleasePool::instance().clear();
     QmrMobilePay::sharedQmrMobilePay()->payRelease();
@@ -92,6 +94,8 @@ void PurchaseTest::TearDown() {
 PayMain* PurchaseTest::open(int mask, int tab) {
     PayMain* shop = QmrMobilePay::sharedQmrMobilePay()->payLayer(7, 40, "1001", &host_, mask, tab);
     if (shop == nullptr) return nullptr;
+    shop->retain();  // looked at after it has left
+    kept_.push_back(shop);
     shop->setTouchPriority(-138);
     hostLayer_->addChild(shop, 10, 107);
     step(0);

@@ -88,6 +88,7 @@ protected:
     RecordingHost host_;
     engine::Layer* hostLayer_ = nullptr;
     std::time_t now_ = 0;
+    std::vector<engine::Ref*> kept_;
 };
 
 }  // namespace purchase_test

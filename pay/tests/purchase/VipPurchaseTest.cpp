@@ -123,9 +123,14 @@ TEST_F(VipPurchase, ACardThroughTheChannelDialogEndsWithTheMembershipAnswer) {
 }
 
 TEST_F(VipPurchase, PrivilegesDownloadedOnceADayAndShownWhenTheyArrive) {
+    // The first try finds nothing: no file, no date.
+    proxy_.setStatic(kPrivilegePath, "not yet", 404);
     PayMain* shop = open(3, 2);
     ASSERT_NE(shop, nullptr);
-    // The list opened before the download has arrived: no rows yet.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(downloads(), 1u);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("privilege_config_update_time", 0), 0);
+    // The list opened before a download has arrived: no rows yet.
     auto* page = dynamic_cast<PayVipLayer*>(shop->getVipPage());
     ASSERT_NE(page, nullptr);
     page->onVipAboutPrivilegeButtonClicked(nullptr);
@@ -133,8 +138,10 @@ TEST_F(VipPurchase, PrivilegesDownloadedOnceADayAndShownWhenTheyArrive) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->getItems().empty());
     EXPECT_FALSE(page->isKeypadEnabled()) << "the list has the back key";
+    proxy_.setStatic(kPrivilegePath, kPrivileges);
+    page->requestPrivilege();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(downloads(), 1u);
+    EXPECT_EQ(downloads(), 2u);
     EXPECT_EQ(privilegeFile(), kPrivileges) << "kept as it came";
     ASSERT_EQ(list->getItems().size(), 3u) << "filled in when the download arrived";
     EXPECT_EQ(list->getItems()[1].title, "专属标识");
@@ -151,11 +158,11 @@ TEST_F(VipPurchase, PrivilegesDownloadedOnceADayAndShownWhenTheyArrive) {
     // The VIP tab again the same day: no download; a day later: one more.
     shop->actionCallback();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(downloads(), 1u);
+    EXPECT_EQ(downloads(), 2u);
     now_ += 86401;
     shop->actionCallback();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(downloads(), 2u);
+    EXPECT_EQ(downloads(), 3u);
 
     // A failed download keeps the old file and its date, so the next opening tries again.
     proxy_.setStatic(kPrivilegePath, "gone", 500);
@@ -165,7 +172,7 @@ TEST_F(VipPurchase, PrivilegesDownloadedOnceADayAndShownWhenTheyArrive) {
     EXPECT_EQ(privilegeFile(), kPrivileges);
     shop->actionCallback();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(downloads(), 4u);
+    EXPECT_EQ(downloads(), 5u);
 }
 
 }  // namespace
