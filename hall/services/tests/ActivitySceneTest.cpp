@@ -15,10 +15,13 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/ActivityScene.h"
 #include "hall/ui/CTopBar.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/director/GLView.h"
 #include "platform/engine/nodes/Scene.h"
+#include "platform/engine/render/FontRasterizer.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/web/HeadlessWebView.h"
 #include "platform/engine/web/WebView.h"
@@ -26,6 +29,7 @@
 #include "testing/http/HttpTestServer.h"
 #include "testing/http/TlsIdentity.h"
 #include "testing/lobby/HallSceneBed.h"
+#include "testing/render/RenderFixtures.h"
 #include "testing/services/ActivityPagesStandin.h"
 
 extern "C" void Java_com_wp364_mobile_common_CommonActivity_nativeGoBack(void*, void*);
@@ -124,6 +128,20 @@ TEST_F(Activity, OpensTheSignedPageListUnderTheTopBar) {
     EXPECT_EQ(r.height, static_cast<int>(gl->getFrameSize().height) - y);
     EXPECT_EQ(ActivityScene::live(), a);
     expectNoProblems();
+}
+
+TEST_F(Activity, TheScreenShowsTheTopBarAndTheWebViewsRectangleWithThePage) {
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    ActivityScene* a = open();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(view(a)->currentTitle(), "Activities");
+    engine::Renderer::instance().setScreenEnabled(true);
+    step(0);
+    engine::Image picture;
+    ASSERT_TRUE(engine::Renderer::instance().screen().toImage(picture));
+    engine::Renderer::instance().setScreenEnabled(false);
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "activity_scene", 2), "");
 }
 
 TEST_F(Activity, ALinkOfTheHostWaitsForTheHallsSignatureOthersLoadAsTheyAre) {
