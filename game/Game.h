@@ -281,7 +281,8 @@ public:
     void showLotteryAfterHand();
     // A text for the notice board: shown at once when the board is idle, else after the current one.
     void OPE_QueueBBS(const char* text);
-    // The notice board's first turn, a few seconds after the scene comes on stage.
+    // The notice board's first turn, a few seconds after the scene comes on stage: its own text, then
+    // the game's tips.
     void startNoticeBoard();
     bool isLotteryOn() const { return m_bLottery != 0; }
     engine::MenuItem* getLotteryButton() const { return m_pLotteryButton; }

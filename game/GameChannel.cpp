@@ -6,12 +6,14 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/BmPlane.h"
 #include "game/CGameApp.h"
 #include "game/CGameRequest.h"
 #include "game/CSharePlane.h"
 #include "game/Game.h"
+#include "game/GameDelegateEx.h"
 #include "hall/core/StringUtils.h"
 #include "hall/ui/CVexoUtil.h"
 #include "hall/ui/Toast.h"
@@ -239,6 +241,11 @@ void Game::OPE_SendPhoneNumber(const char* number) {
 // --- the notice board
 
 void Game::startNoticeBoard() {
+    // The board's own text first, then the game's tips one after another.
+    std::vector<const char*> tips;
+    GameDelegateEx::sharedLqdzGameDelegate()->getTips(tips);
+    for (const char* tip : tips)
+        if (tip && *tip) m_noticeQueue.push_back(tip);
     scheduleOnce(schedule_selector(Game::startBBS), kNoticeFirstSeconds);
 }
 

@@ -330,6 +330,35 @@ TEST_F(GameChannel, TheNoticeBoardScrollsForTwentySecondsThenWaitsOrTakesTheQueu
     EXPECT_EQ(board->getChildrenCount(), 2u) << "the board's own text after 180 s";
 }
 
+TEST_F(GameChannel, TheBoardStartsWithItsOwnTextThenTheTips) {
+    table->startNoticeBoard();
+    // The text the board shows now, or empty.
+    auto shown = [this]() -> std::string {
+        for (engine::Node* child : table->getChildren()) {
+            if (child->getZOrder() != 85) continue;
+            engine::Node* view = child->getChildByTag(1000);
+            if (!view) return std::string();
+            for (engine::Node* n : view->getChildren())
+                for (engine::Node* l : n->getChildren())
+                    if (auto* label = dynamic_cast<engine::LabelTTF*>(l)) return label->getString();
+        }
+        return std::string();
+    };
+    step(4.9f);
+    EXPECT_EQ(shown(), "");
+    step(0.1f);
+    EXPECT_EQ(shown(), text("G_BBS_TEXT"));
+    for (int i = 0; i < 10; ++i) {
+        step(1.0f, 20);
+        EXPECT_EQ(shown(), "") << i;
+        step(1.0f, 5);
+        EXPECT_EQ(shown(), text(("Z_TIPS_" + std::to_string(i)).c_str())) << i;
+    }
+    step(1.0f, 20);
+    step(1.0f, 180);
+    EXPECT_EQ(shown(), text("G_BBS_TEXT")) << "then the board's own text every three minutes";
+}
+
 TEST_F(GameChannel, LowPowerOnlyStoresTheQuietSettings) {
     AudioEngine::setData = AudioSettingData();
     table->LowPower();
