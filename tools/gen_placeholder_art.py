@@ -172,6 +172,11 @@ for _family, _size in (("smallNum", (16, 22)), ("normalNum", (20, 28)), ("bigNum
         for _d in range(10):
             FIXED_SIZES["%s%s%d.png" % (_family, _sign, _d)] = _size
             FIXED_SIZES["%s%s_%d.png" % (_family, _sign, _d)] = _size
+# The table's deposit digits and the thin shadow strip over the own hand.
+for _d in range(10):
+    FIXED_SIZES["game_deposit_%d.png" % _d] = (16, 22)
+    FIXED_SIZES["game_mydeposit_%d.png" % _d] = (20, 28)
+FIXED_SIZES.update({"cfleft_shadow.png": (12, 8), "cfmiddle_shadow.png": (100, 8), "cfright_shadow.png": (12, 8)})
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
