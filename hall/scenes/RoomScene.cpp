@@ -19,6 +19,7 @@
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomSceneShared.h"
 #include "hall/services/CheckInLayer.h"
+#include "hall/services/FeedbackClient.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CTopBar.h"
 #include "hall/ui/CUnTouchedLayer.h"
@@ -65,11 +66,13 @@ RoomScene* RoomScene::create(bool unused) {
 }
 
 RoomScene::~RoomScene() {
+    if (feedbackClient_) FeedbackProxy::releaseFeedbackClient(feedbackClient_);
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile("room_new.plist");
     engine::TextureCache::getInstance()->removeTextureForKey("room_new.pvr.ccz");
     if (roomPanels_) roomPanels_->release();
     if (areaPanels_) areaPanels_->release();
     if (areaChoiceItems_) areaChoiceItems_->release();
+    clearAreaCells();
 }
 
 void RoomScene::loadSheets() {
@@ -150,6 +153,7 @@ bool RoomScene::init(bool) {
     bottomMenuTactics();
     buildTopRow();
     getAnnouncement();
+    feedbackClient_ = FeedbackProxy::createFeedbackClient(this);
     obtainFeedbackStatePeriodically(kFeedbackStateInterval);
     schedule(schedule_selector(RoomScene::updateRoomUserNumbers), kRoomUsersInterval);
     HallInterface::logEvent("scene_room", nullptr);
@@ -199,11 +203,16 @@ void RoomScene::onEnter() {
     BaseScene::onEnter();
     HC_LOGI("RoomScene: on stage");
     if (hallCore_->needUpdateHall()) {
+        entryHeldForUpdate_ = true;
         hallCore_->gotoUpdate();
         return;
     }
     scheduleUpdateOffer();
     EnterRoomScene();
+}
+
+void RoomScene::onResume() {
+    DealGameUpdate();
 }
 
 void RoomScene::EnterRoomScene() {
@@ -259,25 +268,112 @@ void RoomScene::onQuiteClick(engine::Ref*) {
     if (silenceToggle_) silenceToggle_->setSelectedIndex(AudioEngine::setData.silenceMode != 0 ? 1 : 0);
 }
 
-// ---- hooks of the later lobby features
+// ---- buttons that open other scenes
 
-void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onPayClicked(engine::Ref*, unsigned int) {
-    if (buttonClickable(kWaitShop)) HallInterface::openShop(this, kShopTag);
+void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {
+    HallInterface::recordHallEvent(15);
+    AudioEngine::shareAudioEngine()->playPressEffect();
+    if (!buttonClickable(kWaitHead)) return;
+    // The player-information scene replaces the lobby once it is built.
 }
-void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {}
-void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {}
+
+void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {
+    HallInterface::recordHallEvent(35);
+    AudioEngine::shareAudioEngine()->playPressEffect();
+    hideMorePlanet();
+    if (!buttonClickable(kWaitActivity)) return;
+    // The activity scene replaces the lobby once it is built.
+}
+
+void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {
+    HallInterface::recordHallEvent(36);
+    // The help scene replaces the lobby once it is built.
+}
+
+void RoomScene::onPayClicked(engine::Ref*, unsigned int) {
+    HallInterface::recordHallEvent(46);
+    hideMorePlanet();
+    if (!buttonClickable(kWaitShop)) return;
+    createPayLayer();
+}
+
 void RoomScene::onCheckIn(engine::Ref*, unsigned int) {
     CheckInLayer::onLobbyButton(this);
 }
-void RoomScene::onPresent(engine::Ref*, unsigned int) {}
-void RoomScene::getAnnouncement() {}
-void RoomScene::getPayActivity() {}
-void RoomScene::createAreaPanels() {}
-void RoomScene::obtainFeedbackState(float) {}
+
+// ---- the shop
+
+void RoomScene::createPayLayer() {
+    payActivityPolls_ = 0;
+    engine::Layer* shop = HallInterface::openShop(this, kShopTag, this);
+    if (!shop) return;
+    // The check-in reward stays on top of a shop opened while it shows.
+    if (engine::Node* reward = getChildByTag(kCheckInSuccessTag)) {
+        reorderChild(shop, reward->getZOrder() - 1);
+        HC_LOGI("pay layyer zorder is : %d", shop->getZOrder());
+    }
+}
+
+void RoomScene::onSuccess(const char*) {}
+void RoomScene::onError(int, const char*) {}
+void RoomScene::onCancel() {}
+
+void RoomScene::onLayerRemoved() {
+    setKeypadEnabled(true);
+    getPayActivity();
+}
+
+void RoomScene::onRequestStart(int request) {
+    HC_LOGI("onRequestStart(int request) %d", request);
+    if (request != 4 && request != 5) showWaitingProcess(1, 30, 0);
+}
+
+void RoomScene::onRequestFinish(int request) {
+    HC_LOGI("onRequestFinish(int request) %d", request);
+    if (request != 4 && request != 5) hideWaitingProcess();
+}
+
+// ---- the feedback service's state
 
 void RoomScene::obtainFeedbackStatePeriodically(float interval) {
     schedule(schedule_selector(RoomScene::obtainFeedbackState), interval, engine::Scheduler::kRepeatForever,
              1.0f);
+}
+
+void RoomScene::obtainFeedbackState(float) {
+    if (feedbackClient_) feedbackClient_->obtainFeedbackState();
+}
+
+bool RoomScene::isDebug() {
+    return config().isFeedbackDebug();
+}
+
+void RoomScene::onSubmitFeedbackOk(bool, const char*) {}
+void RoomScene::onObtainFeedbackMsgListOk(bool, Json::Value&, const char*) {}
+
+void RoomScene::onObtainFeedbackStateOk(bool ok, int state, const char* message) {
+    if (!ok) {
+        HC_LOGI("obtainFeedbackState failed : %s", message ? message : "");
+        return;
+    }
+    hallCore_->setFeedbackState(state);
+    if (state == 2)
+        markNewFeedbackReply();
+    else if (state == 1 || state == 3)
+        dismissNewFeedbackReply();
+}
+
+void RoomScene::markNewFeedbackReply() {
+    if (!helpButton_ || helpButton_->getChildByTag(kFeedbackMarkTag)) return;
+    engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName("room_n.png");
+    if (!mark) return;
+    const engine::Size size = helpButton_->getContentSize();
+    mark->setPosition(engine::Point(0.76f * size.width - 5, 0.76f * size.height + 10));
+    helpButton_->addChild(mark, 1, kFeedbackMarkTag);
+}
+
+void RoomScene::dismissNewFeedbackReply() {
+    if (!helpButton_) return;
+    if (engine::Node* mark = helpButton_->getChildByTag(kFeedbackMarkTag))
+        helpButton_->removeChild(mark, true);
 }

@@ -14,14 +14,21 @@
 // device with no saved account. A button that needs a signed-in player and is pressed before sign-in
 // starts it and is replayed once the user's game information has arrived. The back key closes its
 // panels one by one and then offers to leave (RoomSceneBackKey.cpp); the menu actions are in
-// RoomSceneMenus.cpp. The web services, the activity button and area mode's screens are hooks of the
-// same names that do nothing yet.
+// RoomSceneMenus.cpp, the web services (welfare, the pay-activity badge, the announcement ticker, the
+// promotion award, the device-binding page) in RoomSceneWeb.cpp, area mode's two levels (the area
+// tiles, then one area's rooms under a title with a drop-down switcher) in RoomSceneAreas.cpp, the
+// update dialog's hosting in RoomSceneUpdate.cpp. The head, activity and help buttons open the
+// player-information, activity and help scenes once those scenes exist.
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "hall/core/MobilePayListener.h"
 #include "hall/scenes/LoginLayer.h"
+#include "hall/services/FeedbackClient.h"
+#include "hall/services/WelfareLayer.h"
 #include "hall/ui/BaseScene.h"
 #include "hall/ui/MyScrollView.h"
 #include "hall/ui/OnClickListener.h"
@@ -31,21 +38,27 @@
 namespace engine {
 class Array;
 class ControlButton;
+class HttpResponse;
 class LabelTTF;
+class LayerColor;
 class MenuItemToggle;
 class Scene;
 class Sprite;
 }  // namespace engine
 
 class CUnTouchedLayer;
+class IArea;
 class MoneyBoxPlane;
 class GameData;
 
 class RoomScene : public BaseScene,
                   public engine::TableViewDataSource,
                   public engine::TableViewDelegate,
+                  public MobilePayListener,
                   public MyScrollViewDelegate,
-                  public OnLoginLayerListener {
+                  public OnLoginLayerListener,
+                  public WelfareListener,
+                  public FeedbackUIDesign {
 public:
     // Children by tag (other hall screens find their panels on the lobby by these).
     static constexpr int kMessageDialogTag = 2;
@@ -81,6 +94,22 @@ public:
     static constexpr int kQuickSignUpResultTag = 128;
     static constexpr int kBackToLauncherTag = 129;
     static constexpr int kAreaBackButtonTag = 1231;
+    static constexpr int kAreaTitleTag = 1234;
+    static constexpr int kAreaToggleMenuTag = 1235;
+    static constexpr int kAreaTitleLabelTag = 1236;
+    static constexpr int kAreaToggleTag = 100;
+    static constexpr int kOldAreaLayerTag = 106;
+    // Area mode reopens the remembered area this long after the lobby is built or the rooms load.
+    static constexpr float kReopenAreaDelay = 0.05f;
+    // Welfare states: the button was pressed, so the next decision opens the dialog; before any answer.
+    static constexpr int kWelfarePressed = 5;
+    static constexpr int kWelfareInitial = 3;
+    // The request codes the welfare chain reports to onRequestStartQuiet / onRequestFinishQuiet.
+    static constexpr int kWelfareCheckRequest = 14;
+    static constexpr int kWelfareApplyRequest = 16;
+    // The pay-activity polls: 5 s after the first, 30 s after the second, 600 s after every later one.
+    static constexpr float kPayActivityIntervals[] = {5.0f, 30.0f, 600.0f};
+    static constexpr float kAnnouncementHeight = 40.0f;
     // A second back press within this time, while the error dialog is shown, ends the application.
     static constexpr float kQuitArmedSeconds = 3.0f;
 
@@ -144,6 +173,8 @@ public:
     virtual bool init(bool unused);
     void onEnter() override;
     void onExit() override;
+    // Back in the foreground: the update the version check found, else the hall's own update.
+    void onResume() override;
 
     // ---- dialogs and the waiting overlay
     // Nothing while the update or the exit dialog is open; else replaces the message dialog.
@@ -184,8 +215,14 @@ public:
     // the hall core found, or in its information form.
     void gotoUpdateVersion(bool forced, const char* address, const char* version) override;
     void gotoShowUpdateInfo() override;
-    // Starts the update the version check found; false when there is none.
+    // Starts the update the version check found; when there is none, asks the hall for its update
+    // server if the hall's version check wants an update (checkversion). False when no dialog follows
+    // from the version checker.
     bool DealGameUpdate();
+    void checkversion();
+    // The update dialog's close: the dialog goes; the lobby's entry steps, held back for a due hall
+    // update when the lobby came on stage, run now when that update is no longer due (postponed).
+    void onUpdateLayerClosed();
     // Offers the update once the player is signed in and the hall answers no other request.
     void scheduleUpdateOffer();
     void onGetRoomsFinished() override;
@@ -284,7 +321,7 @@ public:
     void CloseOtherPlane();
     void autoCloseQuitTip(float dt);
     bool isQuitArmed() const { return quitArmed_; }
-    // Area mode's way back from an area's rooms to the areas; nothing until area mode is built.
+    // Area mode's way back from an area's rooms to the areas (the back button and the back key).
     void backtoAreasForArea();
 
     // ---- menu actions
@@ -300,7 +337,7 @@ public:
     static std::string dayStamp(const std::tm& local);
     static std::string todayStamp();
 
-    // ---- hooks of the later lobby features (menus, web services, back key, area mode); empty
+    // ---- the buttons
     void onHeaderClicked(engine::Ref* sender, unsigned int event);
     void onMoreButtonClicked(engine::Ref* sender, unsigned int event);
     void onSalaryClicked(engine::Ref* sender, unsigned int event);
@@ -320,11 +357,104 @@ public:
     void onPresent(engine::Ref* sender, unsigned int event);
     void onSwitchUserClicked(engine::Ref* sender, unsigned int event);
     void onSettingClicked(engine::Ref* sender, unsigned int event);
-    void getAnnouncement();
-    void getPayActivity();
-    void createAreaPanels();
     void obtainFeedbackState(float dt);
     void obtainFeedbackStatePeriodically(float interval);
+    // The new-reply mark (tag kFeedbackMarkTag) on the help button, put once and removed.
+    void markNewFeedbackReply();
+    void dismissNewFeedbackReply();
+    // The shop over the lobby (tag kShopTag), with this lobby as its listener; the pay-activity polls
+    // start again from 0 and run again when it closes.
+    void createPayLayer();
+
+    // ---- the shop's listener
+    void onSuccess(const char* text) override;
+    void onError(int code, const char* text) override;
+    void onCancel() override;
+    void onLayerRemoved() override;
+    void onRequestStart(int request) override;
+    void onRequestFinish(int request) override;
+    // The welfare chain's requests hold the lobby from start to finish (code 14 the check, 16 the
+    // application).
+    void onRequestStartQuiet(int request);
+    void onRequestFinishQuiet(int request);
+
+    // ---- the feedback client's listener
+    bool isDebug() override;
+    void onSubmitFeedbackOk(bool ok, const char* message) override;
+    void onObtainFeedbackMsgListOk(bool ok, Json::Value& data, const char* message) override;
+    void onObtainFeedbackStateOk(bool ok, int state, const char* message) override;
+    FeedbackClientDesign* getFeedbackClient() const { return feedbackClient_; }
+
+    // ---- web services (RoomSceneWeb.cpp)
+    // Welfare: present count, then the configuration, then (status 1) the safe box's amount, then the
+    // decision, which opens the dialog after a press or shows the notice when the player qualifies.
+    void OnGetWelfareConfig();
+    void queryWelfarePresentCount();
+    void queryWelfareConfig();
+    void onQueryWelfarePresentCountComplete() override;
+    void onQueryWelfareConfigComplete(int status, int lowerLimit) override;
+    void onQueryWelfareConfigSucceed(int safeDeposit);
+    void OnApplyWelfare() override;
+    void onQueryApplyWelfareComplete(int status) override;
+    void createWelfareLayer();
+    void createWelfareNotice();
+    void hideWelfareNotice();
+    // The welfare service's query and address for a path, at a time in seconds.
+    std::string getWelfareUrlParas(std::time_t seconds) const;
+    std::string getWelfareUrl(const char* path, std::time_t seconds) const;
+    int getWelfareState() const { return welfareState_; }
+    int getPresentCount() const { return presentCount_; }
+    int getWelfareLowerLimit() const { return welfareLower_; }
+    int getWelfareUpperLimit() const { return welfareUpper_; }
+    int getDailyLimit() const { return dailyLimit_; }
+    bool isWelfareAllowed() const { return welfareAllowed_; }
+    engine::Node* getWelfareNotice() const { return welfareNotice_; }
+    // The pay-activity polling: one poll now, the next after 5, 30 or 600 s by the polls so far.
+    void getPayActivity(float dt = 0);
+    void checkPayActivity();
+    std::string getPayActivityUrl(std::time_t seconds) const;
+    void showActivityN();
+    void hideActivitN();
+    int getPayActivityPolls() const { return payActivityPolls_; }
+    // The announcement ticker: asked once in init, scrolled one point a frame.
+    void getAnnouncement();
+    void showAnnouncement();
+    void announcementUpdate(float dt);
+    const std::string& getAnnouncementText() const { return announcementText_; }
+    engine::LabelTTF* getAnnouncementLabel() const { return announcementLabel_; }
+    // The device-binding page in the browser, signed for the time in seconds.
+    void onLogonHardidMismatchPositiveClick() override;
+    static std::string deviceBindingUrl(std::time_t seconds, const std::string& utf8Name);
+
+    // ---- area mode (RoomSceneAreas.cpp)
+    // The areas, or the remembered area's rooms 0.05 s later when they were shown last.
+    void createAreaPanels();
+    void createRoomAreasForArea();
+    void onAreaPanelClickedForArea(engine::Ref* sender, unsigned int event);
+    void onAreaPanelClickedForArea(int areaId);
+    void onRoomPanelClickedForArea(engine::Ref* sender, unsigned int event);
+    void popupAreaChoiceForArea(engine::Ref* sender);
+    void areaChoiceClickedForArea(engine::Ref* sender);
+    void backtoAreasForArea(engine::Ref* sender, unsigned int event);
+    void clearRoomPanelsForArea();
+    void insertPractiseAreaForArea();
+    void createRoomPanelsMenuForArea(IArea* area);
+    void createRoomPanelsExForArea(IArea* area);
+    void createAreaChoiceForArea();
+    void delayedCreatingRoomPanelForArea(float dt);
+    // An area's title as shown: its GBK name in UTF-8, the offline area's text for the offline area.
+    static std::string areaTitle(IArea* area);
+    engine::Array* getAreaPanels() const { return areaPanels_; }
+    engine::Array* getAreaChoiceItems() const { return areaChoiceItems_; }
+    // Where the room grid puts the tile of index i for a screen of width W and a tile of size w x h
+    // (at scale 1): its top-left corner in the container and the scale it gets.
+    struct GridPlace {
+        float x = 0;
+        float y = 0;
+        float scale = 1;
+    };
+    static GridPlace roomGridPlace(int index, float visibleWidth, float rh, float tileWidth,
+                                   float tileHeight);
     // Notification observers while on stage.
     void onSafeBoxClick(engine::Ref* sender);
     void onQuiteClick(engine::Ref* sender);
@@ -359,9 +489,15 @@ private:
                                      engine::SEL_ControlHandler action, int priority);
     void EnterRoomScene();
     void updateLoginedScene(float dt);
+    // A GET of the lobby's web services; done sees the answer (null without one) on the main thread.
+    void sendGet(const std::string& url, const char* tag, std::function<void(engine::HttpResponse*)> done);
     // The saved account's remember flag for this display name: 1 or 0, or -1 when none is saved.
     static int savedRememberFlag(const std::string& utf8Name);
     void removeChildByTagIfAny(int tag);
+    // Area mode's table cells: made once per index and kept (retained) until the areas are laid out again.
+    engine::TableViewCell* areaCellAtIndex(engine::TableView* table, unsigned int idx);
+    void clearAreaCells();
+    engine::MenuItemToggle* areaToggle() const;
 
     // The lobby's state; the fields of the welfare, announcement, pay-activity and exit features come
     // with those features.
@@ -394,7 +530,26 @@ private:
     bool connectErrorShown_ = false;  // the connection-error dialog is up; its OK signs in again
     int prefillTakeOut_ = 0;
     int prefillSave_ = 0;
-    bool quitArmed_ = false;  // a back press came, with the error dialog shown, in the last 3 s
+    bool quitArmed_ = false;           // a back press came, with the error dialog shown, in the last 3 s
+    bool entryHeldForUpdate_ = false;  // onEnter left the entry steps to a due hall update
+
+    // Welfare.
+    bool welfareAllowed_ = false;
+    int welfareState_ = kWelfareInitial;
+    int welfareLower_ = 0;
+    int welfareUpper_ = 0;
+    int presentCount_ = -1;
+    int dailyLimit_ = 0;
+    int floorRewardCount_ = 0;
+    int floorRewardUserCount_ = 0;
+    engine::Node* welfareNotice_ = nullptr;  // a child once made
+    // Pay activity and the announcement.
+    int payActivityPolls_ = 0;
+    engine::Point activityBadgeHome_;
+    std::string announcementText_;
+    engine::LabelTTF* announcementLabel_ = nullptr;
+    FeedbackClientDesign* feedbackClient_ = nullptr;            // owned
+    std::map<unsigned int, engine::TableViewCell*> areaCells_;  // retained
 
     engine::Node* bottomRow_ = nullptr;
     engine::MenuItemToggle* silenceToggle_ = nullptr;

@@ -122,8 +122,6 @@ void RoomScene::CloseOtherPlane() {
     }
 }
 
-void RoomScene::backtoAreasForArea() {}
-
 void RoomScene::BackQMRCallback(engine::Ref*, unsigned int) {
     OnQuitGame();
 }

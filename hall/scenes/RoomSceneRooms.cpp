@@ -64,6 +64,7 @@ unsigned int RoomScene::numberOfCellsInTableView(engine::TableView*) {
 }
 
 engine::TableViewCell* RoomScene::tableCellAtIndex(engine::TableView* table, unsigned int idx) {
+    if (config().isAreaPanelSupport()) return areaCellAtIndex(table, idx);
     engine::TableViewCell* cell = table->dequeueCell();
     if (!cell) {
         cell = engine::TableViewCell::create();

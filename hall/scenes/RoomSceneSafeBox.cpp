@@ -40,12 +40,19 @@ void RoomScene::popupSaveBox(int safe, int game, int takeOut, int save) {
     addChild(box, MoneyBoxPlane::kLobbyZOrder, kSafeBoxTag);
 }
 
+// Without an open safebox the amount is the welfare decision's (asked by the welfare chain).
 void RoomScene::onQuerySafeDepositSucceed(int safe, int second) {
-    if (MoneyBoxPlane* box = getSafeBox()) box->updateBoxDeposit(safe, second);
+    if (MoneyBoxPlane* box = getSafeBox())
+        box->updateBoxDeposit(safe, second);
+    else
+        onQueryWelfareConfigSucceed(safe);
 }
 
 void RoomScene::onQueryBackDepositSucceed(int safe) {
-    if (MoneyBoxPlane* box = getSafeBox()) box->updateBoxDeposit(safe, 0);
+    if (MoneyBoxPlane* box = getSafeBox())
+        box->updateBoxDeposit(safe, 0);
+    else
+        onQueryWelfareConfigSucceed(safe);
 }
 
 void RoomScene::onGetRndKeySucceed(int key) {

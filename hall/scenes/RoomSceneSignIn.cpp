@@ -392,6 +392,7 @@ void RoomScene::onQueryUserGameInfo() {
         }
         memberDiamond_->setVisible(true);
     }
+    if (!hallCore_->needUpdateHall()) DealGameUpdate();
 }
 
 void RoomScene::onQueryUserGameInfoSucceed() {
@@ -400,6 +401,13 @@ void RoomScene::onQueryUserGameInfoSucceed() {
     HC_LOGI("RoomScene: lobby entry reached (%zu rooms)", rooms ? rooms->count() : static_cast<size_t>(0));
     onSignupResult();
     onWaitingButton();
+    OnGetWelfareConfig();
+    if (feedbackClient_) {
+        FeedbackClientParaGettor gettor;
+        FeedbackParas paras = gettor.initFeedbackParas(gameData_);
+        paras["curLayer"] = "RoomScene";
+        feedbackClient_->setClientParas(paras);
+    }
 }
 
 void RoomScene::onSignupResult() {
@@ -451,6 +459,7 @@ void RoomScene::onBuyVipResultFailed() {
 void RoomScene::onTakeSalaryDepositSucceed() {
     removeChildByTagIfAny(kSalaryTag);
     Toast::show(text("HLS_SALARY_GOT"), Toast::kShort, this);
+    if (MoneyBoxPlane* box = getSafeBox()) box->updatePlaneSalary(0);
 }
 
 void RoomScene::onTransferSafeDepositSucceed() {

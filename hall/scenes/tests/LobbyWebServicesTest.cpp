@@ -1,0 +1,564 @@
+// The lobby's web services against the lobby services' stand-in on loopback, which checks every
+// parameter and signature with OpenSSL's MD5: the welfare decisions as a table, the application, the
+// pay-activity polls on a stepped clock with the badge, the announcement ticker, the promotion award
+// and the device-binding page; and the new-reply mark of the feedback service.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/engine/base/AutoreleasePool.h"
+
+#include "hall/core/Charset.h"
+#include "hall/core/CoreImpl.h"
+#include "hall/core/GameData.h"
+#include "hall/core/HallCore.h"
+#include "hall/core/HallRecords.h"
+#include "hall/core/IArea.h"
+#include "hall/core/ICore.h"
+#include "hall/core/IUserGameInfo.h"
+#include "hall/core/SafeFormat.h"
+#include "hall/scenes/RoomScene.h"
+#include "hall/services/FeedbackClient.h"
+#include "hall/services/WelfareLayer.h"
+#include "hall/services/dituiDialog.h"
+#include "hall/ui/InfoDialog.h"
+#include "hall/ui/JniUtils.h"
+#include "platform/engine/base/Array.h"
+#include "platform/engine/base/Settings.h"
+#include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/LabelTTF.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/services/HttpClient.h"
+#include "platform/engine/services/HttpRequest.h"
+#include "platform/engine/services/HttpResponse.h"
+#include "platform/engine/services/UserDefault.h"
+#include "testing/lobby/LobbyPackage.h"
+#include "testing/services/FeedbackStandin.h"
+#include "testing/services/LobbyServicesStandin.h"
+
+namespace {
+
+using testing_support::LobbyServicesStandin;
+
+const char kActivityKey[] = "T3stKey0Activity";
+const char kBindingKey[] = "bind*key#2026";
+// A name that needs escaping: GBK on the wire to the hall, UTF-8 in every web request.
+const char kName[] = "张三 & co";
+constexpr int kUserId = 4242;
+
+std::string gbkOf(const std::string& utf8) {
+    return Charset::convertText(Charset::UTF8_TO_GBK, utf8.c_str(), static_cast<long>(utf8.size()));
+}
+
+class LobbyWeb : public testing_support::LobbyPackageTest {
+protected:
+    void SetUp() override {
+        LobbyPackageTest::SetUp();
+        engine::UserDefault::getInstance()->reset();
+        engine::Settings& s = engine::Settings::instance();
+        s.set("pay_activity_base_url", standin.baseUrl());
+        s.set("activity_sign_key", kActivityKey);
+        s.set("binding_sign_key", kBindingKey);
+        s.set("account_service_url", standin.accountUrl());
+        LobbyServicesStandin::Expected e;
+        e.welfareActId = 2;  // the package's configuration
+        e.userId = kUserId;
+        e.userName = kName;
+        e.appName = "lqdzmj";
+        e.appClientId = "1001";
+        standin.expect(e);
+        recordLogs();
+    }
+    void TearDown() override {
+        engine::HttpClient::destroyInstance();
+        for (const char* key :
+             {"pay_activity_base_url", "activity_sign_key", "binding_sign_key", "account_service_url"})
+            engine::Settings::instance().remove(key);
+        ICore::sharedCore()->impl()->logonRecord().userId = 0;
+        ICore::sharedCore()->setLastGbName("");
+        engine::UserDefault::getInstance()->reset();
+        LobbyPackageTest::TearDown();
+    }
+
+    RoomScene* enter() {
+        engine::Scene* scene = RoomScene::scene(true);
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        engine::Director::getInstance()->replaceScene(scene);
+        step(0);
+        for (engine::Node* child : scene->getChildren())
+            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
+        return nullptr;
+    }
+    // Signed in with rooms loaded and the purse amount, as after a real logon.
+    void signIn(int purse) {
+        ICore* core = ICore::sharedCore();
+        core->impl()->logonRecord().userId = kUserId;
+        core->setLastGbName(gbkOf(kName).c_str());
+        engine::Array* areas = engine::Array::create();
+        areas->addObject(IArea::create(1));
+        hall->onGetAreasSucceed(areas);
+        hall->onGetRoomsSucceed(engine::Array::create());
+        setPurse(purse);
+        hall->addFlags(HallCore::kFlagLoggedOn | HallCore::kFlagVersionChecked);
+    }
+    static void setPurse(int purse) {
+        _tagUSER_GAMEINFO info{};
+        info.deposit = purse;
+        ICore::sharedCore()->updateUserGameInfo(IUserGameInfo::createWithRecord(info));
+    }
+    // Frames of no time until done (the HTTP answers arrive on the main thread in a frame).
+    static bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            engine::Director::getInstance()->mainLoop(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    size_t requests(const char* path) const { return standin.verdictsFor(path).size(); }
+    void expectAllChecksPassed() const {
+        for (const auto& v : standin.verdicts()) {
+            // The shop asks the same service for its first-pay offer; that is the pay module's.
+            if (v.path == "/RechargeActivity/GetRechargeActivity") continue;
+            EXPECT_EQ(v.problem, "") << v.path;
+        }
+    }
+    std::string dialogText(RoomScene* lobby) const {
+        auto* dialog = dynamic_cast<InfoDialog*>(lobby->getChildByTag(RoomScene::kMessageDialogTag));
+        return dialog && dialog->getTextLabel() ? dialog->getTextLabel()->getString() : std::string();
+    }
+
+    LobbyServicesStandin standin{kActivityKey, kBindingKey};
+};
+
+// ---- welfare
+
+TEST_F(LobbyWeb, WelfareDecisions) {
+    const struct {
+        const char* name;
+        int count;
+        bool status;
+        int lower;
+        int purse;
+        int safe;
+        bool pressed;
+        int state;    // the welfare state after the decision
+        bool dialog;  // the welfare dialog opens
+        bool notice;  // the notice bubble shows
+    } cases[] = {
+        {"qualifies, no press: the notice", 3, true, 2000, 500, 1000, false, 0, false, true},
+        {"qualifies, pressed: the dialog to claim", 3, true, 2000, 500, 1000, true, 0, true, false},
+        {"enough silver, no press", 3, true, 2000, 1500, 1000, false, 1, false, false},
+        {"enough silver, pressed", 3, true, 2000, 1500, 1000, true, 1, true, false},
+        {"no presents left, pressed", 0, true, 2000, 500, 1000, true, 2, true, false},
+        {"under the limit but not allowed, pressed", 3, false, 2000, 500, 1000, true, 3, true, false},
+        {"under the limit but not allowed, no press", 3, false, 2000, 500, 1000, false, 1, false, false},
+        // Two amounts near the int limit must not wrap into a qualifying sum.
+        {"huge amounts do not wrap", 3, true, 2000, INT_MAX, INT_MAX, false, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LobbyServicesStandin::Welfare w;
+        w.count = c.count;
+        w.status = c.status;
+        w.lowerLimit = c.lower;
+        w.upperLimit = 3000;
+        w.dailyLimit = 4;
+        standin.setWelfare(w);
+        RoomScene* lobby = enter();
+        ASSERT_NE(lobby, nullptr);
+        signIn(c.purse);
+        logs_.clear();
+        if (c.pressed) {
+            lobby->onWelfareClicked(nullptr, 0);
+            EXPECT_EQ(lobby->getWelfareState(), RoomScene::kWelfarePressed);
+        } else {
+            lobby->OnGetWelfareConfig();
+        }
+        ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+        EXPECT_EQ(lobby->getPresentCount(), c.count);
+        EXPECT_EQ(lobby->getWelfareLowerLimit(), c.lower);
+        EXPECT_EQ(lobby->getWelfareUpperLimit(), 3000);
+        EXPECT_EQ(lobby->getDailyLimit(), 4);
+        // The hall's answer to the safe-box question the configuration's status 1 asked.
+        hall->onQuerySafeDepositSucceed(c.safe, 0);
+        EXPECT_EQ(lobby->getWelfareState(), c.state);
+        EXPECT_FALSE(lobby->isWelfareAllowed()) << "used once per decision";
+        auto* dialog = dynamic_cast<WelfareLayer*>(lobby->getChildByTag(RoomScene::kWelfareTag));
+        EXPECT_EQ(dialog != nullptr, c.dialog);
+        if (dialog) {
+            EXPECT_EQ(dialog->getState(), c.state);
+            EXPECT_EQ(dialog->getZOrder(), 4);
+            EXPECT_FALSE(lobby->isKeypadEnabled()) << "the dialog has the back key";
+            EXPECT_EQ(lobby->getWelfareNotice(), nullptr);
+        }
+        engine::Node* notice = lobby->getWelfareNotice();
+        EXPECT_EQ(notice != nullptr && notice->isVisible(), c.notice);
+        const size_t done = static_cast<size_t>(&c - cases + 1);
+        EXPECT_EQ(requests("/FloorReward/GetPresent"), done);
+        EXPECT_EQ(requests("/FloorReward/GetFAConfig"), done);
+    }
+    expectAllChecksPassed();
+    const auto sent = standin.verdictsFor("/FloorReward/GetPresent");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].params.at("UserName"), kName);
+    EXPECT_EQ(sent[0].params.at("UserId"), std::to_string(kUserId));
+}
+
+TEST_F(LobbyWeb, WelfareNotOpenedIsToldOnlyAfterAPressAndOnlyWithoutAnotherDialog) {
+    LobbyServicesStandin::Welfare w;
+    w.configStatus = 0;
+    standin.setWelfare(w);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    signIn(500);
+    lobby->OnGetWelfareConfig();
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    EXPECT_EQ(dialogText(lobby), "");
+    logs_.clear();
+    lobby->onWelfareClicked(nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    EXPECT_EQ(dialogText(lobby), text("HLS_WELFARE_NOT_OPENED"));
+    // Another dialog is up: no second one over it.
+    lobby->showDialog("other", nullptr, nullptr);
+    logs_.clear();
+    lobby->onWelfareClicked(nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    EXPECT_EQ(dialogText(lobby), "other");
+    expectAllChecksPassed();
+}
+
+TEST_F(LobbyWeb, TheWelfareApplicationAndItsTwoOutcomes) {
+    const struct {
+        int status;
+        const char* key;
+        bool refreshes;
+    } cases[] = {{1, "HLS_WELFARE_GET_SUCCEEDED", true}, {-1, "HLS_WELFARE_UNSATISEFIED", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        LobbyServicesStandin::Welfare w;
+        w.applyStatus = c.status;
+        w.upperLimit = 3000;
+        standin.setWelfare(w);
+        RoomScene* lobby = enter();
+        ASSERT_NE(lobby, nullptr);
+        signIn(100);
+        logs_.clear();
+        lobby->onWelfareClicked(nullptr, 0);
+        ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+        hall->onQuerySafeDepositSucceed(0, 0);
+        logs_.clear();
+        auto* dialog = dynamic_cast<WelfareLayer*>(lobby->getChildByTag(RoomScene::kWelfareTag));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->getState(), WelfareLayer::kQualifies);
+        hall->addFlags(HallCore::kFlagUserGameInfo);
+        // The dialog's main button in the claiming state applies, then closes the dialog.
+        dialog->onButtonClicked(nullptr, 0);
+        step(0);
+        EXPECT_EQ(lobby->getChildByTag(RoomScene::kWelfareTag), nullptr);
+        EXPECT_TRUE(lobby->isKeypadEnabled()) << "the dialog gave the back key back";
+        ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 16"); }));
+        EXPECT_EQ(lobby->getWelfareState(), WelfareLayer::kNotQualified);
+        const std::string expected =
+            c.status < 0 ? text(c.key) : SafeFormat::format(text(c.key).c_str(), 3000);
+        EXPECT_EQ(dialogText(lobby), expected);
+        // A success asks for the user's game information again (the flag goes until it arrives).
+        EXPECT_EQ((hall->getFlags() & HallCore::kFlagUserGameInfo) == 0, c.refreshes);
+        const auto applied = standin.verdictsFor("/FloorReward/SendSilver");
+        ASSERT_EQ(applied.size(), static_cast<size_t>(&c - cases + 1));
+        EXPECT_EQ(applied.back().problem, "");
+    }
+}
+
+TEST_F(LobbyWeb, AFailedWelfareAnswerStopsTheChainAndLetsTheLobbyGo) {
+    standin.failWith(500);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    signIn(500);
+    // The announcement's request (which holds the lobby too) is over first.
+    ASSERT_TRUE(waitFor([&] { return logged("onAnnouncementCompleted response failed, error code: 500"); }));
+    engine::AutoreleasePool::instance().clear();
+    const unsigned before = lobby->getReferenceCount();
+    lobby->onWelfareClicked(nullptr, 0);
+    EXPECT_EQ(lobby->getReferenceCount(), before + 1) << "held while the request runs";
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    EXPECT_TRUE(logged("response failed, error code: 500, tag:GET welfarepresentcount"));
+    EXPECT_EQ(requests("/FloorReward/GetFAConfig"), 0u);
+    engine::AutoreleasePool::instance().clear();
+    EXPECT_EQ(lobby->getReferenceCount(), before);
+    EXPECT_EQ(lobby->getWelfareState(), RoomScene::kWelfarePressed);
+}
+
+// ---- pay activity
+
+TEST_F(LobbyWeb, PayActivityPollsAtZeroFiveThirtyFiveAndSixHundredThirtyFiveSeconds) {
+    const char* award = "/MobileGameActivity/HasAwardByGameAbbr";
+    signIn(500);
+    RoomScene* lobby = enter();  // on stage: the first poll at once
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_NE(lobby->getActivityBadge(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 1; }));
+    // The polls after the first: none in the 0.2 s before each time, one in the 0.2 s after it
+    // (the frames around a time are 1/60 s, so a poll can be late by a frame).
+    const float times[] = {5, 35, 635, 1235, 1835};
+    float now = 0;
+    size_t count = 1;
+    for (float t : times) {
+        SCOPED_TRACE(t);
+        step(t - 0.2f - now);
+        waitFor([] { return false; }, 20);
+        EXPECT_EQ(requests(award), count) << "nothing before " << t << " s";
+        step(1.0f / 60, 24);
+        now = t + 0.2f;
+        ++count;
+        ASSERT_TRUE(waitFor([&] { return requests(award) == count; }));
+    }
+    EXPECT_FALSE(lobby->getActivityBadge()->isVisible());
+
+    // An award: the badge hops, and the polls ask nothing while it shows.
+    standin.setHasAward(true);
+    step(600);
+    ++count;
+    ASSERT_TRUE(waitFor([&] { return lobby->getActivityBadge()->isVisible(); }));
+    EXPECT_GT(lobby->getActivityBadge()->numberOfRunningActions(), 0u);
+    step(600);
+    step(600);
+    waitFor([] { return false; }, 30);
+    EXPECT_EQ(requests(award), count);
+    lobby->hideActivitN();
+    EXPECT_EQ(lobby->getActivityBadge()->numberOfRunningActions(), 0u);
+    step(600);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == count + 1; }));
+    expectAllChecksPassed();
+    const auto sent = standin.verdictsFor(award);
+    EXPECT_EQ(sent.back().params.at("UserName"), kName);
+    EXPECT_EQ(sent.back().params.at("MobileGameAbbr"), "lqdzmj");
+}
+
+TEST_F(LobbyWeb, TheShopRestartsThePollsAndItsCloseStartsThemAgainAtFiveSeconds) {
+    const char* award = "/MobileGameActivity/HasAwardByGameAbbr";
+    signIn(500);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 1; }));
+    step(5.1f);
+    step(30);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 3; }));
+    EXPECT_EQ(lobby->getPayActivityPolls(), 3);
+    lobby->createPayLayer();
+    EXPECT_EQ(lobby->getPayActivityPolls(), 0);
+    lobby->onLayerRemoved();  // the shop closed: one poll now, the next after 5 s
+    EXPECT_TRUE(lobby->isKeypadEnabled());
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 4; }));
+    step(5.1f);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 5; }));
+    // One chain: the old 600 s timer was replaced, so 600 s bring only the chain's own polls.
+    step(30);
+    ASSERT_TRUE(waitFor([&] { return requests(award) == 6; }));
+    step(599);
+    waitFor([] { return false; }, 30);
+    EXPECT_EQ(requests(award), 6u);
+    expectAllChecksPassed();
+}
+
+TEST_F(LobbyWeb, NoPollRequestBeforeSignIn) {
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    step(5.1f);
+    waitFor([] { return false; }, 30);
+    EXPECT_EQ(requests("/MobileGameActivity/HasAwardByGameAbbr"), 0u);
+    EXPECT_EQ(lobby->getPayActivityPolls(), 2);
+}
+
+// ---- announcement
+
+TEST_F(LobbyWeb, TheAnnouncementScrollsLeftAndStartsAgainAtTheRightEdge) {
+    standin.setAnnouncement(1, "恭喜玩家获得话费");
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(waitFor([&] { return lobby->getAnnouncementLabel() != nullptr; }));
+    engine::LabelTTF* label = lobby->getAnnouncementLabel();
+    EXPECT_EQ(label->getString(), "恭喜玩家获得话费");
+    engine::Node* strip = label->getParent();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_EQ(strip->getContentSize().width, visible.width);
+    EXPECT_EQ(strip->getContentSize().height, 40);
+    EXPECT_EQ(strip->getPosition().y,
+              engine::Director::getInstance()->getVisibleOrigin().y + visible.height - 40);
+    const float x0 = label->getPosition().x;
+    step(1.0f / 60, 10);
+    EXPECT_EQ(label->getPosition().x, x0 - 10) << "one point a frame";
+    label->setPosition(engine::Point(-label->getContentSize().width + 1, label->getPosition().y));
+    step(1.0f / 60);
+    EXPECT_EQ(label->getPosition().x, static_cast<int>(visible.width)) << "gone: back at the right edge";
+    EXPECT_EQ(requests("/Lottery/GetTelChargeUser"), 1u);
+    expectAllChecksPassed();
+}
+
+TEST_F(LobbyWeb, AnAnnouncementWithResultCodeZeroShowsNoStrip) {
+    standin.setAnnouncement(0, "nothing");
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(waitFor([&] { return requests("/Lottery/GetTelChargeUser") == 1; }));
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(lobby->getAnnouncementLabel(), nullptr);
+}
+
+// ---- promotion award
+
+TEST_F(LobbyWeb, ThePromotionAwardIsMarkedClaimedOnlyWhenTheServiceSaysSo) {
+    const char* promotion = "/Promote/EActiveAwardPrizes";
+    const struct {
+        const char* name;
+        bool refused;
+        int httpStatus;
+        bool claimed;
+        bool dialog;
+    } cases[] = {
+        {"won", false, 200, true, true},
+        {"refused", true, 200, false, true},
+        {"service fails", false, 500, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::UserDefault::getInstance()->setIntegerForKey("lingjiang", 0);
+        configure(
+            "{\"utils\": {\"ditui\": {\"support\": 1, \"actid\": 77}, \"qrcode\": {\"support\": 1}, "
+            "\"checkin\": {\"support\": 1, \"actid\": 1}, \"welfare\": {\"support\": 1, \"actid\": 2}}}");
+        standin.setPromotionRefused(c.refused);
+        standin.failWith(c.httpStatus);
+        signIn(500);
+        RoomScene* lobby = enter();
+        ASSERT_NE(lobby, nullptr);
+        engine::ControlButton* present = lobby->getButton(RoomScene::Button::Present);
+        engine::ControlButton* checkIn = lobby->getButton(RoomScene::Button::CheckIn);
+        ASSERT_NE(present, nullptr);
+        ASSERT_NE(checkIn, nullptr);
+        ASSERT_TRUE(present->isVisible());
+        ASSERT_FALSE(checkIn->isVisible()) << "they share a place";
+        const size_t before = requests(promotion);
+        lobby->onPresent(nullptr, 0);
+        ASSERT_TRUE(waitFor([&] { return requests(promotion) == before + 1; }));
+        waitFor([&] { return lobby->getChildByTag(RoomScene::kPromotionAwardTag) != nullptr; },
+                c.dialog ? 5000 : 50);
+        EXPECT_EQ(lobby->getChildByTag(BaseScene::kWaitingTag) != nullptr &&
+                      lobby->getChildByTag(BaseScene::kWaitingTag)->isVisible(),
+                  false);
+        auto* dialog = dynamic_cast<dituiDialog*>(lobby->getChildByTag(RoomScene::kPromotionAwardTag));
+        EXPECT_EQ(dialog != nullptr, c.dialog);
+        if (dialog) {
+            EXPECT_EQ(dialog->getZOrder(), 104);
+        }
+        EXPECT_EQ(present->isVisible(), !c.claimed);
+        EXPECT_EQ(checkIn->isVisible(), c.claimed);
+        EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("lingjiang", -1), c.claimed ? 1 : 0);
+        // Claimed for good: the next lobby shows the check-in button in its place.
+        RoomScene* next = enter();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getButton(RoomScene::Button::Present)->isVisible(), !c.claimed);
+        const auto sent = standin.verdictsFor(promotion).back();
+        EXPECT_EQ(sent.params.at("actid"), "77");
+        EXPECT_EQ(sent.params.at("username"), kName);
+        EXPECT_EQ(sent.problem, "");
+    }
+}
+
+// ---- device binding
+
+TEST_F(LobbyWeb, TheDeviceBindingPageAcceptsItsSignatureAndRefusesAnAlteredAddress) {
+    const std::string url = RoomScene::deviceBindingUrl(1766793600, kName);
+    ASSERT_EQ(url.rfind(standin.accountUrl() + "/mobile/UserBindAuthMobile.aspx?UserName=", 0), 0u) << url;
+    // The page opened in a browser: fetched here through the engine's client.
+    auto fetch = [&](const std::string& address) {
+        long code = -1;
+        engine::HttpRequest* request = engine::HttpRequest::create();
+        request->setRequestType(engine::HttpRequest::Type::Get);
+        request->setUrl(address);
+        request->setResponseCallback(
+            [&code](engine::HttpClient*, engine::HttpResponse* r) { code = r ? r->getResponseCode() : 0; });
+        engine::HttpClient::getInstance()->send(request);
+        EXPECT_TRUE(waitFor([&] { return code != -1; }));
+        return code;
+    };
+    EXPECT_EQ(fetch(url), 200);
+    auto verdict = standin.verdictsFor("/mobile/UserBindAuthMobile.aspx").back();
+    EXPECT_EQ(verdict.problem, "");
+    EXPECT_EQ(verdict.params.at("UserName"), kName);
+    EXPECT_EQ(verdict.params.at("Time"), "1766793600");
+    std::string altered = url;
+    altered.replace(altered.find("Time=1766793600"), 15, "Time=1766793601");
+    EXPECT_EQ(fetch(altered), 403);
+    EXPECT_EQ(standin.verdictsFor("/mobile/UserBindAuthMobile.aspx").back().problem, "Sign does not match");
+}
+
+// ---- the feedback service's new-reply mark
+
+TEST_F(LobbyWeb, TheFeedbackStateMarksTheHelpButton) {
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    engine::ControlButton* help = lobby->getButton(RoomScene::Button::Help);
+    ASSERT_NE(help, nullptr);
+    const struct {
+        bool ok;
+        int state;
+        bool marked;
+    } steps[] = {
+        {true, 0, false}, {true, 2, true},  {true, 0, true}, {false, 1, true},
+        {true, 2, true},  {true, 1, false}, {true, 2, true}, {true, 3, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.ok) + " " + std::to_string(s.state));
+        lobby->onObtainFeedbackStateOk(s.ok, s.state, "m");
+        engine::Node* mark = help->getChildByTag(RoomScene::kFeedbackMarkTag);
+        EXPECT_EQ(mark != nullptr, s.marked);
+        int marks = 0;
+        for (engine::Node* child : help->getChildren())
+            if (child->getTag() == RoomScene::kFeedbackMarkTag) ++marks;
+        EXPECT_LE(marks, 1);
+        if (mark) {
+            EXPECT_FLOAT_EQ(mark->getPosition().x, 0.76f * help->getContentSize().width - 5);
+            EXPECT_FLOAT_EQ(mark->getPosition().y, 0.76f * help->getContentSize().height + 10);
+        }
+        if (s.ok) {
+            EXPECT_EQ(hall->getFeedbackState(), s.state);
+        }
+    }
+    EXPECT_TRUE(logged("obtainFeedbackState failed : m"));
+}
+
+TEST_F(LobbyWeb, TheFeedbackServicesReplyPutsTheMarkOnTheNextStateCheck) {
+    char imei[256] = {0}, system[256] = {0}, wifi[256] = {0};
+    JniUtils_getImei(imei);
+    JniUtils_getSystemId(system);
+    GameData::sharedGameData()->getHardId(wifi);  // the feedback service's "wifiID" is the hard id
+    testing_support::FeedbackStandin feedback("abc_defghijk", imei, system, wifi);
+    engine::Settings::instance().set("feedback_service_base_url", feedback.baseUrl());
+    engine::Settings::instance().set("feedback_sign_key", "abc_defghijk");
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    signIn(500);
+    hall->onQueryUserGameInfoSucceed();  // the client gets the user's parameters
+    ASSERT_NE(lobby->getFeedbackClient(), nullptr);
+    EXPECT_EQ(lobby->getFeedbackClient()->getParas()["curLayer"], "RoomScene");
+    lobby->getFeedbackClient()->submitFeedbackMessage("the table froze");
+    ASSERT_TRUE(waitFor([&] { return feedback.requestCount() == 1; }));
+    feedback.reply(kUserId, "we looked into it", 1766793600);
+    step(1.0f);  // the first state check, 1 s after the lobby was made
+    engine::ControlButton* help = lobby->getButton(RoomScene::Button::Help);
+    ASSERT_TRUE(waitFor([&] { return help->getChildByTag(RoomScene::kFeedbackMarkTag) != nullptr; }));
+    EXPECT_EQ(hall->getFeedbackState(), 2);
+    for (const auto& v : feedback.verdicts()) EXPECT_EQ(v.problem, "");
+    engine::Settings::instance().remove("feedback_service_base_url");
+    engine::Settings::instance().remove("feedback_sign_key");
+}
+
+}  // namespace
