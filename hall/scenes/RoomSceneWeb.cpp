@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "hall/core/GameConfig.h"
@@ -114,17 +115,29 @@ std::time_t now() {
 
 }  // namespace
 
+namespace {
+
+// Holds the lobby for as long as the request that carries it lives: through its answer, or until the
+// client drops the request unanswered (when the client goes first).
+struct LobbyHold {
+    explicit LobbyHold(engine::Ref* lobby) : lobby(lobby) { lobby->retain(); }
+    ~LobbyHold() { lobby->release(); }
+    LobbyHold(const LobbyHold&) = delete;
+    LobbyHold& operator=(const LobbyHold&) = delete;
+    engine::Ref* lobby;
+};
+
+}  // namespace
+
 void RoomScene::sendGet(const std::string& url, const char* tag,
                         std::function<void(engine::HttpResponse*)> done) {
     engine::HttpRequest* request = engine::HttpRequest::create();
-    if (!request) {
-        if (done) done(nullptr);
-        return;
-    }
+    if (!request) return;
     request->setRequestType(engine::HttpRequest::Type::Get);
     request->setUrl(url);
     request->setTag(tag);
-    request->setResponseCallback([done](engine::HttpClient*, engine::HttpResponse* response) {
+    auto hold = std::make_shared<LobbyHold>(this);
+    request->setResponseCallback([done, hold](engine::HttpClient*, engine::HttpResponse* response) {
         if (done) done(response);
     });
     engine::HttpClient::getInstance()->send(request);
@@ -132,14 +145,13 @@ void RoomScene::sendGet(const std::string& url, const char* tag,
 
 // ---- welfare
 
+// The lobby itself is held by each request while it runs (sendGet).
 void RoomScene::onRequestStartQuiet(int request) {
     HC_LOGI("onRequestStartQuiet(int request) %d", request);
-    retain();
 }
 
 void RoomScene::onRequestFinishQuiet(int request) {
     HC_LOGI("onRequestFinishQuiet(int request) %d", request);
-    autorelease();
 }
 
 void RoomScene::onWelfareClicked(engine::Ref*, unsigned int) {
@@ -173,7 +185,6 @@ std::string RoomScene::getWelfareUrl(const char* path, std::time_t seconds) cons
 }
 
 void RoomScene::queryWelfarePresentCount() {
-    // The lobby is held from here to the configuration's answer (or the first failure).
     onRequestStartQuiet(kWelfareCheckRequest);
     sendGet(getWelfareUrl("/FloorReward/GetPresent", now()), "GET welfarepresentcount",
             [this](engine::HttpResponse* response) {
@@ -273,6 +284,7 @@ void RoomScene::createWelfareLayer() {
     dialog->setTouchPriority(kWelfareTouchPriority);
     // The dialog gives the back key back when it leaves the stage.
     setKeypadEnabled(false);
+    HC_LOGI("RoomScene: welfare dialog shown (state %d)", welfareState_);
 }
 
 void RoomScene::createWelfareNotice() {
@@ -316,6 +328,7 @@ void RoomScene::OnApplyWelfare() {
 void RoomScene::onQueryApplyWelfareComplete(int status) {
     if (auto* dialog = dynamic_cast<WelfareLayer*>(getChildByTag(kWelfareTag))) dialog->exitLayer();
     welfareState_ = WelfareLayer::kNotQualified;
+    HC_LOGI("RoomScene: welfare application answered (status %d)", status);
     if (status < 0) {
         showDialog(text("HLS_WELFARE_UNSATISEFIED"), nullptr, nullptr);
     } else {
@@ -353,7 +366,6 @@ std::string RoomScene::getPayActivityUrl(std::time_t seconds) const {
 
 void RoomScene::checkPayActivity() {
     if (!config().isActivitySupport() || core_->getLastGbName().empty() || core_->getUserId() <= 0) return;
-    retain();
     sendGet(getPayActivityUrl(now()), "GET pay activity", [this](engine::HttpResponse* response) {
         if (isRunning() && response) {
             hideActivitN();
@@ -366,7 +378,6 @@ void RoomScene::checkPayActivity() {
                 showActivityN();
             }
         }
-        release();
     });
 }
 
@@ -395,7 +406,6 @@ void RoomScene::hideActivitN() {
 
 void RoomScene::getAnnouncement() {
     if (!config().isActivitySupport()) return;
-    retain();
     sendGet(ActivityService::baseUrl() + "Lottery/GetTelChargeUser?GameCode=" + esc(config().getAppName()),
             "GET pay activity", [this](engine::HttpResponse* response) {
                 if (isRunning() && response) {
@@ -410,7 +420,6 @@ void RoomScene::getAnnouncement() {
                         showAnnouncement();
                     }
                 }
-                release();
             });
 }
 
@@ -451,7 +460,6 @@ void RoomScene::onPresent(engine::Ref*, unsigned int) {
                             "Promote/EActiveAwardPrizes?actid=" + std::to_string(config().getDaituiID()) +
                             "&username=" + esc(core_->getLastUtf8Name());
     showWaitingProcess(1, 15, 0);
-    retain();
     sendGet(url, "GET DITUI", [this](engine::HttpResponse* response) {
         hideWaitingProcess();
         if (isRunning() && response) {
@@ -477,7 +485,6 @@ void RoomScene::onPresent(engine::Ref*, unsigned int) {
                 }
             }
         }
-        release();
     });
 }
 

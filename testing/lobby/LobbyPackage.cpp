@@ -15,6 +15,7 @@
 #include "platform/engine/base/Array.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/services/FileUtils.h"
+#include "platform/engine/services/HttpClient.h"
 
 namespace testing_support {
 
@@ -57,6 +58,7 @@ void LobbyPackageTest::SetUp() {
 
 void LobbyPackageTest::resetHall() {
     hall->setFlags(0);
+    hall->setHallUpdateStatus(0);
     hall->setOfflineChosen(false);
     hall->setCurrentRoomById(0);
     // Areas arriving clear the rooms-loaded flag; their rooms are then asked for and never come.
@@ -67,6 +69,9 @@ void LobbyPackageTest::resetHall() {
 }
 
 void LobbyPackageTest::TearDown() {
+    // The lobby's web requests run on the HTTP client's thread: it ends here, not during the
+    // process's exit.
+    engine::HttpClient::destroyInstance();
     engine::Director::getInstance()->reset();
     hall->setAreas(nullptr);
     hall->setFlags(0);

@@ -24,7 +24,7 @@ protected:
     // replace the package's blocks of the same name).
     static void configure(const std::string& overrides = std::string());
     static GameConfig& config();
-    // No flags, no areas, rooms not loaded, no current room, offline not chosen.
+    // No flags, no hall update due, no areas, rooms not loaded, no current room, offline not chosen.
     void resetHall();
     // The package's string table text of a key.
     static std::string text(const char* key);

@@ -17,6 +17,7 @@
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/MyTableView.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Menu.h"
@@ -25,8 +26,10 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/lobby/LobbyPackage.h"
+#include "testing/render/RenderFixtures.h"
 
 namespace {
 
@@ -382,4 +385,23 @@ TEST_F(LobbyAreas, TheOfflineAreaEntersTheOfflineSceneDirectly) {
     EXPECT_FALSE(hall->isAreaRoomsShown());
     game.offlineScene->release();
     game.offlineScene = nullptr;
+}
+
+TEST_F(LobbyAreas, AnAreasRoomsMatchTheirGoldenPicture) {
+    // Labels measured with the font they are drawn with, as the desktop host measures them.
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    engine::UserDefault::getInstance()->setStringForKey("lastopendate", RoomScene::todayStamp());
+    engine::UserDefault::getInstance()->setIntegerForKey("firstopen", 0);
+    areaMode(false);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    loadAreas({2, 5});
+    lobby->onAreaPanelClickedForArea(2);
+    lobby->popupAreaChoiceForArea(nullptr);  // the switcher open over the grid
+    step(0);
+    engine::Image picture;
+    ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
+                                               picture));
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "lobby_area_rooms", 2), "");
 }

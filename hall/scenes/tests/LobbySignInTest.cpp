@@ -796,3 +796,48 @@ TEST_F(LobbySignIn, TheLostPasswordLinkResetsThePasswordAndTheLobbyLogsInWithIt)
     ASSERT_TRUE(signedIn());
     expectNoProblems();
 }
+
+namespace {
+
+int updateServerQuestions(testing_support::HallStandin& hall) {
+    int n = 0;
+    for (const auto& r : hall.requestsWith(30010))
+        if (r.integer("kind") == 3) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The hall's version answer makes its update due: the lobby on stage asks the hall for its update
+// server and holds its entry steps back; closing the dialog while the update is still due keeps them
+// held (nothing signs in), and back from the background DealGameUpdate, with nothing from the version
+// checker, falls back to the hall's update server again, whose answer reopens the dialog.
+TEST_F(LobbySignIn, DealGameUpdateFallsBackToTheHallsUpdateServerOnResume) {
+    hallServer.versionStatus = 2;
+    testing_support::StandinServer download;
+    download.host = "127.0.0.1";
+    download.port = 8;
+    download.group = kAgentGroup;
+    hallServer.downloadServers = {download};
+    startHall();
+    ASSERT_NE(connectAndEnter(), nullptr);
+    ASSERT_TRUE(hall->needUpdateHall());
+    ASSERT_TRUE(pump([&] { return lobby()->IsUpdateLayerShow(); }));
+    EXPECT_EQ(updateServerQuestions(hallServer), 1);
+    lobby()->onUpdateLayerClosed();
+    EXPECT_FALSE(lobby()->IsUpdateLayerShow());
+    pump([] { return false; }, 100);
+    EXPECT_EQ(hallServer.count(30100), 0) << "the due update still holds the sign-in back";
+    EXPECT_EQ(hallServer.count(30142), 0);
+    hall->onResume();
+    ASSERT_TRUE(pump([&] { return updateServerQuestions(hallServer) == 2; }));
+    ASSERT_TRUE(pump([&] { return lobby()->IsUpdateLayerShow(); }));
+    // An optional update (as the hall's status 5 is kept) that the player postpones: the dialog's
+    // "later" clears the reminder, the update is no longer due, and the held entry steps sign in.
+    hall->setHallUpdateStatus(2);
+    engine::UserDefault::getInstance()->setIntegerForKey("remindupdate", 0);
+    ASSERT_FALSE(hall->needUpdateHall());
+    lobby()->onUpdateLayerClosed();
+    ASSERT_TRUE(pump([&] { return hallServer.count(30142) == 1; })) << "the quick sign-up of a fresh device";
+    expectNoProblems();
+}

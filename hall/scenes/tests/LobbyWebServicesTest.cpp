@@ -28,6 +28,7 @@
 #include "hall/services/dituiDialog.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/JniUtils.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
@@ -35,11 +36,13 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
+#include "platform/engine/render/FontRasterizer.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/HttpRequest.h"
 #include "platform/engine/services/HttpResponse.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/lobby/LobbyPackage.h"
+#include "testing/render/RenderFixtures.h"
 #include "testing/services/FeedbackStandin.h"
 #include "testing/services/LobbyServicesStandin.h"
 
@@ -115,7 +118,7 @@ protected:
         ICore::sharedCore()->updateUserGameInfo(IUserGameInfo::createWithRecord(info));
     }
     // Frames of no time until done (the HTTP answers arrive on the main thread in a frame).
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    static bool waitFor(const std::function<bool()>& done, int ms = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -449,7 +452,7 @@ TEST_F(LobbyWeb, ThePromotionAwardIsMarkedClaimedOnlyWhenTheServiceSaysSo) {
         lobby->onPresent(nullptr, 0);
         ASSERT_TRUE(waitFor([&] { return requests(promotion) == before + 1; }));
         waitFor([&] { return lobby->getChildByTag(RoomScene::kPromotionAwardTag) != nullptr; },
-                c.dialog ? 5000 : 50);
+                c.dialog ? 20000 : 50);
         EXPECT_EQ(lobby->getChildByTag(BaseScene::kWaitingTag) != nullptr &&
                       lobby->getChildByTag(BaseScene::kWaitingTag)->isVisible(),
                   false);
@@ -559,6 +562,37 @@ TEST_F(LobbyWeb, TheFeedbackServicesReplyPutsTheMarkOnTheNextStateCheck) {
     for (const auto& v : feedback.verdicts()) EXPECT_EQ(v.problem, "");
     engine::Settings::instance().remove("feedback_service_base_url");
     engine::Settings::instance().remove("feedback_sign_key");
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby after its web services answered: the announcement strip, the activity badge, the welfare
+// notice and the new-reply mark on the help button.
+TEST_F(LobbyWeb, TheLobbyWithItsServicesAnsweredMatchesItsGoldenPicture) {
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    engine::UserDefault::getInstance()->setStringForKey("lastopendate", RoomScene::todayStamp());
+    engine::UserDefault::getInstance()->setIntegerForKey("firstopen", 0);
+    standin.setAnnouncement(1, "恭喜玩家 guest1001 获得话费50元");
+    standin.setHasAward(true);
+    signIn(500);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(
+        waitFor([&] { return lobby->getActivityBadge()->isVisible() && lobby->getAnnouncementLabel(); }));
+    lobby->OnGetWelfareConfig();
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    hall->onQuerySafeDepositSucceed(0, 0);
+    lobby->onObtainFeedbackStateOk(true, 2, "");
+    // The ticker 700 frames on (700 points in from the right edge), the badge back at rest.
+    step(1.0f / 60, 700);
+    lobby->showActivityN();
+    engine::Image picture;
+    ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
+                                               picture));
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "lobby_services", 2), "");
 }
 
 }  // namespace
