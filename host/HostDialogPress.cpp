@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "hall/ui/InfoDialog.h"
+#include "host/HostTap.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
-#include "platform/engine/director/GLView.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
-#include "platform/engine/render/Renderer.h"
 
 namespace {
 
@@ -45,12 +44,7 @@ void HostDialogPress::frame() {
     engine::ControlButton* ok = dialog->getPositiveButton();
     const engine::Size size = ok->getContentSize();
     const engine::Point world = ok->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
-    const engine::Point up = engine::PointApplyAffineTransform(world, engine::Renderer::screenTransform());
-    const float x = up.x;
-    const float y = director->getOpenGLView()->getFrameSize().height - up.y;  // touches are y down
     std::printf("mjhall-host: dialog \"%s\": OK pressed\n", text.c_str());
     std::fflush(stdout);
-    const int id = 0;
-    director->handleTouchesBegin(1, &id, &x, &y);
-    director->handleTouchesEnd(1, &id, &x, &y);
+    host_tap::tap(world);
 }

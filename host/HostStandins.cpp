@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hall/core/GameConfig.h"
+#include "hall/core/GameData.h"
 #include "hall/core/HallRecords.h"
 #include "hall/core/ServerLists.h"
 #include "hall/services/CUpdateLayer.h"
@@ -21,6 +22,8 @@
 #include "platform/engine/services/FileUtils.h"
 #include "testing/game/DealerSeating.h"
 #include "testing/services/CheckInStandin.h"
+#include "testing/services/FeedbackStandin.h"
+#include "testing/services/LobbyServicesStandin.h"
 #include "testing/standins/HallStandin.h"
 #include "testing/update/UpdateStandin.h"
 
@@ -126,8 +129,13 @@ bool HostStandins::start() {
     checkIn_->setDays(days);
     checkIn_->setToday(2);
     engine::Settings::instance().set("checkin_service_base_url", checkIn_->baseUrl());
+    // The lobby's services answer behind the activity host's https address (every path that is not an
+    // activity page).
+    startLobbyServices(config);
     web_.reset(new HostWebStandins());
-    if (!web_->start(config, nullptr)) return false;
+    testing_support::LobbyServicesStandin* lobby = lobbyServices_.get();
+    if (!web_->start(config, [lobby](const testing_support::HttpTestRequest& r) { return lobby->serve(r); }))
+        return false;
     loadAccounts();
     uint16_t hallPort = 0;
     if (hasFault_) {
@@ -157,6 +165,39 @@ bool HostStandins::start() {
     std::printf("mjhall-host: stand-ins on 127.0.0.1: hall %u, room %u, game %u\n", hallPort, room_->port(),
                 game_->port());
     return true;
+}
+
+void HostStandins::startLobbyServices(GameConfig& config) {
+    engine::Settings& settings = engine::Settings::instance();
+    lobbyServices_.reset(new testing_support::LobbyServicesStandin(settings.getString("activity_sign_key"),
+                                                                   settings.getString("binding_sign_key")));
+    testing_support::LobbyServicesStandin::Expected expected;
+    expected.welfareActId = config.getWelfareActId();
+    expected.appName = config.getAppName();
+    expected.appClientId = config.getAppClientId();
+    lobbyServices_->expect(expected);
+    // A player with little silver qualifies for the relief; what the service sends arrives in the purse.
+    testing_support::LobbyServicesStandin::Welfare welfare;
+    welfare.lowerLimit = 5000;
+    welfare.upperLimit = 3000;
+    lobbyServices_->setWelfare(welfare);
+    lobbyServices_->setAnnouncement(1, "恭喜本地玩家获得话费50元！");
+    testing_support::HallStandin* hall = hall_.get();
+    lobbyServices_->onSilverSent(
+        [hall](int, int amount) { hall->configure([hall, amount] { hall->deposit += amount; }); });
+    settings.set("account_service_url", lobbyServices_->accountUrl());
+}
+
+void HostStandins::startFeedback() {
+    engine::Settings& settings = engine::Settings::instance();
+    // The feedback service checks the device values the client sends, as the Java side answers them.
+    char imei[256] = {0}, system[256] = {0}, hard[256] = {0};
+    JniUtils_getImei(imei);
+    JniUtils_getSystemId(system);
+    GameData::sharedGameData()->getHardId(hard);
+    feedback_.reset(
+        new testing_support::FeedbackStandin(settings.getString("feedback_sign_key"), imei, system, hard));
+    settings.set("feedback_service_base_url", feedback_->baseUrl());
 }
 
 bool HostStandins::startUpdate(const GameConfig& config) {
@@ -258,4 +299,6 @@ void HostStandins::stop() {
     update_.reset();
     checkIn_.reset();
     web_.reset();
+    lobbyServices_.reset();
+    feedback_.reset();
 }

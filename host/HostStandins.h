@@ -20,6 +20,8 @@ class HallStandin;
 class RoomStandin;
 class UpdateStandin;
 class CheckInStandin;
+class FeedbackStandin;
+class LobbyServicesStandin;
 }  // namespace testing_support
 
 class HostStandins {
@@ -30,6 +32,8 @@ public:
     // Starts both and writes "GameHall.hsl"; false (with a message) when either cannot start, the
     // transport key is not set or the list cannot be written.
     bool start();
+    // The feedback service, once the Java side answers the device questions (it checks their values).
+    void startFeedback();
     void stop();
     // Once the application has started (its string table is loaded).
     void afterLaunch();
@@ -58,6 +62,10 @@ private:
     std::unique_ptr<testing_support::UpdateStandin> update_;
     std::unique_ptr<testing_support::CheckInStandin> checkIn_;  // the daily check-in service
     std::unique_ptr<HostWebStandins> web_;  // activity pages (https), splash and help pages
+    // The activity, welfare and account services of the lobby, and the feedback service.
+    std::unique_ptr<testing_support::LobbyServicesStandin> lobbyServices_;
+    std::unique_ptr<testing_support::FeedbackStandin> feedback_;
+    void startLobbyServices(GameConfig& config);
     bool offerUpdate_ = false;
     bool hasFault_ = false;
     HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;

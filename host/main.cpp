@@ -7,6 +7,8 @@
 // Headless, SIGUSR1 switches background/foreground and SIGURG presses the back key (the Java VM in
 // the process takes SIGUSR2 for itself); with a terminal, the keys b (back), p
 // (background/foreground) and q (quit) do the same.
+// --tap NAME presses a button by its text or picture name once it is on the screen (--tap-after TEXT
+// holds the taps back until the client has logged TEXT); several taps go in order.
 // --terminate-after N makes, after frame N, the call the loading scene's leave answer makes: the
 // Java side's terminate request, which ends the frame loop.
 // --enter-table enters the first room of the lobby once the lobby is reached, as a tap on its tile
@@ -39,6 +41,7 @@
 #include "host/HostHallFault.h"
 #include "host/HostJavaSide.h"
 #include "host/HostStandins.h"
+#include "host/HostTap.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/base/Log.h"
@@ -49,6 +52,7 @@
 #include "platform/engine/render/Framebuffer.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/services/FileUtils.h"
+#include "platform/engine/services/HttpClient.h"
 
 #ifdef HC_HAVE_SDL2
 #include "host/HostWindow.h"
@@ -63,6 +67,8 @@ std::atomic<int> g_backPresses{0};
 std::atomic<bool> g_untilSeen{false};
 // Set by the log watcher when the lobby reports its entry (for --enter-table).
 std::atomic<bool> g_lobbyReached{false};
+// Set by the log watcher when the client logs the --tap-after text.
+std::atomic<bool> g_tapAfterSeen{false};
 
 void onSignal(int) {
     g_stop.store(true);
@@ -91,6 +97,8 @@ struct Options {
     std::string fault;
     bool pressOk = false;
     bool enterTable = false;
+    std::vector<std::string> taps;
+    std::string tapAfter;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -128,6 +136,10 @@ const OptionText kOptions[] = {
     {"--enter-table", nullptr,
      "with --standins: once the lobby is reached, enter its first room (the client is seated at the "
      "game stand-in's table)"},
+    {"--tap", "NAME",
+     "press the button showing the text or picture NAME (e.g. room_welfare_button_up.png) once it is on "
+     "the screen; repeat for taps in order"},
+    {"--tap-after", "TEXT", "hold the taps back until the client logs a line holding TEXT"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},
@@ -212,6 +224,18 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 !endsWith(opt.snapshot, ".jpeg")) {
                 std::fprintf(stderr, "mjhall-host: --snapshot writes .png, .jpg or .jpeg files, not %s\n",
                              value);
+                return 2;
+            }
+        } else if (arg == "--tap") {
+            if (*value == '\0') {
+                std::fprintf(stderr, "mjhall-host: --tap needs a name\n");
+                return 2;
+            }
+            opt.taps.push_back(value);
+        } else if (arg == "--tap-after") {
+            opt.tapAfter = value;
+            if (opt.tapAfter.empty()) {
+                std::fprintf(stderr, "mjhall-host: --tap-after needs a text\n");
                 return 2;
             }
         } else if (arg == "--settings") {
@@ -299,12 +323,13 @@ using Clock = std::chrono::steady_clock;
 // Frames drawn after the --until text, so that what the line announced is on the screen.
 constexpr unsigned long long kFramesAfterUntil = 30;
 
-// Watches the log for the --until text and shows every line to the stand-ins; each is still printed
-// as the default sink prints it.
-void watchLog(const std::string& until, HostStandins* standins) {
-    engine::setLogSink([until, standins](engine::LogLevel level, const std::string& line) {
+// Watches the log for the --until and --tap-after texts and shows every line to the stand-ins; each is
+// still printed as the default sink prints it.
+void watchLog(const std::string& until, const std::string& tapAfter, HostStandins* standins) {
+    engine::setLogSink([until, tapAfter, standins](engine::LogLevel level, const std::string& line) {
         engine::writeLogLineToStderr(level, line);
         if (!until.empty() && line.find(until) != std::string::npos) g_untilSeen.store(true);
+        if (!tapAfter.empty() && line.find(tapAfter) != std::string::npos) g_tapAfterSeen.store(true);
         if (standins) standins->noteClientLine(line);
         if (line.find("RoomScene: lobby entry reached") != std::string::npos) g_lobbyReached.store(true);
     });
@@ -342,6 +367,35 @@ void enterTableWhenReady(const Options& opt) {
         }
     }
 }
+
+// A button must have been on the screen this many frames in a row before it is tapped, so that a
+// screen that is still being built (or a dialog's opening) settles first.
+constexpr int kTapSettleFrames = 10;
+
+// The taps of the run, one after the other, each once its button is on the screen.
+struct Taps {
+    std::vector<std::string> names;
+    size_t next = 0;
+    int seenFrames = 0;
+
+    void afterFrame() {
+        if (next >= names.size() || !g_tapAfterSeen.load()) return;
+        host_tap::Target target;
+        if (!host_tap::find(names[next], target)) {
+            seenFrames = 0;
+            return;
+        }
+        if (++seenFrames < kTapSettleFrames) return;
+        host_tap::tap(target.centre);
+        std::printf("mjhall-host: tapped %s (%s at %.0f,%.0f)\n", names[next].c_str(), target.kind.c_str(),
+                    target.centre.x, target.centre.y);
+        std::fflush(stdout);
+        ++next;
+        seenFrames = 0;
+    }
+    bool done() const { return next >= names.size(); }
+};
+Taps g_taps;
 
 // Requests from the terminal (a line of b, p or q).
 void readTerminal() {
@@ -403,6 +457,7 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
             director->mainLoop(dt);
             frameDone(frames, opt);
             if (opt.pressOk) press.frame();
+            g_taps.afterFrame();
         }
         shown();
         next += interval;
@@ -508,13 +563,15 @@ int main(int argc, char** argv) {
     action.sa_handler = onBackSignal;
     ::sigaction(SIGURG, &action, nullptr);
 
+    g_taps.names = opt.taps;
+    if (opt.tapAfter.empty()) g_tapAfterSeen.store(true);
     HostStandins standins;
     // The log sink may show lines to the stand-ins: it goes before they do.
     struct SinkReset {
         ~SinkReset() { engine::setLogSink(nullptr); }
     } sinkReset;
-    if (!opt.until.empty() || !opt.fault.empty() || opt.enterTable)
-        watchLog(opt.until, opt.fault.empty() ? nullptr : &standins);
+    if (!opt.until.empty() || !opt.tapAfter.empty() || !opt.fault.empty() || opt.enterTable)
+        watchLog(opt.until, opt.tapAfter, opt.fault.empty() ? nullptr : &standins);
     if (opt.offerUpdate) standins.offerUpdate();
     if (!opt.fault.empty()) {
         HostHallFault::Kind kind;
@@ -526,6 +583,7 @@ int main(int argc, char** argv) {
 #ifdef HC_HOST_JAVA_CLASSES
     HostJavaSide::start(HC_HOST_JAVA_CLASSES, &g_stop);
 #endif
+    if (opt.standins) standins.startFeedback();
 
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
@@ -566,6 +624,11 @@ int main(int argc, char** argv) {
         frames = runHeadless(app, opt);
     }
     int status = 0;
+    if (!g_taps.done()) {
+        std::fprintf(stderr, "mjhall-host: never saw %s on the screen to tap it\n",
+                     g_taps.names[g_taps.next].c_str());
+        status = 1;
+    }
     if (!opt.snapshot.empty()) {
         engine::Image shot;
         if (engine::Renderer::instance().screen().toImage(shot) && shot.saveToFile(absolute(opt.snapshot))) {
@@ -577,6 +640,8 @@ int main(int argc, char** argv) {
     }
     director->end();
     director->mainLoop(0.0f);  // the running scene exits and every scene goes
+    // The HTTP client's thread ends before the process does (a transfer under way is cut off).
+    engine::HttpClient::destroyInstance();
     const char* why = HostJavaSide::terminateRequested() ? " (terminate request)"
                       : g_stop.load()                    ? " (signal)"
                                                          : "";

@@ -3,6 +3,8 @@
 #include <json/json.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <utility>
 
 #include "testing/http/FormText.h"
 
@@ -101,6 +103,11 @@ void LobbyServicesStandin::setPromotionRefused(bool refused) {
 void LobbyServicesStandin::failWith(int httpStatus) {
     std::lock_guard<std::mutex> lock(mutex_);
     httpStatus_ = httpStatus;
+}
+
+void LobbyServicesStandin::onSilverSent(std::function<void(int userId, int amount)> paid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paid_ = std::move(paid);
 }
 
 std::vector<LobbyServiceVerdict> LobbyServicesStandin::verdicts() const {
@@ -219,7 +226,7 @@ HttpTestReply LobbyServicesStandin::handle(const HttpTestRequest& request) {
         v.params[name] = eq == std::string::npos ? std::string() : percentDecode(piece.substr(eq + 1));
         start = end + 1;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     HttpTestReply reply;
     v.problem = request.method == "GET" ? check(v) : "not a GET";
     verdicts_.push_back(v);
@@ -236,6 +243,12 @@ HttpTestReply LobbyServicesStandin::handle(const HttpTestRequest& request) {
     reply.headers.push_back(
         {"Content-Type", page ? "text/html; charset=utf-8" : "application/json; charset=utf-8"});
     reply.body = answer(v);
+    if (v.path == kApply && welfare_.applyStatus >= 0 && paid_) {
+        const std::function<void(int, int)> paid = paid_;
+        const int amount = welfare_.upperLimit;
+        lock.unlock();
+        paid(std::atoi(v.params.at("UserId").c_str()), amount);
+    }
     return reply;
 }
 

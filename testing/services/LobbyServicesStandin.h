@@ -7,6 +7,7 @@
 // answers as the services' replies read. Every request leaves a verdict; a request that fails its
 // checks is answered 403 with the reason as its body.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -54,6 +55,8 @@ public:
     LobbyServicesStandin(const LobbyServicesStandin&) = delete;
     LobbyServicesStandin& operator=(const LobbyServicesStandin&) = delete;
 
+    // One request, as this server answers it (for a front that serves other paths of the same host).
+    HttpTestReply serve(const HttpTestRequest& request) { return handle(request); }
     // "http://127.0.0.1:<port>/" (the activity service; the welfare service is the same without "/").
     std::string baseUrl() const;
     // "http://127.0.0.1:<port>" (the account service, whose binding page is
@@ -69,6 +72,9 @@ public:
     void setPromotionRefused(bool refused);
     // Reply with this HTTP status (no body) instead; 200 restores.
     void failWith(int httpStatus);
+    // Called (on the server's thread, outside its lock) after a hand-out the service granted, with the
+    // user id and the amount (the upper limit), so a hall stand-in can pay it into the purse.
+    void onSilverSent(std::function<void(int userId, int amount)> paid);
 
     std::vector<LobbyServiceVerdict> verdicts() const;
     // Verdicts of requests to the path (without the query).
@@ -90,6 +96,7 @@ private:
     bool promotionRefused_ = false;
     std::set<std::string> promoted_;
     int httpStatus_ = 200;
+    std::function<void(int, int)> paid_;
     std::vector<LobbyServiceVerdict> verdicts_;
     HttpTestServer server_;
 };
