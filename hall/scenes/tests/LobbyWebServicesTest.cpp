@@ -8,8 +8,10 @@
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/base/AutoreleasePool.h"
 
@@ -77,7 +79,21 @@ protected:
         e.appName = "lqdzmj";
         e.appClientId = "1001";
         standin.expect(e);
-        recordLogs();
+        // The HTTP client's thread logs too: the lines are kept under a lock.
+        engine::setLogSink([this](engine::LogLevel, const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            lines_.push_back(line);
+        });
+    }
+    bool logged(const std::string& text) const {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        for (const std::string& line : lines_)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void clearLogs() {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        lines_.clear();
     }
     void TearDown() override {
         engine::HttpClient::destroyInstance();
@@ -141,6 +157,8 @@ protected:
     }
 
     LobbyServicesStandin standin{kActivityKey, kBindingKey};
+    mutable std::mutex logMutex_;
+    std::vector<std::string> lines_;
 };
 
 // ---- welfare
@@ -180,7 +198,7 @@ TEST_F(LobbyWeb, WelfareDecisions) {
         RoomScene* lobby = enter();
         ASSERT_NE(lobby, nullptr);
         signIn(c.purse);
-        logs_.clear();
+        clearLogs();
         if (c.pressed) {
             lobby->onWelfareClicked(nullptr, 0);
             EXPECT_EQ(lobby->getWelfareState(), RoomScene::kWelfarePressed);
@@ -227,13 +245,13 @@ TEST_F(LobbyWeb, WelfareNotOpenedIsToldOnlyAfterAPressAndOnlyWithoutAnotherDialo
     lobby->OnGetWelfareConfig();
     ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
     EXPECT_EQ(dialogText(lobby), "");
-    logs_.clear();
+    clearLogs();
     lobby->onWelfareClicked(nullptr, 0);
     ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
     EXPECT_EQ(dialogText(lobby), text("HLS_WELFARE_NOT_OPENED"));
     // Another dialog is up: no second one over it.
     lobby->showDialog("other", nullptr, nullptr);
-    logs_.clear();
+    clearLogs();
     lobby->onWelfareClicked(nullptr, 0);
     ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
     EXPECT_EQ(dialogText(lobby), "other");
@@ -255,11 +273,11 @@ TEST_F(LobbyWeb, TheWelfareApplicationAndItsTwoOutcomes) {
         RoomScene* lobby = enter();
         ASSERT_NE(lobby, nullptr);
         signIn(100);
-        logs_.clear();
+        clearLogs();
         lobby->onWelfareClicked(nullptr, 0);
         ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
         hall->onQuerySafeDepositSucceed(0, 0);
-        logs_.clear();
+        clearLogs();
         auto* dialog = dynamic_cast<WelfareLayer*>(lobby->getChildByTag(RoomScene::kWelfareTag));
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->getState(), WelfareLayer::kQualifies);
@@ -283,12 +301,12 @@ TEST_F(LobbyWeb, TheWelfareApplicationAndItsTwoOutcomes) {
 }
 
 TEST_F(LobbyWeb, AFailedWelfareAnswerStopsTheChainAndLetsTheLobbyGo) {
+    // No activity service: the welfare's request is the only one that holds the lobby.
+    configure("{\"utils\": {\"activity\": {\"support\": 0}}}");
     standin.failWith(500);
     RoomScene* lobby = enter();
     ASSERT_NE(lobby, nullptr);
     signIn(500);
-    // The announcement's request (which holds the lobby too) is over first.
-    ASSERT_TRUE(waitFor([&] { return logged("onAnnouncementCompleted response failed, error code: 500"); }));
     engine::AutoreleasePool::instance().clear();
     const unsigned before = lobby->getReferenceCount();
     lobby->onWelfareClicked(nullptr, 0);
