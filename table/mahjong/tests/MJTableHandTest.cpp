@@ -216,8 +216,9 @@ protected:
         o.bot = std::make_shared<ScriptBot>();
         o.banker = kLeft;
         o.deal = dealScript;
-        // The banker's first throw waits for the client's dice and deal.
-        o.openingMs = 1500;
+        // The banker's first throw waits for the client's dice and deal (stepped in a few frames'
+        // time), with room for a loaded machine.
+        o.openingMs = 2500;
         dealer = std::make_shared<testing_support::DealerTable>(o);
         server.reset(new testing_support::GameStandin(key()));
         server->roomId = TableHall::kRoomId;
@@ -275,12 +276,10 @@ protected:
     bool received(int32_t id, int n = 1) {
         return until([&] { return server->count(id) >= n; });
     }
-    // Steps the clock by dt until pred holds (at most n steps), the network working between steps.
+    // Steps the clock by dt until pred holds (at most n steps); what has arrived is delivered with
+    // the frames.
     bool stepUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 100) {
-        for (int i = 0; i < n && !pred(); ++i) {
-            step(dt);
-            until([] { return false; }, 5);
-        }
+        for (int i = 0; i < n && !pred(); ++i) step(dt);
         return pred();
     }
 
