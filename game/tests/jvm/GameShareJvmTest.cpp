@@ -185,6 +185,16 @@ TEST_F(GameShare, AScreenshotWhenAskedForEvenWithThePicture) {
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(shots + "sharepicCopy.jpg"));
 }
 
+TEST_F(GameShare, AFolderThatCannotBeWrittenStillSharesTheTexts) {
+    // Neither the copy nor the screenshot can be written: the share goes without a picture.
+    pointScreenShotsAt(writable.path() + "/absent/folder/");
+    table->shareToPlatform(share::kPlatformWeChatTimeline, false, true, Game::shareResultHandler);
+    ASSERT_EQ(kit->shared().size(), 1u);
+    EXPECT_EQ(kit->shared()[0].content.count("imagePath"), 0u);
+    EXPECT_EQ(kit->shared()[0].content.at("title"), text("G_SHARE_TITLE"));
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isDirectoryExist(writable.path() + "/absent"));
+}
+
 TEST_F(GameShare, AResultAfterTheTableClosedReachesNothing) {
     press(CSharePlane::kTimelineTag);
     ASSERT_EQ(kit->openShares(), 1u);
