@@ -16,8 +16,11 @@
 #include "hall/core/IUserGameInfo.h"
 #include "hall/core/SafeFormat.h"
 #include "hall/core/StringUtils.h"
+#include "hall/scenes/HelpScene.h"
+#include "hall/scenes/PlayerInfoScene.h"
 #include "hall/scenes/RoomPanel.h"
 #include "hall/scenes/RoomSceneShared.h"
+#include "hall/services/ActivityScene.h"
 #include "hall/services/CheckInLayer.h"
 #include "hall/services/FeedbackClient.h"
 #include "hall/ui/AudioEngine.h"
@@ -274,7 +277,7 @@ void RoomScene::onHeaderClicked(engine::Ref*, unsigned int) {
     HallInterface::recordHallEvent(15);
     AudioEngine::shareAudioEngine()->playPressEffect();
     if (!buttonClickable(kWaitHead)) return;
-    // The player-information scene replaces the lobby once it is built.
+    if (engine::Scene* info = PlayerInfoScene::scene()) engine::Director::getInstance()->replaceScene(info);
 }
 
 void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {
@@ -282,12 +285,13 @@ void RoomScene::onActivityClicked(engine::Ref*, unsigned int) {
     AudioEngine::shareAudioEngine()->playPressEffect();
     hideMorePlanet();
     if (!buttonClickable(kWaitActivity)) return;
-    // The activity scene replaces the lobby once it is built.
+    if (engine::Scene* activity = ActivityScene::scene())
+        engine::Director::getInstance()->replaceScene(activity);
 }
 
 void RoomScene::onHelpClicked(engine::Ref*, unsigned int) {
     HallInterface::recordHallEvent(36);
-    // The help scene replaces the lobby once it is built.
+    if (engine::Scene* help = HelpScene::scene(-1)) engine::Director::getInstance()->replaceScene(help);
 }
 
 void RoomScene::onPayClicked(engine::Ref*, unsigned int) {

@@ -26,6 +26,14 @@ void split(const std::string& target, ActivityPageVerdict& v) {
     }
 }
 
+// The pages the list leads to; the service's other paths (its APIs) are not this stand-in's.
+bool isPage(const std::string& path) {
+    for (const char* p : {"/MobileGameActivity/detail", "/MobileGameActivity/lottery",
+                          "/MobileGameActivity/more", "/help/page"})
+        if (path == p) return true;
+    return false;
+}
+
 std::string page(const std::string& title, const std::string& links) {
     return "<html><head><title>" + title + "</title></head><body>" + links + "</body></html>";
 }
@@ -110,7 +118,7 @@ HttpTestReply ActivityPagesStandin::handle(const HttpTestRequest& request) {
             reply.status = 404;
             reply.body = page("Refused", v.problem);
         }
-    } else if (v.path.compare(0, 20, "/MobileGameActivity/") == 0 || sso || v.path == "/help/page") {
+    } else if (isPage(v.path) || sso) {
         const bool needsSign = !sso && v.path != "/help/page";
         if (needsSign && !v.signedByHall) {
             v.problem = "no web signature";

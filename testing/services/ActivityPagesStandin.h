@@ -1,11 +1,12 @@
 #pragma once
 // The activity service's pages on loopback https: the page list "MobileGameActivity/Activities" for a
 // signed address (every parameter and the Key checked with OpenSSL's MD5 of "<activity key>|<device
-// list>|<user id>|<CreateTime>"), and the pages its links lead to. A page of the service
-// ("MobileGameActivity/...", other than the list) is answered only when it carries the hall's web
+// list>|<user id>|<CreateTime>"), and the pages its links lead to. The service's pages
+// "MobileGameActivity/detail", "lottery" and "more" are answered only when they carry the hall's web
 // signature ("uid" and "sign" as the hall stand-in gives them); a single-sign-on page ("f=sso") and
-// the help page need none. Every other path goes to the handler given (another stand-in behind the
-// same address), or is not found. Each request leaves a verdict.
+// "/help/page" need none. Every other path (the service's own requests, such as the lobby's) goes to
+// the handler given (another stand-in behind the same address), or is not found. Each request leaves a
+// verdict.
 
 #include <functional>
 #include <map>

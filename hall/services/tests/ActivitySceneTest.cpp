@@ -12,6 +12,8 @@
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallInterface.h"
 #include "hall/core/ICore.h"
+#include "hall/scenes/HelpScene.h"
+#include "hall/scenes/PlayerInfoScene.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/services/ActivityScene.h"
 #include "hall/ui/CTopBar.h"
@@ -250,6 +252,32 @@ TEST_F(Activity, ALostHallConnectionHidesTheWebViewBeforeTheDialog) {
     hallServer.stop();
     ASSERT_TRUE(pump([&] { return dialogText(a) != "(none)"; }, 8000));
     EXPECT_FALSE(a->getWebView()->isVisible());
+}
+
+// The lobby's head, help and activity buttons put their scenes in its place.
+TEST_F(Activity, TheLobbysButtonsOpenThePlayerHelpAndActivityScenes) {
+    addAccount("player9", "secret99", 4242);
+    ASSERT_TRUE(signInThroughLobby());
+    const struct {
+        void (RoomScene::*press)(engine::Ref*, unsigned int);
+        bool (*shown)();
+    } buttons[] = {
+        {&RoomScene::onHeaderClicked, [] { return onStage<PlayerInfoScene>() != nullptr; }},
+        {&RoomScene::onHelpClicked, [] { return onStage<HelpScene>() != nullptr; }},
+        {&RoomScene::onActivityClicked, [] { return onStage<ActivityScene>() != nullptr; }},
+    };
+    for (const auto& b : buttons) {
+        if (!onStage<RoomScene>()) {
+            engine::Director::getInstance()->replaceScene(RoomScene::scene(false));
+            step(0);
+        }
+        RoomScene* lobby = onStage<RoomScene>();
+        ASSERT_NE(lobby, nullptr);
+        (lobby->*b.press)(nullptr, 0);
+        step(0);
+        EXPECT_TRUE(b.shown());
+        settle();
+    }
 }
 
 TEST(ActivityHost, OnlyTheActivityHostOverHttpsIsSigned) {

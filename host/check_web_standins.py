@@ -1,9 +1,13 @@
 #!/usr/bin/python3
-"""The splash at start-up: a first run against the stand-ins fetches the splash description and its
-picture from the static-content stand-in and shows none; a second run in the same writable folder
-shows the kept picture over the loading scene and fetches the description again.
+"""The web stand-ins of the main command.
 
-usage: check_splash.py HOST WRITABLE_DIR
+The splash at start-up: a first run against the stand-ins fetches the splash description and its
+picture from the static-content stand-in and shows none; a second run in the same writable folder
+shows the kept picture over the loading scene and fetches the description again. The activity
+scene: in a third run (signed in with the saved account) the lobby's activity button opens the
+activity scene, whose web view loads the signed page list from the activity stand-in over https.
+
+usage: check_web_standins.py HOST WRITABLE_DIR
 """
 
 import os
@@ -39,7 +43,17 @@ def main(argv):
         print(second)
         print("FAIL: the second run did not show the kept splash")
         return 1
-    print("splash kept by the first run and shown by the second")
+    code, third = run(host, writable, "--tap-after", "lobby entry reached", "--tap", "room_activity_normal.png",
+                      "--until", "onLodingFinished", "--seconds", "40")
+    if code != 0 or "onLodingFinished:https://127.0.0.1:" not in third or "/MobileGameActivity/Activities?" not in third:
+        print(third)
+        print("FAIL: the activity button did not open the signed page list over https")
+        return 1
+    if "response failed" in third:
+        print(third)
+        print("FAIL: a request of the lobby to the activity host failed")
+        return 1
+    print("splash kept by the first run and shown by the second; the activity scene opened from the lobby")
     return 0
 
 
