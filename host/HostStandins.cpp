@@ -1,5 +1,6 @@
 #include "host/HostStandins.h"
 
+#include "host/HostPayStandins.h"
 #include "host/HostWebStandins.h"
 
 #include <openssl/evp.h>
@@ -136,6 +137,8 @@ bool HostStandins::start() {
     testing_support::LobbyServicesStandin* lobby = lobbyServices_.get();
     if (!web_->start(config, [lobby](const testing_support::HttpTestRequest& r) { return lobby->serve(r); }))
         return false;
+    pay_.reset(new HostPayStandins());
+    if (!pay_->start(config, *hall_)) return false;
     loadAccounts();
     uint16_t hallPort = 0;
     if (hasFault_) {
@@ -288,10 +291,12 @@ void HostStandins::saveAccounts() {
 
 void HostStandins::afterLaunch() {
     if (web_) web_->pointHelpLinks();
+    if (pay_) HostPayStandins::registerDesktopPlugins();
 }
 
 void HostStandins::stop() {
     fault_.reset();  // its thread may start the hall again
+    pay_.reset();    // it pays into the hall
     if (hall_ && hall_->port() != 0) saveAccounts();
     if (hall_) hall_->stop();
     if (room_) room_->stop();

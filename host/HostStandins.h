@@ -12,6 +12,7 @@
 #include "host/HostHallFault.h"
 
 class GameConfig;
+class HostPayStandins;
 class HostWebStandins;
 
 namespace testing_support {
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<testing_support::LobbyServicesStandin> lobbyServices_;
     std::unique_ptr<testing_support::FeedbackStandin> feedback_;
     void startLobbyServices(GameConfig& config);
+    std::unique_ptr<HostPayStandins> pay_;  // pay proxy, products, privileges; pays into the hall
     bool offerUpdate_ = false;
     bool hasFault_ = false;
     HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;

@@ -40,6 +40,7 @@
 #include "host/HostDialogPress.h"
 #include "host/HostHallFault.h"
 #include "host/HostJavaSide.h"
+#include "host/HostPurchase.h"
 #include "host/HostStandins.h"
 #include "host/HostTap.h"
 #include "platform/engine/art/Image.h"
@@ -99,6 +100,7 @@ struct Options {
     bool enterTable = false;
     std::vector<std::string> taps;
     std::string tapAfter;
+    bool buy = false;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -140,6 +142,9 @@ const OptionText kOptions[] = {
      "press the button showing the text or picture NAME (e.g. room_welfare_button_up.png) once it is on "
      "the screen; repeat for taps in order"},
     {"--tap-after", "TEXT", "hold the taps back until the client logs a line holding TEXT"},
+    {"--buy", nullptr,
+     "with --standins: once signed in, open the shop, the first product and pay for it (the desktop's "
+     "plug-in pays, the pay stand-in takes the record and the hall stand-in pays the silver in)"},
     {"--terminate-after", "N",
      "after frame N send the Java side's terminate request (the process then stops)"},
     {"--help", nullptr, "this text"},
@@ -184,6 +189,10 @@ int parseArgs(int argc, char** argv, Options& opt) {
         }
         if (arg == "--enter-table") {
             opt.enterTable = true;
+            continue;
+        }
+        if (arg == "--buy") {
+            opt.buy = true;
             continue;
         }
         if (arg == "--offer-update") {
@@ -428,6 +437,7 @@ void applyRequests(AppDelegate& app, bool& background) {
 // Counts a frame run; after the one --terminate-after names, asks the Java side to end the process.
 void frameDone(unsigned long long& frames, const Options& opt) {
     enterTableWhenReady(opt);
+    if (opt.buy && opt.standins) HostPurchase::frame();
     if (++frames == opt.terminateAfter) JniUtils_terminateProcess();
 }
 

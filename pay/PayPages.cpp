@@ -329,14 +329,12 @@ LineSprite* LineSprite::create(const Size& size) {
     return line;
 }
 
+// Over its own content box, so that the line lies where the node is placed whatever its anchor.
 void LineSprite::draw() {
     engine::Renderer& renderer = engine::Renderer::instance();
     if (!renderer.hasTarget()) return;
     const Size size = getContentSize();
-    const Point anchor = getAnchorPoint();
-    const float w = size.width, h = size.height;
-    const float y = -h * anchor.y;
-    renderer.fillRect(this, engine::Rect(-w * anchor.x, y - h / 2, w, h),
+    renderer.fillRect(this, engine::Rect(0, 0, size.width, size.height),
                       engine::Color4B(color_.r, color_.g, color_.b, 255));
 }
 

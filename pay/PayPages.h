@@ -121,7 +121,7 @@ private:
     PayMain* shop_;
 };
 
-// One horizontal line of its content width, as thick as its content height.
+// One horizontal line of its content width, as thick as its content height, over its content box.
 class LineSprite : public engine::Node {
 public:
     static LineSprite* create(const engine::Size& size);

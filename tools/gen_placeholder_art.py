@@ -105,7 +105,7 @@ FIXED_SIZES = {
     # channels of the VIP dialog.
     "pay_BG.png": (370, 218), "pay_rewardicon.png": (36, 36), "pay_label_firstpay.png": (96, 56),
     "pay_layer2_normal.png": (250, 100), "pay_layer2_press.png": (250, 100), "pay_fence.png": (6, 120),
-    "pay_card_code_default.png": (200, 64), "pay_card_change.png": (120, 56), "pay_card_change_press.png": (120, 56),
+    "pay_card_code_default.png": (160, 56), "pay_card_change.png": (120, 56), "pay_card_change_press.png": (120, 56),
     "vip_pay_dialog.png": (330, 380), "vip_pay_diamond.png": (170, 150), "vip_time_moon.png": (70, 40),
     "vip_time_quarter.png": (70, 40), "vip_time_year.png": (70, 40), "vip_button_buy_up.png": (220, 64),
     "vip_button_buy_sel.png": (220, 64), "vip_pay_alipay.png": (240, 110), "vip_pay_union.png": (240, 110),

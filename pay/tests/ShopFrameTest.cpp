@@ -14,6 +14,7 @@
 #include "pay/BaseTab.h"
 #include "pay/MobilePayListener.h"
 #include "pay/PayMain.h"
+#include "pay/PayPages.h"
 #include "pay/PayScene.h"
 #include "pay/PayTrades.h"
 #include "pay/QmrMobilePay.h"
@@ -380,6 +381,34 @@ TEST_F(ShopFrame, GoldenPictureOfTheOpenShop) {
     ASSERT_NE(shop, nullptr);
     step(0.1f);
     picture("shop_open");
+}
+
+// The detail page: the mode list beside the page of the selected mode (the ordinary page of Alipay,
+// then the card page with its three boxes and the default verification picture), and the VIP page's
+// three cards.
+TEST_F(ShopFrame, GoldenPicturesOfTheDetailAndVipPages) {
+    PayMain* shop = open(3, -1);
+    ASSERT_NE(shop, nullptr);
+    std::vector<PayValue>* products = PayConfig::sharedPayConfig()->getPayValues();
+    ASSERT_NE(products, nullptr);
+    shop->removeLayer1();
+    shop->createLayer2(&products->at(0));  // the exchange, then Alipay
+    shop->getModeDelegate()->selected = 1;
+    shop->createLayer3(1);
+    if (auto* list =
+            dynamic_cast<engine::TableView*>(shop->getDetailPage()->getChildByTag(PayMain::kModeListTag)))
+        list->reloadData();
+    step(0.1f);
+    picture("shop_detail_alipay");
+    shop->removeLayer2();
+    shop->createLayer2(&products->at(1));  // the card first
+    step(0.1f);
+    picture("shop_detail_card");
+    shop->removeFromParentAndCleanup(true);
+    step(0);
+    ASSERT_NE(open(3, 2), nullptr);
+    step(0.1f);
+    picture("shop_vip");
 }
 
 }  // namespace

@@ -178,6 +178,11 @@ void PayProxyStandin::expectNonce(const std::string& deviceId, long long seconds
     nonceTime_ = seconds;
 }
 
+void PayProxyStandin::onRecord(RecordHook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recordHook_ = std::move(hook);
+}
+
 std::vector<PayProxyVerdict> PayProxyStandin::verdicts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return verdicts_;
@@ -382,6 +387,17 @@ HttpTestReply PayProxyStandin::handle(const HttpTestRequest& request) {
         v.problem = "unknown path";
     }
     verdicts_.push_back(v);
+    if (v.path == kReturnTrade && recordHook_) {
+        PayProxyVerdict trade;
+        for (auto it = verdicts_.rbegin(); it != verdicts_.rend(); ++it) {
+            if (it->path == kCreateTrade && it->params.count("way_op") &&
+                it->params.at("way_op") == v.params["way_op"]) {
+                trade = *it;
+                break;
+            }
+        }
+        recordHook_(v, trade);
+    }
     return reply;
 }
 

@@ -4,6 +4,7 @@
 // answers each channel with the reply fields its plug-in needs, or with what a test scripts. Every
 // request leaves a verdict: what was asked, how it was signed and whether the signature holds.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,6 +49,11 @@ public:
     // The card password whose MD5 a card charge must carry.
     void expectCardPassword(const std::string& password) { cardPassword_ = password; }
 
+    // Called on the server's thread with each pay-result record once it has been judged (whatever
+    // its verdict), and with the latest trade of the record's way_op (empty when there is none).
+    using RecordHook = std::function<void(const PayProxyVerdict& record, const PayProxyVerdict& trade)>;
+    void onRecord(RecordHook hook);
+
     std::vector<PayProxyVerdict> verdicts() const;
     // The verdicts of one path.
     std::vector<PayProxyVerdict> verdictsOf(const std::string& path) const;
@@ -73,6 +79,7 @@ private:
     std::string nonceDevice_;
     long long nonceTime_ = -1;
     std::string cardPassword_;
+    RecordHook recordHook_;
     HttpTestServer server_;
 };
 
