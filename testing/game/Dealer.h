@@ -62,6 +62,12 @@ public:
         return game::cardsThrow(userId, chair, flags, tile);
     }
     virtual bool tianjiaoPhase() const { return false; }
+    // The wind-and-rain units each chair gains (positive) or pays for a kong as it is made (notice:
+    // 229195 exposed on a discard, 229197 concealed, 229199 added to a pung; from: the chair whose
+    // tile was taken), told in the kong's notice (words 16-19) and reply (words 4-7); none here.
+    virtual std::array<int32_t, 4> kongUnits(int32_t /*notice*/, int /*chair*/, int /*from*/) const {
+        return {{0, 0, 0, 0}};
+    }
     // A variant's own settlement of a finished hand: called last when the result is made, it may
     // replace the units, deposit and score changes (here: the units() above, at full value).
     virtual void settle(game::GameWin& /*w*/) const {}

@@ -19,6 +19,15 @@ long long nowMs() {
         .count();
 }
 
+// Four little-endian words.
+std::string unitWords(const std::array<int32_t, 4>& units) {
+    std::string b(16, '\0');
+    for (size_t i = 0; i < 4; ++i)
+        for (size_t k = 0; k < 4; ++k)
+            b[4 * i + k] = static_cast<char>((static_cast<uint32_t>(units[i]) >> (8 * k)) & 0xff);
+    return b;
+}
+
 int32_t meldNotice(DealerEvent::Kind k) {
     switch (k) {
         case DealerEvent::Peng:
@@ -288,9 +297,13 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             const DealerEvent* e = nullptr;
             for (DealerEvent::Kind k : {DealerEvent::MnGang, DealerEvent::AnGang, DealerEvent::PnGang})
                 if (!e) e = last(k);
-            if (act == Dealer::Act::Ok && e)
-                server.answer(r, kOk, cardCaught(chair, e->replacement, e->replacementPos, e->flags));
-            else
+            if (act == Dealer::Act::Ok && e) {
+                // The reply carries the kong's units at words 4-7.
+                std::string reply = cardCaught(chair, e->replacement, e->replacementPos, e->flags);
+                reply.replace(16, 16,
+                              unitWords(options_.rules->kongUnits(meldNotice(e->kind), chair, e->fromChair)));
+                server.answer(r, kOk, reply);
+            } else
                 server.answer(r,
                               act == Dealer::Act::Ended  ? kOperateEnd
                               : act == Dealer::Act::Wait ? kOperateWait
@@ -384,7 +397,11 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                 for (size_t i = 0; i < 3 && i < e.fromHand.size(); ++i) m.fromHand[i] = e.fromHand[i];
                 m.replacement = e.replacement >= 0 && !own ? kHidden : e.replacement;
                 m.replacementPos = e.replacementPos;
-                sendCard(server, c, meldNotice(e.kind), combCard(m));
+                std::string record = combCard(m);
+                if (e.kind == DealerEvent::MnGang || e.kind == DealerEvent::AnGang ||
+                    e.kind == DealerEvent::PnGang)
+                    record += unitWords(options_.rules->kongUnits(meldNotice(e.kind), e.chair, e.fromChair));
+                sendCard(server, c, meldNotice(e.kind), record);
                 break;
             }
             case DealerEvent::Flower:

@@ -149,4 +149,18 @@ std::string LqdzDealerRules::throwRecord(int32_t userId, int chair, const std::a
                                 dance ? tan : std::vector<int>(), dance ? counts : std::array<int32_t, 64>{});
 }
 
+std::array<int32_t, 4> LqdzDealerRules::kongUnits(int32_t notice, int chair, int from) const {
+    std::array<int32_t, 4> u{{0, 0, 0, 0}};
+    if (chair < 0 || chair > 3) return u;
+    if (notice == game::kNtfMnGang) {
+        if (from < 0 || from > 3 || from == chair) return u;
+        u[chair] = 2;
+        u[from] = -2;
+        return u;
+    }
+    const int each = notice == game::kNtfAnGang ? 2 : notice == game::kNtfPnGang ? 1 : 0;
+    for (int c = 0; c < 4; ++c) u[c] = c == chair ? 3 * each : -each;
+    return u;
+}
+
 }  // namespace testing_support

@@ -29,6 +29,8 @@ public:
                             int kind, const std::vector<int>& tan,
                             const std::array<int32_t, 64>& counts) const override;
     bool tianjiaoPhase() const override { return true; }
+    // The kongs' wind and rain as the settlement counts them (see above).
+    std::array<int32_t, 4> kongUnits(int32_t notice, int chair, int from) const override;
     void settle(game::GameWin& w) const override;
 
     // The settlement of a finished hand: the reference's view of it and the record's words.
