@@ -129,7 +129,7 @@ void CGameNotifyEx::onKong(_tagCONTEXT_HEAD* head, REQUEST* request, unsigned in
     // The mahjong dispatcher checks the plain record; the scene reads the units behind it, which a
     // server without wind and rain leaves out: they are zero then.
     _tagCOMB_CARD_LQDZ kong{};
-    std::memcpy(&kong, request->pData, std::min<size_t>(len, sizeof kong));
+    if (request->pData && len > 0) std::memcpy(&kong, request->pData, std::min<size_t>(len, sizeof kong));
     unsigned char* const data = request->pData;
     const int32_t dataLen = request->nDataLen;
     request->pData = reinterpret_cast<unsigned char*>(&kong);

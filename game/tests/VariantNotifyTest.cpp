@@ -546,6 +546,10 @@ TEST_F(VariantNotify, EveryRecordCutAtEveryLength) {
         {kNotice, 19840344, 0, words(56, {{12, 5001}})},
         {kNotice, 19840345, 0, words(16, {{12, 1}})},
         {kNotice, 19840346, 0, words(24, {})},
+        // Kongs with their wind-and-rain units behind the plain record; cut to nothing, no data at all.
+        {kNotice, GS_CARD_MN_GANG, 0, words(80, {{4, 1}})},
+        {kNotice, GS_CARD_AN_GANG, 0, words(80, {{4, 1}})},
+        {kNotice, GS_CARD_PN_GANG, 0, words(80, {{4, 1}})},
         {kReply, 10, WAITING_GET_TABLE_INFO, table(3) + g::playerBlock({})},
         {kReply, 210210, WAITING_ENTER_GAME, table(3) + g::playerBlock({})},
         {kReply, 10, WAITING_ENTER_GAME, g::enterInfo({{0, 0, 0, 0, 0, 0, 0, 0}}) + g::playerBlock({})},
