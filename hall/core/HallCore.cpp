@@ -385,6 +385,8 @@ int HallCore::onUpdateSpecifyUserInfoSucceed(int first, int second, int third) {
         HC_LOGI("pay for vip succeed 2");
         core_->refreshMember(core_->getUserId(), currentRoom_ ? currentRoom_->getRoomId() : -1, third);
         memberPolls_ = 0;
+        // The open shop hears that the card it sold is there.
+        buyVipSucceeded();
         return 0;
     }
     int before = memberPolls_++;

@@ -163,6 +163,8 @@ TEST_F(HallCoreWire, MembershipConfirmedOnTheFifthAnswerStopsThePoll) {
     EXPECT_EQ(hall->getMemberPolls(), 0);
     EXPECT_TRUE(core->getUserType() & 1);
     EXPECT_TRUE(data->getGamePlayerByUserID(core->getUserId())->userType & 1);
+    EXPECT_EQ(pay.joined(), "onBuyVipResultSucceed()") << "the shop hears that the card is there";
+    pay.clear();
     step(3.0f, 2);
     drain();
     EXPECT_EQ(requests(GR_UPDATE_SPECIFY_INFO), 5);
