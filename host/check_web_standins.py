@@ -5,7 +5,9 @@ The splash at start-up: a first run against the stand-ins fetches the splash des
 picture from the static-content stand-in and shows none; a second run in the same writable folder
 shows the kept picture over the loading scene and fetches the description again. The activity
 scene: in a third run (signed in with the saved account) the lobby's activity button opens the
-activity scene, whose web view loads the signed page list from the activity stand-in over https.
+activity scene, whose web view loads the signed page list from the activity stand-in over https. In a
+fourth, the help button opens the help scene on its feedback page, whose panel asks the feedback
+stand-in for the conversation.
 
 usage: check_web_standins.py HOST WRITABLE_DIR
 """
@@ -53,7 +55,16 @@ def main(argv):
         print(third)
         print("FAIL: a request of the lobby to the activity host failed")
         return 1
-    print("splash kept by the first run and shown by the second; the activity scene opened from the lobby")
+    # The help button sits in the bottom row's "more" panel.
+    code, fourth = run(host, writable, "--tap-after", "lobby entry reached", "--tap", "room_more_normal.png",
+                       "--tap", "room_help_normal.png",
+                       "--until", "feedback post data: &action=get_list", "--seconds", "40")
+    if code != 0 or "feedback post data: &action=get_list" not in fourth:
+        print(fourth)
+        print("FAIL: the help button did not open the feedback panel")
+        return 1
+    print("splash kept by the first run and shown by the second; the activity scene and the feedback "
+          "panel opened from the lobby")
     return 0
 
 

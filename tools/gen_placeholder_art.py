@@ -143,7 +143,7 @@ FIXED_SIZES.update({
     "player_man.png": (220, 260), "player_woman.png": (220, 260), "player_button_bg.png": (360, 80),
     "player_iconman.png": (48, 48), "player_iconwoman.png": (48, 48),
     "all_radio_select.png": (44, 44), "all_radio_unselect.png": (44, 44),
-    "feedback_men.png": (80, 80), "feedback_reply.png": (80, 80),
+    "feedback_men.png": (80, 80), "feedback_reply.png": (80, 80), "feedback_msg_arrow.png": (24, 16),
 })
 for _name in ("voldark1", "voldark2", "voldark3", "light", "light2", "light3"):
     FIXED_SIZES[_name + ".png"] = (90, 80)
