@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,10 +56,16 @@ protected:
             p.losses = 1;
             server->players.push_back(p);
         }
+        // The decision is taken and the table told that every chair has decided.
         server->onAnswer(
-            game::kTianJiao,
-            [](testing_support::GameStandin& s, const testing_support::WireRequest& r,
-               const testing_support::DecodedRequest&) { s.answer(r, game::kOk, std::string()); });
+            game::kTianJiao, [](testing_support::GameStandin& s, const testing_support::WireRequest& r,
+                                const testing_support::DecodedRequest& d) {
+                s.answer(r, game::kOk, std::string());
+                std::array<int32_t, 4> decisions{{0, 0, 0, 0}};
+                decisions[kOwn] = d.integer("choice") == 1 ? 1 : 0;
+                s.notify(game::kNtfTianJiao, game::lqdzTianJiao(kUserOf[kOwn], TableHall::kRoomId,
+                                                                TableHall::kTableNo, kOwn, decisions));
+            });
     }
 
     // The start data of a hand with the banker; the own chair holds 14 tiles as banker, else 13.
@@ -89,6 +96,8 @@ protected:
         for (int i = 0; i < 80 && !server->count(game::kTianJiao); ++i) {
             step(0.1f);
             settle(5);
+            // A hand that waits is offered tianjiao: the player passes.
+            if (table->itemShows(Game::kTianJiaoItemTag)) table->menuGuoCallback(nullptr);
         }
         ASSERT_TRUE(received(game::kTianJiao));
         ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; }));
