@@ -32,4 +32,42 @@ public class MainActivity {
     public static void Vibrate(long milliseconds) { CommonActivity.record("Vibrate", milliseconds); }
 
     public static void CancleVibrate() { CommonActivity.record("CancleVibrate"); }
+
+    // The device state the table's time plane reads, and a test sets.
+    private static int batteryLevel = 100;
+    private static int batteryStatus = 3;
+    private static int wifiLevel = 3;
+    private static int wifiState = 3;
+
+    public static void setDevice(int level, int status, int signal, int state) {
+        batteryLevel = level;
+        batteryStatus = status;
+        wifiLevel = signal;
+        wifiState = state;
+    }
+
+    private static int answer(String name, int value) {
+        CommonActivity.record(name);
+        if (CommonActivity.getMode() == 2) throw new IllegalStateException(name);
+        return value;
+    }
+
+    public static int getBatteryLevel() { return answer("getBatteryLevel", batteryLevel); }
+    public static int getBatteryStatus() { return answer("getBatteryStatus", batteryStatus); }
+    public static int getWifiLevel() { return answer("getWifiLevel", wifiLevel); }
+    public static int getWifiState() { return answer("getWifiState", wifiState); }
+
+    // The library's entry points, called as the device's receivers call them: from a thread of
+    // their own. Returns once both have run.
+    public static native void batteryChangeNotify(int level, int status);
+    public static native void wifiChangeNotify(int level, int state);
+
+    public static void reportFromThread(int level, int status, int signal, int state) throws InterruptedException {
+        Thread t = new Thread(() -> {
+            batteryChangeNotify(level, status);
+            wifiChangeNotify(signal, state);
+        });
+        t.start();
+        t.join();
+    }
 }
