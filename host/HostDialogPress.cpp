@@ -41,10 +41,12 @@ void HostDialogPress::frame() {
         return;
     }
     if (!dialog || ++frames_ != kFramesShown) return;
-    engine::ControlButton* ok = dialog->getPositiveButton();
-    const engine::Size size = ok->getContentSize();
-    const engine::Point world = ok->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2));
     std::printf("mjhall-host: dialog \"%s\": OK pressed\n", text.c_str());
     std::fflush(stdout);
-    host_tap::tap(world);
+    tap(dialog->getPositiveButton());
+}
+
+void HostDialogPress::tap(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    host_tap::tap(node->convertToWorldSpace(engine::Point(size.width / 2, size.height / 2)));
 }

@@ -6,11 +6,17 @@
 #include <string>
 
 class InfoDialog;
+namespace engine {
+class Node;
+}
 
 class HostDialogPress {
 public:
     // Once per frame, after the Director's frame.
     void frame();
+    // A finger's tap (down, then up) at the centre of a node on the running scene, through the
+    // Director's touch input.
+    static void tap(engine::Node* node);
 
 private:
     const InfoDialog* shown_ = nullptr;  // compared only, never dereferenced once gone

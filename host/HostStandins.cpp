@@ -18,6 +18,7 @@
 #include "hall/core/ServerLists.h"
 #include "hall/services/CUpdateLayer.h"
 #include "hall/ui/JniUtils.h"
+#include "host/HostSession.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/services/FileUtils.h"
@@ -115,7 +116,15 @@ bool HostStandins::start() {
         area.rooms.push_back(room);
     }
     std::string why;
-    game_ = testing_support::startDealerGame(key, *room_, area.rooms, 0, testing_support::pacedTable(), &why);
+    testing_support::DealerTableOptions table = testing_support::pacedTable();
+    if (botMoveMs_ > 0) table.botMoveMs = botMoveMs_;
+    if (HostSession* session = session_) {
+        table.watchEvent = [session](const testing_support::DealerEvent& e) { session->noteDealerEvent(e); };
+        table.watchResult = [session](const testing_support::game::GameWin& w) {
+            session->noteDealerResult(w);
+        };
+    }
+    game_ = testing_support::startDealerGame(key, *room_, area.rooms, 0, table, &why);
     if (!game_) {
         std::fprintf(stderr, "mjhall-host: %s\n", why.c_str());
         return false;

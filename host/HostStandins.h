@@ -13,6 +13,7 @@
 
 class GameConfig;
 class HostPayStandins;
+class HostSession;
 class HostWebStandins;
 
 namespace testing_support {
@@ -48,6 +49,10 @@ public:
         faultKind_ = kind;
         faultSeconds_ = seconds;
     }
+    // Before start: the dealer table tells the session of its moves and results.
+    void setSession(HostSession* session) { session_ = session; }
+    // Before start: the bots' time per move (the paced table's own by default).
+    void setBotMoveMs(int ms) { botMoveMs_ = ms; }
     // Every line the client logs (any thread).
     void noteClientLine(const std::string& line) {
         if (fault_) fault_->noteClientLine(line);
@@ -73,5 +78,7 @@ private:
     HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;
     double faultSeconds_ = 0;
     std::unique_ptr<HostHallFault> fault_;
+    HostSession* session_ = nullptr;
+    int botMoveMs_ = -1;
     bool startUpdate(const GameConfig& config);
 };

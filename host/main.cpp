@@ -11,8 +11,9 @@
 // holds the taps back until the client has logged TEXT); several taps go in order.
 // --terminate-after N makes, after frame N, the call the loading scene's leave answer makes: the
 // Java side's terminate request, which ends the frame loop.
-// --enter-table enters the first room of the lobby once the lobby is reached, as a tap on its tile
-// does; the room stand-in then seats the client at the game stand-in's dealer table.
+// --session plays a user's whole session and reports its milestones (host/HostSession.h): headless
+// the host plays it to the lobby's exit dialog, with the window the user plays. --enter-table is its
+// headless driver alone. --snapshot-every SECONDS DIR writes the screen into DIR along the way.
 
 #include <ftw.h>
 #include <poll.h>
@@ -26,25 +27,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "game/Game.h"
 #include "hall/core/AppDelegate.h"
-#include "hall/core/GameDelegate.h"
-#include "hall/core/HallCore.h"
-#include "hall/core/IRoom.h"
-#include "hall/scenes/RoomScene.h"
 #include "hall/ui/JniUtils.h"
 #include "host/HostDialogPress.h"
 #include "host/HostHallFault.h"
 #include "host/HostJavaSide.h"
 #include "host/HostPurchase.h"
+#include "host/HostSession.h"
 #include "host/HostStandins.h"
 #include "host/HostTap.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/base/Array.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
@@ -66,8 +63,6 @@ std::atomic<int> g_backgroundToggles{0};
 std::atomic<int> g_backPresses{0};
 // Set by the log watcher when the client logs the --until text (from any thread).
 std::atomic<bool> g_untilSeen{false};
-// Set by the log watcher when the lobby reports its entry (for --enter-table).
-std::atomic<bool> g_lobbyReached{false};
 // Set by the log watcher when the client logs the --tap-after text.
 std::atomic<bool> g_tapAfterSeen{false};
 
@@ -101,6 +96,10 @@ struct Options {
     std::vector<std::string> taps;
     std::string tapAfter;
     bool buy = false;
+    bool session = false;
+    double snapshotEvery = 0.0;
+    int botMs = -1;
+    std::string snapshotDir;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -135,9 +134,15 @@ const OptionText kOptions[] = {
      "listens), silent-hall (it never answers), wrong-key (another transport key), hall-drop (it goes "
      "away once the lobby is reached)"},
     {"--press-ok", nullptr, "press OK on every dialog of the hall after it has shown for a second"},
+    {"--session", nullptr,
+     "with --standins: play a whole session and report its milestones: headless the host enters the "
+     "first room, starts, lets the auto-play play the hand, confirms the result, leaves the table and "
+     "the application (exit dialog); with --window the user plays"},
     {"--enter-table", nullptr,
-     "with --standins: once the lobby is reached, enter its first room (the client is seated at the "
-     "game stand-in's table)"},
+     "with --standins: the headless session's player (as --session without the window)"},
+    {"--bot-ms", "MS", "with --standins: the game stand-in's bots take MS milliseconds a move (default 800)"},
+    {"--snapshot-every", "SECONDS DIR",
+     "write the screen every SECONDS into DIR (NNNN.png), made when missing"},
     {"--tap", "NAME",
      "press the button showing the text or picture NAME (e.g. room_welfare_button_up.png) once it is on "
      "the screen; repeat for taps in order"},
@@ -193,6 +198,29 @@ int parseArgs(int argc, char** argv, Options& opt) {
         }
         if (arg == "--buy") {
             opt.buy = true;
+            continue;
+        }
+        if (arg == "--session") {
+            opt.session = true;
+            continue;
+        }
+        if (arg == "--snapshot-every") {
+            if (i + 2 >= argc) {
+                std::fprintf(stderr, "mjhall-host: --snapshot-every needs SECONDS and DIR\n");
+                return 2;
+            }
+            char* end = nullptr;
+            const char* seconds = argv[++i];
+            opt.snapshotEvery = std::strtod(seconds, &end);
+            if (*seconds == '\0' || *end != '\0' || !(opt.snapshotEvery > 0.0)) {
+                std::fprintf(stderr, "mjhall-host: bad seconds %s for --snapshot-every\n", seconds);
+                return 2;
+            }
+            opt.snapshotDir = argv[++i];
+            if (opt.snapshotDir.empty()) {
+                std::fprintf(stderr, "mjhall-host: --snapshot-every needs a folder\n");
+                return 2;
+            }
             continue;
         }
         if (arg == "--offer-update") {
@@ -255,6 +283,13 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 std::fprintf(stderr, "mjhall-host: --until needs a text\n");
                 return 2;
             }
+        } else if (arg == "--bot-ms") {
+            const long ms = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || ms < 1 || ms > 60000) {
+                std::fprintf(stderr, "mjhall-host: bad milliseconds %s for --bot-ms (1-60000)\n", value);
+                return 2;
+            }
+            opt.botMs = static_cast<int>(ms);
         } else if (arg == "--frames" || arg == "--terminate-after") {
             (arg == "--frames" ? opt.frames : opt.terminateAfter) = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
@@ -332,50 +367,45 @@ using Clock = std::chrono::steady_clock;
 // Frames drawn after the --until text, so that what the line announced is on the screen.
 constexpr unsigned long long kFramesAfterUntil = 30;
 
-// Watches the log for the --until and --tap-after texts and shows every line to the stand-ins; each is
-// still printed as the default sink prints it.
+// The session of --session and --enter-table, made before the client starts.
+HostSession* g_session = nullptr;
+
+// Watches the log for the --until and --tap-after texts and shows every line to the stand-ins and the
+// session; each is still printed as the default sink prints it.
 void watchLog(const std::string& until, const std::string& tapAfter, HostStandins* standins) {
     engine::setLogSink([until, tapAfter, standins](engine::LogLevel level, const std::string& line) {
         engine::writeLogLineToStderr(level, line);
         if (!until.empty() && line.find(until) != std::string::npos) g_untilSeen.store(true);
         if (!tapAfter.empty() && line.find(tapAfter) != std::string::npos) g_tapAfterSeen.store(true);
         if (standins) standins->noteClientLine(line);
-        if (line.find("RoomScene: lobby entry reached") != std::string::npos) g_lobbyReached.store(true);
+        if (g_session) g_session->noteClientLine(line);
     });
 }
 
-// --enter-table: the lobby's first online room is entered once, on the main thread, and at the table
-// the start button is pressed once it shows.
-void enterTableWhenReady(const Options& opt) {
-    static bool entered = false;
-    static bool started = false;
-    if (!opt.enterTable) return;
-    if (entered && !started) {
-        Game* table = Game::sharedGameScene();
-        engine::Node* menu = table ? table->getChildByTag(CMJGame::kStartMenuTag) : nullptr;
-        engine::Node* start = menu ? menu->getChildByTag(CMJGame::kStartItemTag) : nullptr;
-        if (menu && start && menu->isVisible() && start->isVisible()) {
-            started = true;
-            table->menuStartCallback(start);
-        }
-        return;
+// --snapshot-every: the screen as DIR/NNNN.png every SECONDS of the run.
+class SnapshotEvery {
+public:
+    explicit SnapshotEvery(const Options& opt) : every_(opt.snapshotEvery), dir_(absolute(opt.snapshotDir)) {}
+    void frame(double elapsed) {
+        if (every_ <= 0.0 || elapsed < due_) return;
+        due_ = elapsed + every_;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d.png", count_++);
+        engine::Image shot;
+        const std::string path = dir_ + name;
+        if (engine::Renderer::instance().screen().toImage(shot) && shot.saveToFile(path))
+            std::printf("mjhall-host: snapshot %s\n", path.c_str());
+        else
+            std::fprintf(stderr, "mjhall-host: snapshot %s not written\n", path.c_str());
+        std::fflush(stdout);
     }
-    if (entered || !g_lobbyReached.load()) return;
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (!running) return;
-    for (engine::Node* child : running->getChildren()) {
-        auto* lobby = dynamic_cast<RoomScene*>(child);
-        engine::Array* rooms = HallCore::sharedHallCore()->getRooms();
-        if (!lobby || !rooms) continue;
-        for (size_t i = 0; i < rooms->count(); ++i) {
-            auto* room = dynamic_cast<IRoom*>(rooms->objectAtIndex(i));
-            if (!room || room->getRoomId() == GameDelegate::kOfflineRoomId) continue;
-            entered = true;
-            lobby->enterRoom(room->getRoomId());
-            return;
-        }
-    }
-}
+
+private:
+    double every_;
+    std::string dir_;
+    double due_ = 0.0;
+    int count_ = 0;
+};
 
 // A button must have been on the screen this many frames in a row before it is tapped, so that a
 // screen that is still being built (or a dialog's opening) settles first.
@@ -436,8 +466,8 @@ void applyRequests(AppDelegate& app, bool& background) {
 
 // Counts a frame run; after the one --terminate-after names, asks the Java side to end the process.
 void frameDone(unsigned long long& frames, const Options& opt) {
-    enterTableWhenReady(opt);
     if (opt.buy && opt.standins) HostPurchase::frame();
+    if (g_session) g_session->frame();
     if (++frames == opt.terminateAfter) JniUtils_terminateProcess();
 }
 
@@ -454,7 +484,9 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
     unsigned long long frames = 0;
     unsigned long long untilFrame = 0;  // 0 until the --until text has been logged
     HostDialogPress press;
+    SnapshotEvery snapshots(opt);
     while (!director->isEnded() && !g_stop.load()) {
+        if (g_session && g_session->stalled()) break;
         if (opt.frames > 0 && frames >= opt.frames) break;
         if (untilFrame == 0 && g_untilSeen.load()) untilFrame = frames + kFramesAfterUntil;
         if (untilFrame != 0 && frames >= untilFrame) break;
@@ -468,6 +500,7 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
             frameDone(frames, opt);
             if (opt.pressOk) press.frame();
             g_taps.afterFrame();
+            snapshots.frame(std::chrono::duration<double>(now - start).count());
         }
         shown();
         next += interval;
@@ -575,13 +608,33 @@ int main(int argc, char** argv) {
 
     g_taps.names = opt.taps;
     if (opt.tapAfter.empty()) g_tapAfterSeen.store(true);
+    // The stand-ins' table reports to the session until they stop: it outlives them.
+    std::unique_ptr<HostSession> session;
+    if (opt.session || opt.enterTable) {
+        if (!opt.standins) {
+            std::fprintf(stderr, "mjhall-host: %s needs --standins\n",
+                         opt.session ? "--session" : "--enter-table");
+            return 2;
+        }
+        session.reset(new HostSession(!opt.window));
+        g_session = session.get();
+    }
+    struct SessionReset {
+        ~SessionReset() { g_session = nullptr; }
+    } sessionReset;
     HostStandins standins;
     // The log sink may show lines to the stand-ins: it goes before they do.
     struct SinkReset {
         ~SinkReset() { engine::setLogSink(nullptr); }
     } sinkReset;
-    if (!opt.until.empty() || !opt.tapAfter.empty() || !opt.fault.empty() || opt.enterTable)
+    if (!opt.until.empty() || !opt.tapAfter.empty() || !opt.fault.empty() || session)
         watchLog(opt.until, opt.tapAfter, opt.fault.empty() ? nullptr : &standins);
+    if (session) standins.setSession(session.get());
+    if (opt.botMs > 0) standins.setBotMoveMs(opt.botMs);
+    if (opt.snapshotEvery > 0.0 && !fu->createDirectory(absolute(opt.snapshotDir))) {
+        std::fprintf(stderr, "mjhall-host: cannot make the folder %s\n", opt.snapshotDir.c_str());
+        return 1;
+    }
     if (opt.offerUpdate) standins.offerUpdate();
     if (!opt.fault.empty()) {
         HostHallFault::Kind kind;
@@ -598,7 +651,7 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
-    const bool rendering = opt.window || !opt.snapshot.empty();
+    const bool rendering = opt.window || !opt.snapshot.empty() || opt.snapshotEvery > 0.0;
 #ifndef HC_HAVE_SDL2
     if (opt.window) {
         std::fprintf(stderr, "mjhall-host: built without SDL2, no --window\n");
@@ -656,5 +709,6 @@ int main(int argc, char** argv) {
                       : g_stop.load()                    ? " (signal)"
                                                          : "";
     std::printf("mjhall-host: stop after %llu frames%s\n", frames, why);
+    if (session && session->stalled()) status = 1;
     return status;
 }

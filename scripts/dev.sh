@@ -68,7 +68,7 @@ case "$cmd" in
     build build/release -DCMAKE_BUILD_TYPE=Release -DHC_BUILD_TESTS=OFF -DHC_BUILD_BENCH=OFF
     # Relative paths among the options (--snapshot shot.png) are the caller's.
     cd "$CALLER"
-    exec "$ROOT/build/release/host/mjhall-host" --standins "$@"
+    exec "$ROOT/build/release/host/mjhall-host" --standins --session "$@"
     ;;
   test)
     PACKAGES="$RUN_PACKAGES $TEST_PACKAGES $CROSS_PACKAGES"

@@ -425,6 +425,7 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
     if (e.kind != DealerEvent::End) return;
     // The hand is over: the deposits move, the winner deals next, the bots are ready again.
     const GameWin w = dealer_->gameWin(deposits_);
+    if (options_.watchResult) options_.watchResult(w);
     for (int c = 0; c < 4; ++c) deposits_[c] += w.depositChange[c];
     const DealerHandEnd& end = dealer_->handEnd();
     banker_ = end.winner >= 0 ? end.winner : (banker_ + 3) % 4;
@@ -441,7 +442,10 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
 void DealerTable::startHand(GameStandin& server) {
     dealer_.reset(new Dealer(options_.rules, options_.seed + static_cast<uint32_t>(hands_), options_.bot));
     for (int c = 0; c < 4; ++c) dealer_->setRemote(c, chairs_[c].remote);
-    dealer_->setListener([this](const DealerEvent& e) { pending_.push_back(e); });
+    dealer_->setListener([this](const DealerEvent& e) {
+        pending_.push_back(e);
+        if (options_.watchEvent) options_.watchEvent(e);
+    });
     pending_.clear();
     if (options_.deal)
         options_.deal(*dealer_, banker_);

@@ -54,6 +54,11 @@ struct DealerTableOptions {
     int banker = 0;  // of the first hand
     // Deals a hand in place of the seeded shuffle (a scripted hand: Dealer::dealStacked).
     std::function<void(Dealer&, int banker)> deal;
+    // Watchers of the table (the host's session report): every event of a hand as the dealer makes
+    // it, and the result of a finished hand as the chairs are sent it. Called under the table's
+    // lock on the thread that made the move: they must not call the table.
+    std::function<void(const DealerEvent&)> watchEvent;
+    std::function<void(const game::GameWin&)> watchResult;
 };
 
 class DealerTable {
