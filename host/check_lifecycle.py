@@ -104,20 +104,11 @@ def run_exit_by_tap(host, writable, settings):
 
 def run(host, writable, settings):
     proc, lines, seen = start(host, writable, settings, [])
+    wait_for = waiter(proc, lines, seen)
 
     def count(text):
         with seen:
             return sum(text in l for l in lines)
-
-    def wait_for(text, n=1, limit=10.0):
-        deadline = time.monotonic() + limit
-        with seen:
-            while sum(text in l for l in lines) < n:
-                left = deadline - time.monotonic()
-                if left <= 0 or proc.poll() is not None:
-                    return False
-                seen.wait(left)
-        return True
 
     steps = [
         (None, "RoomScene: on stage", 1),  # with the connection error's dialog, shown on entry

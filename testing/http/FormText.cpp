@@ -36,4 +36,23 @@ std::string percentDecode(const std::string& text) {
     return out;
 }
 
+TargetQuery splitTarget(const std::string& target) {
+    TargetQuery t;
+    const size_t q = target.find('?');
+    t.path = target.substr(0, q);
+    const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+    size_t start = 0;
+    while (start < query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string piece = query.substr(start, end - start);
+        const size_t eq = piece.find('=');
+        const std::string name = piece.substr(0, eq);
+        t.order.push_back(name);
+        t.params[name] = eq == std::string::npos ? std::string() : percentDecode(piece.substr(eq + 1));
+        start = end + 1;
+    }
+    return t;
+}
+
 }  // namespace testing_support

@@ -10,10 +10,12 @@
 #include "hall/core/HallCore.h"
 #include "hall/core/IArea.h"
 #include "hall/core/StringUtils.h"
+#include "hall/scenes/RoomScene.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
 #include "platform/engine/services/HttpClient.h"
 
@@ -54,6 +56,17 @@ void LobbyPackageTest::SetUp() {
     hall->init(&game, GameData::sharedGameData());
     hall->setCurrentScene(nullptr);
     resetHall();
+}
+
+RoomScene* LobbyPackageTest::enter() {
+    engine::Scene* scene = RoomScene::scene(true);
+    EXPECT_NE(scene, nullptr);
+    if (!scene) return nullptr;
+    engine::Director::getInstance()->replaceScene(scene);
+    step(0);
+    for (engine::Node* child : scene->getChildren())
+        if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
+    return nullptr;
 }
 
 void LobbyPackageTest::resetHall() {

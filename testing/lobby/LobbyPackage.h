@@ -12,6 +12,7 @@
 
 class GameConfig;
 class HallCore;
+class RoomScene;
 
 namespace testing_support {
 
@@ -26,6 +27,9 @@ protected:
     static GameConfig& config();
     // No flags, no hall update due, no areas, rooms not loaded, no current room, offline not chosen.
     void resetHall();
+    // A new lobby made the running scene, on stage after one frame; null (with a failure) when it
+    // cannot be made.
+    RoomScene* enter();
     // The package's string table text of a key.
     static std::string text(const char* key);
 

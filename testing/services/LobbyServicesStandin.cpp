@@ -212,20 +212,10 @@ std::string LobbyServicesStandin::answer(const LobbyServiceVerdict& v) {
 
 HttpTestReply LobbyServicesStandin::handle(const HttpTestRequest& request) {
     LobbyServiceVerdict v;
-    const size_t q = request.target.find('?');
-    v.path = request.target.substr(0, q);
-    const std::string query = q == std::string::npos ? std::string() : request.target.substr(q + 1);
-    size_t start = 0;
-    while (start < query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos) end = query.size();
-        const std::string piece = query.substr(start, end - start);
-        const size_t eq = piece.find('=');
-        const std::string name = piece.substr(0, eq);
-        v.order.push_back(name);
-        v.params[name] = eq == std::string::npos ? std::string() : percentDecode(piece.substr(eq + 1));
-        start = end + 1;
-    }
+    TargetQuery sent = splitTarget(request.target);
+    v.path = std::move(sent.path);
+    v.params = std::move(sent.params);
+    v.order = std::move(sent.order);
     std::unique_lock<std::mutex> lock(mutex_);
     HttpTestReply reply;
     v.problem = request.method == "GET" ? check(v) : "not a GET";

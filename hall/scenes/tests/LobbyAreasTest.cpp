@@ -56,16 +56,6 @@ protected:
         configure(std::string("{\"offline\": {\"support\": ") + (offline ? "1" : "0") +
                   ", \"deposit\": 1}, \"roomconfig\": {\"roomPanelType\": {\"type\": 1}}}");
     }
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
     // The hall's answers: areas "Area 1".. with the given room counts (ids 10 x area + i).
     void loadAreas(const std::vector<int>& roomCounts) {
         engine::Array* areas = engine::Array::create();

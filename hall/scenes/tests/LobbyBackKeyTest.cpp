@@ -25,16 +25,6 @@ namespace {
 
 class LobbyBack : public testing_support::LobbyPackageTest {
 protected:
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
     // A stand-in panel under a lobby tag.
     static void open(RoomScene* lobby, int tag) { lobby->addChild(engine::Layer::create(), 5, tag); }
     static bool has(RoomScene* lobby, int tag) { return lobby->getChildByTag(tag) != nullptr; }

@@ -22,16 +22,6 @@ namespace {
 
 class LobbyMenus : public testing_support::LobbyPackageTest {
 protected:
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
     bool recorded(const std::string& call) const {
         for (const std::string& c : game.calls)
             if (c == call) return true;

@@ -12,6 +12,7 @@
 #include "hall/core/ICore.h"
 #include "hall/core/IUserGameInfo.h"
 #include "hall/scenes/RoomScene.h"
+#include "hall/services/CheckInLayer.h"
 #include "pay/PayMain.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/director/Director.h"
@@ -22,16 +23,6 @@ namespace {
 
 class LobbyShop : public testing_support::LobbyPackageTest {
 protected:
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
     void signIn() {
         IArea* area = IArea::create(1);
         engine::Array* areas = engine::Array::create();
@@ -71,6 +62,45 @@ TEST_F(LobbyShop, TheShopButtonOpensTheShopOnceAndBackLeavesIt) {
     step(0);
     EXPECT_EQ(lobby->getChildByTag(RoomScene::kShopTag), nullptr);
     EXPECT_TRUE(lobby->isKeypadEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby as the shop's listener: a shop opened while the check-in reward shows sits just under it;
+// the waiting overlay follows the shop's requests except the quiet codes 4 and 5.
+TEST_F(LobbyShop, AShopOpenedUnderTheCheckInRewardAndTheOverlayOfItsRequests) {
+    configure("{\"offline\": {\"support\": 0}}");
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    signIn();
+    CheckInLayer::showCheckInSuccessLayer(lobby, 500, 1);
+    engine::Node* reward = lobby->getChildByTag(RoomScene::kCheckInSuccessTag);
+    ASSERT_NE(reward, nullptr);
+    lobby->onPayClicked(nullptr, 0);
+    engine::Node* shop = lobby->getChildByTag(RoomScene::kShopTag);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getZOrder(), reward->getZOrder() - 1);
+    EXPECT_EQ(lobby->getPayActivityPolls(), 0);
+
+    auto overlayShown = [&] {
+        engine::Node* overlay = lobby->getChildByTag(BaseScene::kWaitingTag);
+        return overlay != nullptr && overlay->isVisible();
+    };
+    const struct {
+        int code;
+        bool overlay;
+    } cases[] = {{4, false}, {5, false}, {1, true}, {7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        lobby->onRequestStart(c.code);
+        step(1.1f);  // the overlay shows after its second of delay
+        EXPECT_EQ(overlayShown(), c.overlay);
+        lobby->onRequestFinish(c.code);
+        step(0);
+        EXPECT_FALSE(overlayShown());
+    }
 }
 
 }  // namespace

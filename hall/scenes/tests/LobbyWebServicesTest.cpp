@@ -106,16 +106,6 @@ protected:
         LobbyPackageTest::TearDown();
     }
 
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
     // Signed in with rooms loaded and the purse amount, as after a real logon.
     void signIn(int purse) {
         ICore* core = ICore::sharedCore();

@@ -51,16 +51,6 @@ std::string support(const char* name, bool on) {
 class Lobby : public testing_support::LobbyPackageTest {
 protected:
     // The lobby on stage as the running scene.
-    RoomScene* enter() {
-        engine::Scene* scene = RoomScene::scene(true);
-        EXPECT_NE(scene, nullptr);
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(scene);
-        step(0);
-        for (engine::Node* child : scene->getChildren())
-            if (RoomScene* lobby = dynamic_cast<RoomScene*>(child)) return lobby;
-        return nullptr;
-    }
 
     // The hall's answers as the network brings them: one area with rooms named in lay order.
     void loadRooms(const std::vector<std::string>& names) {
