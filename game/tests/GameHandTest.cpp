@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "game/InfoPlane.h"
 #include "hall/ui/NumberLabel.h"
 #include "platform/engine/art/Image.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "table/framework/Response.h"
@@ -104,13 +108,32 @@ protected:
         step(0);
     }
 
-    // Pushes a notice and lets it arrive and be handled.
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        // Every record the table's dispatcher takes is logged on the main thread as it is handled:
+        // counting those lines tells when a pushed notice has been dealt with.
+        engine::setLogSink([this](engine::LogLevel, const std::string& line) {
+            const std::string mark = "coming nRequestID : ";
+            const size_t at = line.find(mark);
+            if (at == std::string::npos) return;
+            std::lock_guard<std::mutex> hold(lock);
+            ++arrived[std::atoi(line.c_str() + at + mark.size())];
+        });
+    }
+    void TearDown() override {
+        engine::setLogSink(nullptr);
+        GameSceneFixture::TearDown();
+    }
+    int arrivals(int32_t id) {
+        std::lock_guard<std::mutex> hold(lock);
+        return arrived[id];
+    }
+    // Pushes a notice and waits until the table has handled it.
     void push(int32_t id, const std::string& record) {
-        const size_t before = notices;
+        const int before = arrivals(id);
         server->notify(id, record);
-        settle(60);
+        ASSERT_TRUE(until([&] { return arrivals(id) > before; })) << "notice " << id << " not handled";
         step(0);
-        notices = before + 1;
     }
     std::string throwNotice(int chair, int tile, std::array<int32_t, 4> flags, int kind = 0) {
         return game::lqdzCardsThrow(kUserOf[chair], chair, flags, tile, kind, {}, std::array<int32_t, 64>{});
@@ -151,7 +174,8 @@ protected:
         return game::decodeGameRequest(id, r.record);
     }
 
-    size_t notices = 0;
+    std::mutex lock;
+    std::map<int, int> arrived;
 };
 
 TEST_F(GameHand, AThrowOffersTheOwnClaimsAndThePassGoesOutWithTheThrownTile) {
@@ -354,9 +378,10 @@ TEST_F(ClockLadder, EachStateAtZeroDoesItsStep) {
         table->OPE_GameClockZero(nullptr);
         // A held peng stays held until its reply; a held hu is given, a held chi given up.
         EXPECT_EQ(table->isOperationPending() != 0, c.pgch == CMJGame::kPeng);
-        settle(50);
         if (c.expect) {
-            EXPECT_EQ(server->count(c.expect), before + 1);
+            EXPECT_TRUE(received(c.expect, before + 1));
+        } else {
+            settle(50);
         }
         EXPECT_EQ(server->count(game::kThrowCardsVariant), throws);
         CGameApp::sharedVqGameWinApp()->GetResponse()->setResponse(WAITING_NOTHING);
