@@ -201,6 +201,17 @@ TEST_F(Help, ReturningFromTheFeedbackActivityRunsTheCurrentPageAgainAndKeepsItsT
     EXPECT_TRUE(tabIsCurrent(help, 2));
 }
 
+TEST_F(Help, ALostConnectionHidesThePageBeforeTheDialog) {
+    HelpScene* help = open(1);
+    ASSERT_NE(help, nullptr);
+    step(0);
+    settle();
+    ASSERT_TRUE(help->getWebView()->isVisible());
+    help->processConnectError();
+    EXPECT_FALSE(help->getWebView()->isVisible());
+    EXPECT_NE(help->getChildByTag(BaseScene::kDialogTag), nullptr);
+}
+
 TEST_F(Help, TheBackKeyAndTheJavaBackHookReturnToTheLobby) {
     HelpScene* help = open(1);
     ASSERT_NE(help, nullptr);
