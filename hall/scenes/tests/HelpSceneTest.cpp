@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "hall/core/StringUtils.h"
 #include "hall/scenes/HelpScene.h"
@@ -26,6 +24,7 @@
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/web/HeadlessWebView.h"
 #include "platform/engine/web/WebView.h"
+#include "testing/http/HttpSettle.h"
 #include "testing/http/HttpTestServer.h"
 #include "testing/lobby/LobbyPackage.h"
 #include "testing/render/RenderFixtures.h"
@@ -61,15 +60,7 @@ protected:
             if (auto* t = dynamic_cast<T*>(child)) return t;
         return nullptr;
     }
-    static void settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpClient::getInstance()->pendingCount() != 0 &&
-               std::chrono::steady_clock::now() < end) {
-            engine::Director::getInstance()->mainLoop(0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        engine::Director::getInstance()->mainLoop(0.0f);
-    }
+    static bool settle() { return testing_support::settleHttp(); }
     static std::string shown(HelpScene* help) {
         auto* view = help->getWebView()
                          ? dynamic_cast<engine::HeadlessWebView*>(help->getWebView()->getImpl())

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "hall/core/GameConfig.h"
 #include "hall/core/HallInterface.h"
@@ -28,6 +26,7 @@
 #include "platform/engine/web/HeadlessWebView.h"
 #include "platform/engine/web/WebView.h"
 #include "testing/TempDir.h"
+#include "testing/http/HttpSettle.h"
 #include "testing/http/HttpTestServer.h"
 #include "testing/http/TlsIdentity.h"
 #include "testing/lobby/HallSceneBed.h"
@@ -89,15 +88,7 @@ protected:
         if (scene) settle();
         return scene;
     }
-    static void settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpClient::getInstance()->pendingCount() != 0 &&
-               std::chrono::steady_clock::now() < end) {
-            engine::Director::getInstance()->mainLoop(0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        engine::Director::getInstance()->mainLoop(0.0f);
-    }
+    static bool settle() { return testing_support::settleHttp(); }
     static engine::HeadlessWebView* view(ActivityScene* a) {
         return dynamic_cast<engine::HeadlessWebView*>(a->getWebView()->getImpl());
     }

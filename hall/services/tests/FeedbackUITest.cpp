@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "hall/core/GameData.h"
 #include "hall/core/HallCore.h"
@@ -20,6 +18,7 @@
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/HttpClient.h"
+#include "testing/http/HttpSettle.h"
 #include "testing/lobby/LobbyPackage.h"
 #include "testing/services/FeedbackStandin.h"
 
@@ -71,16 +70,7 @@ protected:
         step(0);
         return panel;
     }
-    bool settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::HttpClient::getInstance()->pendingCount() != 0) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::Director::getInstance()->mainLoop(0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        engine::Director::getInstance()->mainLoop(0.0f);
-        return true;
-    }
+    static bool settle() { return testing_support::settleHttp(); }
     // The bubbles in order: "me:<text>" or "op:<text>".
     std::vector<std::string> bubbles() {
         std::vector<std::string> out;
