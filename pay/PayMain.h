@@ -287,6 +287,8 @@ private:
     engine::Layer* vipPage_ = nullptr;
     std::vector<PayMode> payModes_;
     PayWrap* payWrap_ = nullptr;
+    // A store's trade is confirmed and its plug-in has not answered yet.
+    bool storePaymentOpen_ = false;
     std::unique_ptr<Layer1Delegate> gridDelegate_;
     std::unique_ptr<Layer2Delegate> modeDelegate_;
     engine::EditBox* cardNumberBox_ = nullptr;

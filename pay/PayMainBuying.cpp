@@ -236,6 +236,7 @@ void PayMain::storeTradeAnswer(bool ok, int code, const char* message, bool both
         return;
     }
     if (code == 1) {
+        storePaymentOpen_ = true;
         scheduleOnce(schedule_selector(PayMain::startPayMode), 0.1f);
         return;
     }
@@ -249,7 +250,9 @@ void PayMain::storeTradeAnswer(bool ok, int code, const char* message, bool both
     }
 }
 
+// A plug-in that has answered within the delay has ended the payment already: it is not opened again.
 void PayMain::startPayMode(float) {
+    if (!storePaymentOpen_) return;
     setPaying(true);
     if (getParent() == nullptr) setPaying(false);
 }
@@ -408,6 +411,7 @@ void PayMain::onPayResult(engine::Ref* object) {
     auto* result = dynamic_cast<NotificationResult*>(object);
     if (result == nullptr) return;
     setPaying(false);
+    storePaymentOpen_ = false;
     const std::string& mode = result->payModeInfo;
     const int code = result->code;
     if (code >= 0 && code <= 2) {

@@ -326,6 +326,7 @@ LineSprite* LineSprite::create(const Size& size) {
     line->autorelease();
     line->setContentSize(size);
     line->setAnchorPoint(Point(0.5f, 0.5f));
+    line->setColor(engine::Color3B(255, 255, 255));
     return line;
 }
 
@@ -334,8 +335,9 @@ void LineSprite::draw() {
     engine::Renderer& renderer = engine::Renderer::instance();
     if (!renderer.hasTarget()) return;
     const Size size = getContentSize();
+    const engine::Color3B& color = getColor();
     renderer.fillRect(this, engine::Rect(0, 0, size.width, size.height),
-                      engine::Color4B(color_.r, color_.g, color_.b, 255));
+                      engine::Color4B(color.r, color.g, color.b, 255));
 }
 
 engine::Node* getScaledSprite(const char* frameName, const Size& size) {

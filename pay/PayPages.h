@@ -124,14 +124,12 @@ private:
 // One horizontal line of its content width, as thick as its content height, over its content box.
 class LineSprite : public engine::Node {
 public:
+    // White until setColor.
     static LineSprite* create(const engine::Size& size);
-    void setColor(const engine::Color3B& color) { color_ = color; }
-    const engine::Color3B& getColor() const { return color_; }
     void draw() override;
 
 private:
     LineSprite() = default;
-    engine::Color3B color_{255, 255, 255};
 };
 
 // A nine-slice sprite of the frame with the pages' insets, at that size; null without the frame.

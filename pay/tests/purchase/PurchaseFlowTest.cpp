@@ -451,3 +451,55 @@ TEST_F(ShopPurchase, GridRowsAndAProductWithoutPayModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store SDKs' trades: a confirmed trade opens the payment a moment later (and the SDK without
+// a plug-in answers that it cannot pay), an expired store login offers the way back to the login
+// scene where the store says so, and the SDK trade's transport failure has its own text.
+TEST_F(ShopPurchase, StoreTradesAndTheirExpiredLogins) {
+    PayMain* shop = open();
+    ASSERT_NE(shop, nullptr);
+    PayValue* product = &PayConfig::sharedPayConfig()->getPayValues()->at(0);
+    shop->getPayTrades()->setPayValue(product);
+
+    shop->create360PayTrade(product);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(dialogText(shop), text("HLS_PAY_SCORE_PAY_FAILED")) << "no 360 plug-in on the desktop";
+    step(0.2f);  // past the moment the confirmed trade opens the payment
+    EXPECT_FALSE(shop->isPaying()) << "the plug-in's answer, come first, has ended the payment";
+    shop->dismissDialog();
+
+    struct Case {
+        const char* way;
+        void (PayMain::*create)(PayValue*);
+        int code;
+        bool loginAgain;  // the dialog's button goes back to the login scene
+    };
+    const Case cases[] = {
+        {"way_wap_qihoo_secure", &PayMain::create360PayTrade, 101023, true},
+        {"way_wap_qihoo_secure", &PayMain::create360PayTrade, 101024, true},
+        {"way_wap_baidu_secure", &PayMain::createBaiduPayTrade, 101024, true},
+        {"way_wap_baidu_secure", &PayMain::createBaiduPayTrade, 101023, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + std::to_string(c.code));
+        proxy_.setTradeReply(
+            c.way, "{\"data\":{\"result_code\":" + std::to_string(c.code) + ",\"result_msg\":\"expired\"}}");
+        (shop->*c.create)(product);
+        ASSERT_TRUE(settle());
+        auto* dialog = dynamic_cast<InfoDialog*>(shop->getChildByTag(PayMain::kDialogTag));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTextLabel()->getString(), text("HLS_TOKEN_TIMEOUT"));
+        EXPECT_EQ(dialog->getPositiveListener() != nullptr, c.loginAgain);
+        shop->dismissDialog();
+    }
+
+    engine::Settings::instance().set("pay_proxy_base_url", "http://127.0.0.1:9/");
+    shop->createSDKPayTrade(product);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(dialogText(shop), text("HLS_PAY_ZFB_CREATE_TRADE_NETWORK_ERROR"));
+    EXPECT_FALSE(shop->isPaying());
+}
+
+}  // namespace
