@@ -400,8 +400,11 @@ TEST_F(ShopFrame, GoldenPicturesOfTheDetailAndVipPages) {
         list->reloadData();
     step(0.1f);
     picture("shop_detail_alipay");
+    // The card page's verification picture: the proxy has none to give, the default one stays.
+    proxy_.setReply("/verifycode.aspx", "{\"data\":{\"result_code\":0}}");
     shop->removeLayer2();
     shop->createLayer2(&products->at(1));  // the card first
+    ASSERT_TRUE(settle());
     step(0.1f);
     picture("shop_detail_card");
     shop->removeFromParentAndCleanup(true);
