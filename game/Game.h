@@ -240,6 +240,8 @@ public:
     void OPE_UserPosition() override;
     void restartGame() override;
     void ShowStartButton() override;
+    // The own waiting throw of a restored hand, once the reply that restored it is taken.
+    void selThrowAfterRestore(float dt);
     static constexpr float kResultDelaySeconds = 1.5f;
     static constexpr float kResultKickoffSeconds = 60.0f;
     static constexpr float kStartKickoffSeconds = 90.0f;

@@ -26,9 +26,8 @@ namespace {
 
 constexpr int kDeclarationItems[] = {Game::kSingItemTag, Game::kQuickTanItemTag, Game::kDanceItemTag,
                                      Game::kCancelItemTag};
-// The current flags of the start head: bit 0x40 asks for the wait hint.
-constexpr size_t kCurrentFlagsAt = 24;
-constexpr int32_t kWaitHintFlag = 0x40;
+// In the start head's current flags: the wait hint is asked for.
+constexpr unsigned int kWaitHintFlag = 0x40;
 
 int32_t wordAt(const void* p, size_t at) {
     int32_t v;
@@ -101,8 +100,7 @@ void Game::OPE_BeginTianJiao() {
     if (waits <= 0) {
         // Nothing to declare: pass at once.
         OPE_TianJiao(LQDZ_TIANJIAO_PASS);
-        TABLE_INFO* info = tableInfo();
-        if (info && (wordAt(info->startHead, kCurrentFlagsAt) & kWaitHintFlag)) ShowHintForWaitTianJiao();
+        if (app->GetGameInfoEx()->GetCurrentFlags() & kWaitHintFlag) ShowHintForWaitTianJiao();
         return;
     }
     OPE_EnableOperate(kTypeTianJiao, 1);
@@ -174,7 +172,7 @@ void Game::NTF_TianJiao(_tagCOMB_CARD* record) {
         info->bTianJiao[chair] = 1;
         if (chair == own) {
             HideHintForSelectTianJiao();
-            if (wordAt(info->startHead, kCurrentFlagsAt) & kWaitHintFlag) ShowHintForWaitTianJiao();
+            if (app->GetGameInfoEx()->GetCurrentFlags() & kWaitHintFlag) ShowHintForWaitTianJiao();
             OPE_UpdateMyPlayerInfo();
         } else {
             const int tag = getPlayerTagByChair(chair);

@@ -218,8 +218,7 @@ void Game::restartGame() {
     const int own = app->GetChairNO();
     ENTER_INFO* enter = app->GetEnterInfo();
     const int32_t status = enter && own >= 0 && own < 8 ? enter->dwUserStatus[own] : 0;
-    int32_t bouts = 0;
-    if (TABLE_INFO* info = tableInfo()) std::memcpy(&bouts, info->startHead, sizeof bouts);
+    const int bouts = app->GetGameInfoEx()->GetBoutCount();
     if (app->IsRandomRoom() && (bouts == 0 || (status & 0x40))) {
         if (!app->IsLookOn() && !app->IsGameRunning()) ShowWaitArrangeTable();
         HC_LOGI("restart game randroom");
@@ -360,8 +359,7 @@ void Game::OPE_DXXW() {
     HideArrowPointerOnTable();
     OPE_HideChangeGeTiaoWuBtn();
 
-    int32_t status = 0;
-    if (info) std::memcpy(&status, info->startHead + 20, sizeof status);
+    const unsigned int status = app->GetGameInfoEx()->GetStatus();
     if (status == 0) {
         // No hand: between two hands.
         if (engine::Node* side = getChildByTag(kSideMenuTag))
@@ -451,15 +449,25 @@ void Game::OPE_DXXW() {
         if (engine::Node* items = side->getChildByTag(kSideItemsTag))
             if (auto* t = dynamic_cast<engine::MenuItem*>(items->getChildByTag(kDrawerTrusteeshipTag)))
                 t->setEnabled(true);
-    if (!undecided && TC_GetPointTo() == RUL_GetDrawIndexByChairNO(own) && manager &&
-        manager->IN_IsNeedThrow(RUL_GetDrawIndexByChairNO(own))) {
-        // The own turn is waiting for a throw: it is made at once.
+    // The own turn is waiting for a throw: it is made at once, as soon as the reply being handled
+    // (the re-entry or the table state) has been taken, or the throw would wait behind it.
+    if (!undecided && TC_GetPointTo() == kOwnArrow && manager && manager->IN_IsNeedThrow(3)) {
         TC_SetPGCH(kPGCHNone);
-        int tile = -1;
-        CMJCard* selected = manager->MJ_GetSelectCard();
-        if (selected && m_nPreThrowCard != -1 && selected->m_nMJID == m_nPreThrowCard)
-            tile = selected->m_nMJID;
-        if (tile < 0) tile = manager->OPE_GetAutoPlayCard();
-        if (tile >= 0) OPE_ThrowOneCardDXXW(tile);
+        scheduleOnce(schedule_selector(Game::selThrowAfterRestore), 0.0f);
     }
+}
+
+void Game::selThrowAfterRestore(float) {
+    GameManager* manager = getGameManager();
+    TABLE_INFO* info = tableInfo();
+    if (!manager || !GetGameApp()->IsGameRunning() || TC_GetPointTo() != kOwnArrow ||
+        !manager->IN_IsNeedThrow(3))
+        return;
+    for (int chair = 0; chair < kLqdzChairs && info; ++chair)
+        if (info->nTianJiaoDecision[chair] == -1) return;
+    int tile = -1;
+    CMJCard* selected = manager->MJ_GetSelectCard();
+    if (selected && m_nPreThrowCard != -1 && selected->m_nMJID == m_nPreThrowCard) tile = selected->m_nMJID;
+    if (tile < 0) tile = manager->OPE_GetAutoPlayCard();
+    if (tile >= 0) OPE_ThrowOneCardDXXW(tile);
 }

@@ -215,3 +215,29 @@ TEST_F(Declarations, CancellingAPreThrowSendsCodeFourThenThrowsPlainly) {
 }
 
 }  // namespace
+
+TEST_F(Declarations, AfterSingingAWinOnOfferIsTakenAtOnce) {
+    dealHand(scatteredHand());
+    dealt();
+    settle();
+    CGameApp::sharedVqGameWinApp()->GetTableInfo()->bSing[kOwn] = 1;
+    // A discard the own chair may win on (the claim as the throw notice would offer it).
+    table->claim(CMJGame::kHu).bEnable = 1;
+    table->OPE_EnableOperate(CMJGame::kHu, 1);
+    table->OnSingDanceAutoPlay();
+    EXPECT_TRUE(received(g::kHuCard));
+}
+
+TEST_F(Declarations, AfterSingingAPassOnlyChoiceIsPassedOnTheThirdSecond) {
+    dealHand(scatteredHand());
+    dealt();
+    settle();
+    CGameApp::sharedVqGameWinApp()->GetTableInfo()->bSing[kOwn] = 1;
+    table->OPE_EnableOperate(CMJGame::kGuo, 1);
+    table->OnSingDanceAutoPlay();
+    table->OnSingDanceAutoPlay();
+    settle();
+    EXPECT_EQ(server->count(g::kGuoCard), 0);
+    table->OnSingDanceAutoPlay();
+    EXPECT_TRUE(received(g::kGuoCard));
+}

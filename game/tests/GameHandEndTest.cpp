@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/CGameApp.h"
 #include "game/Game.h"
+#include "game/GameManager.h"
 #include "game/ResultPlane.h"
 #include "testing/TouchDriver.h"
 #include "testing/game/LqdzDealerRules.h"
@@ -185,7 +187,7 @@ TEST_F(HandEnd, ATableStateWithoutAHandRemovesTheDialogAndShowsTheStartPanel) {
     CGameApp::sharedVqGameWinApp()->GameStop();
     // The table state says no hand runs (status word 0).
     TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
-    std::memset(info->startHead + 20, 0, 4);
+    std::memset(info->startHead + 56, 0, 4);
     table->OPE_DXXW();
     step(0);
     EXPECT_EQ(dialog(), nullptr);
@@ -194,3 +196,67 @@ TEST_F(HandEnd, ATableStateWithoutAHandRemovesTheDialogAndShowsTheStartPanel) {
 }
 
 }  // namespace
+
+// Re-entering a table whose hand runs, with the clock at the own chair waiting for its throw.
+class ReEntry : public HandEnd {
+protected:
+    void configureServer() override {
+        HandEnd::configureServer();
+        server->enter = testing_support::GameStandin::Enter::ReEnter;
+        g::TableState t;
+        g::StartHead& h = t.start.head;
+        h.banker = TableHall::kChairNo;
+        h.currentChair = TableHall::kChairNo;
+        h.status = g::kStatusPlaying | g::kStatusWaitThrow;
+        h.throwSeconds = 15;
+        h.claimSeconds = 10;
+        h.tianjiaoSeconds = 10;
+        h.currentCatchNo = 53;
+        t.start.tileCounts = {{13, 13, 14, 13}};
+        t.start.ownTiles = {0, 1, 2, 36, 37, 38, 72, 73, 74, 3, 12, 21, 40, 49};
+        t.wallLeft = 50;
+        std::string b = g::tableInfo(t);
+        if (undecidedChair >= 0) {
+            // Chair 0 has not decided tianjiao yet (the decisions at 6148).
+            const int32_t minusOne = -1;
+            std::memcpy(&b[6148 + 4 * static_cast<size_t>(undecidedChair)], &minusOne, 4);
+        }
+        server->tableState = b;
+    }
+    int undecidedChair = -1;
+};
+
+TEST_F(ReEntry, TheOwnWaitingThrowIsMadeAtOnceAfterTheRestore) {
+    openGame();
+    ASSERT_TRUE(received(g::kThrowCardsVariant));
+    EXPECT_TRUE(received(g::kSysMsgVariant));
+    EXPECT_TRUE(CGameApp::sharedVqGameWinApp()->IsGameRunning());
+    EXPECT_EQ(table->OPE_GetGameStatus(), CMJGame::kHandRunning);
+    EXPECT_FALSE(table->getChildByTag(CMJGame::kStartMenuTag)->isVisible());
+    // The thrown tile is one of the own tiles, as the stand-in decodes it.
+    testing_support::WireRequest r;
+    ASSERT_TRUE(server->lastRequest(g::kThrowCardsVariant, r));
+    const int tile = static_cast<int>(g::decodeGameRequest(g::kThrowCardsVariant, r.record).integer("tile0"));
+    const std::vector<int> own = {0, 1, 2, 36, 37, 38, 72, 73, 74, 3, 12, 21, 40, 49};
+    EXPECT_NE(std::find(own.begin(), own.end(), tile), own.end()) << tile;
+    // Its reply is taken: nothing is awaited any more and the own hand no longer has to throw.
+    EXPECT_TRUE(until([&] {
+        return response()->getResponse() == WAITING_NOTHING && !table->getGameManager()->IN_IsNeedThrow(3);
+    }));
+}
+
+class ReEntryUndecided : public ReEntry {
+protected:
+    void configureServer() override {
+        undecidedChair = 0;
+        ReEntry::configureServer();
+    }
+};
+
+TEST_F(ReEntryUndecided, AnOpenTianJiaoDecisionKeepsTouchesBlockedAndThrowsNothing) {
+    openGame();
+    settle(300);
+    EXPECT_TRUE(table->isNoTouch());
+    EXPECT_EQ(server->count(g::kThrowCardsVariant), 0);
+    EXPECT_EQ(server->count(g::kThrowCards), 0);
+}
