@@ -604,3 +604,33 @@ TEST_F(LobbyWeb, TheLobbyWithItsServicesAnsweredMatchesItsGoldenPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the main command's taps open: the welfare dialog in its claiming state over the lobby.
+TEST_F(LobbyWeb, TheWelfareDialogAfterAPressMatchesItsGoldenPicture) {
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    engine::UserDefault::getInstance()->setStringForKey("lastopendate", RoomScene::todayStamp());
+    engine::UserDefault::getInstance()->setIntegerForKey("firstopen", 0);
+    standin.setAnnouncement(0, "");
+    LobbyServicesStandin::Welfare w;
+    w.lowerLimit = 5000;
+    w.upperLimit = 3000;
+    w.dailyLimit = 3;
+    standin.setWelfare(w);
+    signIn(800);
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    lobby->onWelfareClicked(nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
+    hall->onQuerySafeDepositSucceed(200, 0);
+    ASSERT_NE(lobby->getChildByTag(RoomScene::kWelfareTag), nullptr);
+    step(0);
+    engine::Image picture;
+    ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
+                                               picture));
+    engine::FontRasterizer::instance().useForMeasurement(false);
+    EXPECT_EQ(testing_support::compareWithGolden(picture, HC_SOURCE_DIR, "lobby_welfare_dialog", 2), "");
+}
+
+}  // namespace
