@@ -120,6 +120,7 @@ bool Game::openGameConnection() {
 
 void Game::onEnter() {
     CMJGame::onEnter();
+    startNoticeBoard();
 }
 
 void Game::onExit() {

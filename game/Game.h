@@ -283,8 +283,8 @@ public:
     void showLotteryAfterHand();
     // A text for the notice board: shown at once when the board is idle, else after the current one.
     void OPE_QueueBBS(const char* text);
-    // The notice board's first turn, a few seconds after the scene comes on stage: its own text, then
-    // the game's tips.
+    // The notice board's first turn, a few seconds after the scene first comes on stage: its own text,
+    // then the game's tips. Later calls do nothing.
     void startNoticeBoard();
     bool isLotteryOn() const { return m_bLottery != 0; }
     engine::MenuItem* getLotteryButton() const { return m_pLotteryButton; }
@@ -380,6 +380,7 @@ protected:
         ShareOwner& operator=(const ShareOwner&) = delete;
         ~ShareOwner();
     } m_shareOwner;
+    bool m_bNoticeBoardStarted = false;
 
     // Table state the variant keeps itself (the catch-allowed and waiting-for-claims flags and the
     // elapsed seconds are the clock state's bClockSound, bWaitPGCH and nTurnSeconds).

@@ -241,6 +241,8 @@ void Game::OPE_SendPhoneNumber(const char* number) {
 // --- the notice board
 
 void Game::startNoticeBoard() {
+    if (m_bNoticeBoardStarted) return;
+    m_bNoticeBoardStarted = true;
     // The board's own text first, then the game's tips one after another.
     std::vector<const char*> tips;
     GameDelegateEx::sharedLqdzGameDelegate()->getTips(tips);

@@ -116,6 +116,18 @@ protected:
         return std::string();
     }
     engine::MenuItem* lotteryButton() { return table->getLotteryButton(); }
+    // The text the notice board shows now, or empty.
+    std::string boardText() {
+        for (engine::Node* child : table->getChildren()) {
+            if (child->getZOrder() != 85) continue;
+            engine::Node* view = child->getChildByTag(1000);
+            if (!view) return std::string();
+            for (engine::Node* n : view->getChildren())
+                for (engine::Node* l : n->getChildren())
+                    if (auto* label = dynamic_cast<engine::LabelTTF*>(l)) return label->getString();
+        }
+        return std::string();
+    }
 };
 
 TEST_F(GameChannel, DrawsLeftShowTheLotteryButtonAnimatedOnlyWithDraws) {
@@ -301,62 +313,49 @@ TEST_F(GameChannel, TheHandsServiceMessagesGoWithoutData) {
 }
 
 TEST_F(GameChannel, TheNoticeBoardScrollsForTwentySecondsThenWaitsOrTakesTheQueue) {
+    // Coming on stage the scene queued the tips; a text shown now goes first, one queued now after them.
     table->OPE_ShowBBS("first");
-    engine::Node* view = nullptr;
-    for (engine::Node* child : table->getChildren())
-        if (child->getZOrder() == 85) view = child->getChildByTag(1000);
-    ASSERT_NE(view, nullptr);
-    engine::Node* board = view->getParent();
-    table->OPE_QueueBBS("second");
+    table->OPE_QueueBBS("last");
+    EXPECT_EQ(boardText(), "first");
     step(1.0f, 19);
-    EXPECT_EQ(board->getChildrenCount(), 2u) << "background and view while the text runs";
+    EXPECT_EQ(boardText(), "first");
     step(1.0f);
-    EXPECT_EQ(board->getChildrenCount(), 0u);
+    EXPECT_EQ(boardText(), "");
     step(4.9f);
-    EXPECT_EQ(board->getChildrenCount(), 0u);
+    EXPECT_EQ(boardText(), "");
     step(0.1f);
-    ASSERT_EQ(board->getChildrenCount(), 2u) << "the queued text after 5 s";
-    // The text runs in the board's view.
-    bool second = false;
-    for (engine::Node* n : board->getChildByTag(1000)->getChildren())
-        for (engine::Node* l : n->getChildren())
-            if (auto* label = dynamic_cast<engine::LabelTTF*>(l)) second = label->getString() == "second";
-    EXPECT_TRUE(second);
+    EXPECT_EQ(boardText(), text("Z_TIPS_0")) << "the next queued text 5 s later";
+    for (int i = 1; i < 10; ++i) {
+        step(1.0f, 25);
+        EXPECT_EQ(boardText(), text(("Z_TIPS_" + std::to_string(i)).c_str())) << i;
+    }
+    step(1.0f, 25);
+    EXPECT_EQ(boardText(), "last");
     step(1.0f, 20);
-    EXPECT_EQ(board->getChildrenCount(), 0u);
+    EXPECT_EQ(boardText(), "");
     step(1.0f, 179);
-    EXPECT_EQ(board->getChildrenCount(), 0u);
+    EXPECT_EQ(boardText(), "");
     step(1.0f);
-    EXPECT_EQ(board->getChildrenCount(), 2u) << "the board's own text after 180 s";
+    EXPECT_EQ(boardText(), text("G_BBS_TEXT")) << "the board's own text 180 s after the queue ran out";
 }
 
-TEST_F(GameChannel, TheBoardStartsWithItsOwnTextThenTheTips) {
-    table->startNoticeBoard();
-    // The text the board shows now, or empty.
-    auto shown = [this]() -> std::string {
-        for (engine::Node* child : table->getChildren()) {
-            if (child->getZOrder() != 85) continue;
-            engine::Node* view = child->getChildByTag(1000);
-            if (!view) return std::string();
-            for (engine::Node* n : view->getChildren())
-                for (engine::Node* l : n->getChildren())
-                    if (auto* label = dynamic_cast<engine::LabelTTF*>(l)) return label->getString();
-        }
-        return std::string();
-    };
+TEST_F(GameChannel, TheBoardStartsWithItsOwnTextThenTheTipsOnce) {
+    table->startNoticeBoard();  // the scene started it coming on stage: nothing more
     step(4.9f);
-    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(boardText(), "");
     step(0.1f);
-    EXPECT_EQ(shown(), text("G_BBS_TEXT"));
+    EXPECT_EQ(boardText(), text("G_BBS_TEXT"));
     for (int i = 0; i < 10; ++i) {
         step(1.0f, 20);
-        EXPECT_EQ(shown(), "") << i;
+        EXPECT_EQ(boardText(), "") << i;
         step(1.0f, 5);
-        EXPECT_EQ(shown(), text(("Z_TIPS_" + std::to_string(i)).c_str())) << i;
+        EXPECT_EQ(boardText(), text(("Z_TIPS_" + std::to_string(i)).c_str())) << i;
     }
     step(1.0f, 20);
-    step(1.0f, 180);
-    EXPECT_EQ(shown(), text("G_BBS_TEXT")) << "then the board's own text every three minutes";
+    step(1.0f, 5);
+    EXPECT_EQ(boardText(), "") << "the tips were queued once";
+    step(1.0f, 175);
+    EXPECT_EQ(boardText(), text("G_BBS_TEXT")) << "then the board's own text every three minutes";
 }
 
 TEST_F(GameChannel, LowPowerOnlyStoresTheQuietSettings) {
