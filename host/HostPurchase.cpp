@@ -52,6 +52,11 @@ void HostPurchase::frame() {
             return;
         }
         case Step::Shop:
+            // A fresh device's sign-up result is closed first, as its change-later button does.
+            if (engine::Node* dialog = lobby->getChildByTag(RoomScene::kQuickSignUpResultTag)) {
+                std::printf("mjhall-host: closing the sign-up result (change later)\n");
+                dialog->removeFromParentAndCleanup(true);
+            }
             std::printf("mjhall-host: opening the shop\n");
             std::fflush(stdout);
             lobby->onPayClicked(nullptr, 0);
