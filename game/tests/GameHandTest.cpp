@@ -266,6 +266,36 @@ TEST_F(GameHand, TheTurnSkipsChairsThatHaveWon) {
     EXPECT_EQ(table->TC_GetPointTo(), before);
 }
 
+// The system message of a turn (id 4): the hand moves to its chair with the throw seconds, and on the
+// own turn the own chair catches; a player back (19840324) clears the chair's offline flag.
+TEST_F(GameHand, TurnAndPlayerBackMessages) {
+    startHand(3);
+    auto message = [](int32_t id, int32_t chair) {
+        std::string r(32, '\0');
+        for (int k = 0; k < 4; ++k) {
+            r[8 + k] = static_cast<char>((static_cast<uint32_t>(id) >> (8 * k)) & 0xff);
+            r[12 + k] = static_cast<char>((static_cast<uint32_t>(chair) >> (8 * k)) & 0xff);
+        }
+        return r;
+    };
+    const int catches = server->count(game::kCatchCard);
+    push(game::kNtfSysMsgVariant, message(4, 0));
+    step(0.5f);
+    EXPECT_EQ(table->TC_GetPointTo(), 2);  // chair 0 sits opposite
+    EXPECT_EQ(table->TC_GetDigit(), 15);
+    settle(30);
+    EXPECT_EQ(server->count(game::kCatchCard), catches);
+    push(game::kNtfSysMsgVariant, message(4, kOwn));
+    ASSERT_TRUE(received(game::kCatchCard, catches + 1));
+    step(0.5f);
+    EXPECT_EQ(table->TC_GetPointTo(), CMJGame::kOwnArrow);
+
+    TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+    info->bOffline[1] = 1;
+    push(game::kNtfSysMsgVariant, message(19840324, 1));
+    EXPECT_EQ(info->bOffline[1], 0);
+}
+
 TEST_F(GameHand, TrusteeshipPassesOnTheThirdSecond) {
     startHand(3);
     table->menuTrusteeshipCallback(nullptr);
