@@ -137,7 +137,7 @@ const OptionText kOptions[] = {
     {"--session", nullptr,
      "with --standins: play a whole session and report its milestones: headless the host enters the "
      "first room, starts, lets the auto-play play the hand, confirms the result, leaves the table and "
-     "the application (exit dialog); with --window the user plays"},
+     "the application (exit dialog); with --window the user plays; with --tap the taps play instead"},
     {"--enter-table", nullptr,
      "with --standins: the headless session's player (as --session without the window)"},
     {"--bot-ms", "MS", "with --standins: the game stand-in's bots take MS milliseconds a move (default 800)"},
@@ -610,7 +610,8 @@ int main(int argc, char** argv) {
     if (opt.tapAfter.empty()) g_tapAfterSeen.store(true);
     // The stand-ins' table reports to the session until they stop: it outlives them.
     std::unique_ptr<HostSession> session;
-    if (opt.session || opt.enterTable) {
+    // Taps play the run themselves: the main command's --session then has no player of its own.
+    if ((opt.session && opt.taps.empty()) || opt.enterTable) {
         if (!opt.standins) {
             std::fprintf(stderr, "mjhall-host: %s needs --standins\n",
                          opt.session ? "--session" : "--enter-table");
