@@ -64,6 +64,7 @@ public:
     static ResultPlane* create(_tagGAME_WIN_RESULT* record, OnDialogDismissListener* listener);
     ~ResultPlane() override;
     virtual bool init(_tagGAME_WIN_RESULT* record);
+    using DialogBase::init;
 
     // The number label slots: each retains its label and releases the one it replaces.
     virtual NumberLabel* getNumberLabelTab0() const { return tabLabels_[0]; }
