@@ -37,6 +37,8 @@ const char* nameOf(HostHallFault::Kind kind) {
             return "a hall that never answers";
         case HostHallFault::Kind::WrongKey:
             return "a hall with another transport key";
+        case HostHallFault::Kind::GameDrop:
+            return "the game server lost mid-hand";
         default:
             return "the hall lost in the lobby";
     }
@@ -61,6 +63,8 @@ bool HostHallFault::parse(const std::string& text, Kind& kind, double& seconds) 
         kind = Kind::WrongKey;
     else if (name == "hall-drop")
         kind = Kind::HallDrop;
+    else if (name == "game-drop")
+        kind = Kind::GameDrop;
     else
         return false;
     return true;
@@ -100,6 +104,9 @@ bool HostHallFault::begin() {
         case Kind::HallDrop:
             if (!hall_.start(port_)) return false;
             break;
+        case Kind::GameDrop:
+            if (!game_ || !hall_.start(port_)) return false;
+            break;
     }
     std::printf("mjhall-host: fault: %s (heals after %.0f s)\n", nameOf(kind_), healSeconds_);
     std::fflush(stdout);
@@ -108,8 +115,11 @@ bool HostHallFault::begin() {
 }
 
 void HostHallFault::noteClientLine(const std::string& line) {
-    if (kind_ != Kind::HallDrop || lobbySeen_.load() || line.find("lobby entry reached") == std::string::npos)
-        return;
+    // The variant's throw request as the request layer logs it.
+    const char* trigger = kind_ == Kind::HallDrop   ? "lobby entry reached"
+                          : kind_ == Kind::GameDrop ? "ProcessRequest , ThrowCardKai "
+                                                    : nullptr;
+    if (!trigger || lobbySeen_.load() || line.find(trigger) == std::string::npos) return;
     lobbySeen_.store(true);
     wake_.notify_all();
 }
@@ -130,7 +140,30 @@ void HostHallFault::run() {
         std::fflush(stdout);
         hall_.stop();
     }
+    uint16_t gamePort = 0;
+    if (kind_ == Kind::GameDrop) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || lobbySeen_.load(); });
+            if (stopping_) return;
+        }
+        // The throw's reply first, so that the hand is under way on both sides.
+        if (!waitFor(1.0)) return;
+        std::printf("mjhall-host: fault: the game server goes away\n");
+        std::fflush(stdout);
+        gamePort = game_->wire().port();
+        // A reset, as a lost server or network shows it (a graceful close would be the server's goodbye).
+        for (int conn = 1; conn <= game_->wire().acceptedCount(); ++conn) game_->wire().resetConnection(conn);
+        game_->wire().stop();
+    }
     if (!waitFor(healSeconds_)) return;
+    if (kind_ == Kind::GameDrop) {
+        if (!game_->wire().start(gamePort))
+            std::fprintf(stderr, "mjhall-host: the game stand-in cannot start again on %u\n", gamePort);
+        std::printf("mjhall-host: fault healed: the game server answers on %u\n", gamePort);
+        std::fflush(stdout);
+        return;
+    }
     switch (kind_) {
         case Kind::SilentHall:
             hall_.setSilent(false);

@@ -135,6 +135,14 @@ void HostSession::noteClientLine(const std::string& line) {
     }
     if (line.find("RoomScene: logged on as user") != std::string::npos) loggedOn_.store(true);
     if (line.find("RoomScene: lobby entry reached") != std::string::npos) lobbyReached_.store(true);
+    // The dispatcher's line for each record it receives from the game server.
+    static const std::string kRecord = "GameNotify ,coming nRequestID : ";
+    const size_t record = line.find(kRecord);
+    if (record == std::string::npos) return;
+    const std::string id = line.substr(record + kRecord.size(), 7);
+    if (id == "211040,") ++starts_;
+    if (id == "211080,") ++results_;
+    if (id == "210210,") ++reentries_;
 }
 
 void HostSession::noteDealerEvent(const testing_support::DealerEvent& e) {
@@ -161,13 +169,16 @@ void HostSession::noteDealerResult(const testing_support::game::GameWin& w) {
     say("settlement reference: " + scores(silver, fees, score, ownChair_.load()));
 }
 
+void HostSession::fail(const std::string& why) {
+    if (stalled_) return;
+    stalled_ = true;
+    say("failed: " + why);
+}
+
 void HostSession::frame() {
     report();
     if (drive_) drive();
-    if (step_ != Step::Done && ++quietFrames_ > kStallFrames && drive_ && !stalled_) {
-        stalled_ = true;
-        say("stalled: no progress for 120 s");
-    }
+    if (step_ != Step::Done && ++quietFrames_ > kStallFrames && drive_) fail("no progress for 120 s");
 }
 
 void HostSession::report() {
@@ -211,6 +222,9 @@ void HostSession::report() {
     if (!table && atTable_) atTable_ = false;
     if (!table) {
         running_ = false;
+        startsSaid_ = starts_.load();
+        resultsSaid_ = results_.load();
+        reentriesSaid_ = reentries_.load();
         resultShown_ = false;
         if (wasAtTable_ && lobbyOnStage()) {
             wasAtTable_ = false;
@@ -220,12 +234,23 @@ void HostSession::report() {
         return;
     }
     CGameApp* app = table->GetGameApp();
-    const bool running = app && app->IsGameRunning();
-    if (running && !running_) {
+    const int starts = starts_.load();
+    if (starts != startsSaid_) {
+        startsSaid_ = starts;
+        running_ = true;
         say("hand started");
         progress();
     }
-    if (!running && running_ && app) {
+    const int reentries = reentries_.load();
+    if (reentries != reentriesSaid_) {
+        reentriesSaid_ = reentries;
+        say("re-entered the hand");
+        progress();
+    }
+    const int results = results_.load();
+    if (results != resultsSaid_ && app) {
+        resultsSaid_ = results;
+        running_ = false;
         const _tagGAME_WIN_MJ_2* w = app->GetGameInfoEx()->GetGameWinMJ2();
         std::array<int, 4> silver{}, fees{}, score{};
         for (int c = 0; c < 4; ++c) {
@@ -237,7 +262,6 @@ void HostSession::report() {
         handsEnded_ = true;
         progress();
     }
-    running_ = running;
     engine::Node* result = table->getChildByTag(Game::kResultDialogTag);
     const bool resultNow = result && result->isVisible();
     if (resultNow && !resultShown_) {
@@ -293,14 +317,19 @@ void HostSession::drive() {
             break;
         }
         case Step::Hand:
-            if (!table) break;
+            if (!table) {
+                // Back in the lobby with no result: the hand was lost, not played to its end.
+                if (lobby) fail("the table closed before the hand's end");
+                break;
+            }
             if (handsEnded_ && !running_) {
                 resultTapped_ = false;
                 next(Step::Result);
                 break;
             }
             // The hand's start turns the auto-play off; so may a re-entry. The user asks for it again.
-            if (running_ && !table->isTrusteeship() && actionFrames_ > kReadFrames) {
+            if (running_ && table->GetGameApp() && table->GetGameApp()->IsGameRunning() &&
+                !table->isTrusteeship() && actionFrames_ > kReadFrames) {
                 table->menuTrusteeshipCallback(nullptr);
                 say("auto-play on");
                 actionFrames_ = 0;

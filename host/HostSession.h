@@ -12,6 +12,7 @@
 //   entered room R (NAME)                     the room server seated the user and the table opened
 //   seated at table T chair C
 //   hand started
+//   re-entered the hand                       a table state after the game connection came back
 //   you throw 5W / you peng 3T / ...          each of the user's moves the dealer took
 //   settlement reference: ...                 the stand-in's settlement of the finished hand
 //   hand ended: ...                           the result the client received
@@ -46,7 +47,7 @@ public:
 
     // After every frame, on the main thread.
     void frame();
-    // The session stopped making progress (headless): the host stops with an error.
+    // The session failed or stopped making progress (headless): the host stops with an error.
     bool stalled() const { return stalled_; }
 
     // The line "mjhall-host: session: TEXT" (any thread).
@@ -63,6 +64,7 @@ private:
     void drive();
     void enterFirstRoom();
     void progress() { quietFrames_ = 0; }
+    void fail(const std::string& why);
 
     const bool drive_;
     // From the client's log (any thread).
@@ -72,6 +74,10 @@ private:
     std::atomic<bool> versionChecked_{false};
     std::atomic<bool> loggedOn_{false};
     std::atomic<bool> lobbyReached_{false};
+    // Records of the hand the client received: start data, results, table states on re-entry.
+    std::atomic<int> starts_{0};
+    std::atomic<int> results_{0};
+    std::atomic<int> reentries_{0};
     // The own chair as the client took it; the dealer's events of other chairs are not told.
     std::atomic<int> ownChair_{-1};
 
@@ -80,7 +86,10 @@ private:
     bool saidSignedIn_ = false;
     bool atTable_ = false;  // the table scene is open
     bool wasAtTable_ = false;
-    bool running_ = false;  // the client's hand is running
+    bool running_ = false;  // between the start data and the result
+    int startsSaid_ = 0;
+    int resultsSaid_ = 0;
+    int reentriesSaid_ = 0;
     bool handsEnded_ = false;
     bool resultShown_ = false;
     bool resultTapped_ = false;

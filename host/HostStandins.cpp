@@ -152,6 +152,7 @@ bool HostStandins::start() {
     uint16_t hallPort = 0;
     if (hasFault_) {
         fault_.reset(new HostHallFault(faultKind_, *hall_, key, faultSeconds_));
+        fault_->setGame(game_.get());
         if (!fault_->begin()) {
             std::fprintf(stderr, "mjhall-host: the hall's fault cannot start\n");
             return false;

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""A failure journey of the hall, headless against the stand-ins: the hall fails (--fault) and heals,
-and the host plays the user who presses OK on every dialog (--press-ok). The journey passes when the
-client showed a dialog while the hall was failing, never waited silently past the client's own
-limits, and reached the lobby again after the hall healed; the host is then stopped and must exit
-with status 0.
+"""A failure journey, headless against the stand-ins: the hall fails (--fault) and heals, and the host
+plays the user who presses OK on every dialog (--press-ok). The journey passes when the client
+showed a dialog while the hall was failing, never waited silently past the client's own limits, and
+reached the lobby again after the hall healed; the host is then stopped and must exit with status 0.
+
+game-drop plays the whole session (--session) and loses the game server mid-hand: the journey passes
+when the client re-entered the hand after the server came back, the user played on (a throw after
+the re-entry), the hand ended and the session went back to the lobby and out with status 0.
 
 usage: check_failures.py MJHALL_HOST WRITABLE_DIR KIND[:SECONDS]
 """
@@ -19,14 +22,20 @@ LOBBY = "lobby entry reached"
 DIALOG = '": OK pressed'
 HEALED = "mjhall-host: fault healed"
 GONE = "mjhall-host: fault: the hall goes away"
+GAME_GONE = "mjhall-host: fault: the game server goes away"
+SESSION = "mjhall-host: session: "
+# After the game server came back, in this order.
+GAME_JOURNEY = [SESSION + "re-entered the hand", SESSION + "you throw", SESSION + "hand ended: ",
+                SESSION + "back in the lobby", "(terminate request)"]
 
 
 def main():
     host, writable, fault = sys.argv[1], sys.argv[2], sys.argv[3]
     kind = fault.split(":")[0]
     shutil.rmtree(writable, ignore_errors=True)
+    session = ["--session", "--bot-ms", "150"] if kind == "game-drop" else []
     proc = subprocess.Popen([host, "--standins", "--writable", writable, "--fault", fault, "--press-ok",
-                             "--seconds", "90"],
+                             "--seconds", "90"] + session,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     lines = []
     changed = threading.Condition()
@@ -40,7 +49,8 @@ def main():
         with changed:
             changed.notify_all()
 
-    threading.Thread(target=reader, daemon=True).start()
+    reading = threading.Thread(target=reader, daemon=True)
+    reading.start()
 
     def index(text, start=0):
         for i in range(start, len(lines)):
@@ -48,7 +58,20 @@ def main():
                 return i
         return -1
 
+    def game_journey_done():
+        at = index(GAME_GONE)
+        if at < 0 or index(HEALED, at) < 0:
+            return False
+        at = index(HEALED, at)
+        for text in GAME_JOURNEY:
+            at = index(text, at)
+            if at < 0:
+                return False
+        return True
+
     def journey_done():
+        if kind == "game-drop":
+            return game_journey_done()
         # The fault first: for hall-drop the lobby before the hall went away does not count.
         start = index(GONE) if kind == "hall-drop" else 0
         if start < 0:
@@ -65,6 +88,16 @@ def main():
     proc.send_signal(signal.SIGTERM)
     status = proc.wait(timeout=30)
 
+    if kind == "game-drop":
+        reading.join(timeout=10)  # the last lines of a host that stopped by itself
+        with changed:
+            done = game_journey_done()
+        if not done or status != 0:
+            print("FAILED (%s): %s" % (fault, "the hand was not re-entered and played to its end"
+                                       if not done else "exit status %d" % status))
+            return 1
+        print("journey %s: the hand re-entered after the game server came back and played to its end" % fault)
+        return 0
     start = next((i for i, l in enumerate(snapshot) if GONE in l), 0) if kind == "hall-drop" else 0
     healed = next((i for i, l in enumerate(snapshot) if HEALED in l), len(snapshot))
     dialogs = [l for l in snapshot[start:healed] if DIALOG in l]

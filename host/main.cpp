@@ -132,7 +132,8 @@ const OptionText kOptions[] = {
     {"--fault", "KIND[:S]",
      "with --standins: the hall fails for its first S seconds (default 10) and then heals: no-hall (nothing "
      "listens), silent-hall (it never answers), wrong-key (another transport key), hall-drop (it goes "
-     "away once the lobby is reached)"},
+     "away once the lobby is reached), game-drop (the game server goes away once the client has thrown "
+     "in a hand)"},
     {"--press-ok", nullptr, "press OK on every dialog of the hall after it has shown for a second"},
     {"--session", nullptr,
      "with --standins: play a whole session and report its milestones: headless the host enters the "
@@ -247,9 +248,10 @@ int parseArgs(int argc, char** argv, Options& opt) {
             HostHallFault::Kind kind;
             double seconds = 0;
             if (!HostHallFault::parse(value, kind, seconds)) {
-                std::fprintf(stderr,
-                             "mjhall-host: unknown fault %s (no-hall, silent-hall, wrong-key, hall-drop)\n",
-                             value);
+                std::fprintf(
+                    stderr,
+                    "mjhall-host: unknown fault %s (no-hall, silent-hall, wrong-key, hall-drop, game-drop)\n",
+                    value);
                 return 2;
             }
             opt.fault = value;
