@@ -1,9 +1,14 @@
 #!/usr/bin/python3
 """The desktop host's cost against its stand-ins: the time from start to the lobby, and the CPU time
-per second and peak memory while it rests in the lobby, headless and with the screen drawn.
+per second and peak memory while it rests in the lobby and while a hand runs, headless and with the
+screen drawn.
 
 The idle cost is the difference of two runs that differ only in length, divided by the difference
-of their lengths, so that start-up and sign-in cancel out. Run from a build directory's parent:
+of their lengths, so that start-up and sign-in cancel out. The cost while a hand runs is read from the
+process's own CPU clock (/proc/PID/stat) at the session's "hand started" and "hand ended" lines
+(--session: the stand-in's bots at their paced 0.8 s a move, the client's auto-play every third
+second), divided by the wall time between them; its peak memory is that of the whole session. Both
+include the stand-ins' threads, which run inside the host. Run from a build directory's parent:
 
     /usr/bin/python3 bench/host_cost.py build/bench/host/mjhall-host
 """
@@ -32,6 +37,33 @@ def run(host, args):
     return wall, cpu, after.ru_maxrss, done.stdout
 
 
+def hand_cost(host, writable, extra):
+    """Plays a session; returns (CPU seconds per second between the hand's start and end, peak KB)."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    proc = subprocess.Popen([host, "--standins", "--session", "--writable", writable, "--seconds", "300"] + extra,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def cpu():
+        with open("/proc/%d/stat" % proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / ticks  # utime, stime
+
+    marks = {}
+    tail = []
+    for line in proc.stdout:
+        tail = (tail + [line])[-40:]
+        for name in ("hand started", "hand ended"):
+            if name not in marks and ("session: " + name) in line:
+                marks[name] = (time.monotonic(), cpu())
+    proc.wait()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if proc.returncode != 0 or len(marks) != 2:
+        sys.exit("the session did not play a hand (%d):\n%s" % (proc.returncode, "".join(tail)))
+    (t0, c0), (t1, c1) = marks["hand started"], marks["hand ended"]
+    return (c1 - c0) / (t1 - t0), t1 - t0, max(after.ru_maxrss, before.ru_maxrss)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -51,6 +83,10 @@ def main():
             _, cpu_long, peak, _ = run(host, ["--writable", writable, "--seconds", str(long)] + extra)
             per_second = (cpu_long - cpu_short) / (long - short)
             print("idle in the lobby, %-8s: %.2f%% of a core, peak %d MB" % (name, 100 * per_second, peak // 1024))
+        for name, extra in (("headless", []), ("drawn", ["--snapshot", os.path.join(tmp, "hand.png")])):
+            per_second, seconds, peak = hand_cost(host, writable, extra)
+            print("a hand running, %-8s: %.2f%% of a core over its %.0f s, peak %d MB" %
+                  (name, 100 * per_second, seconds, peak // 1024))
 
 
 if __name__ == "__main__":
