@@ -15,10 +15,13 @@
 #include "hall/scenes/LoginInfoDialog.h"
 #include "hall/scenes/RoomScene.h"
 #include "host/HostDialogPress.h"
+#include "platform/engine/art/Image.h"
 #include "platform/engine/base/Array.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/Scene.h"
+#include "platform/engine/render/Framebuffer.h"
+#include "platform/engine/render/Renderer.h"
 #include "testing/game/Dealer.h"
 #include "testing/game/LqdzDealerRules.h"
 
@@ -147,7 +150,9 @@ void HostSession::noteClientLine(const std::string& line) {
 
 void HostSession::noteDealerEvent(const testing_support::DealerEvent& e) {
     const int own = ownChair_.load();
+    if (e.kind == testing_support::DealerEvent::Deal) ownCatches_.store(0);
     if (own < 0 || e.chair != own) return;
+    if (e.kind == testing_support::DealerEvent::Catch) ++ownCatches_;
     if (e.kind == testing_support::DealerEvent::End) return;
     const char* name = moveName(e.kind);
     if (!name) return;
@@ -175,8 +180,20 @@ void HostSession::fail(const std::string& why) {
     say("failed: " + why);
 }
 
+void HostSession::shot(const char* name) {
+    if (shots_.empty()) return;
+    engine::Image picture;
+    const std::string path = shots_ + "/" + name;
+    if (engine::Renderer::instance().screen().toImage(picture) && picture.saveToFile(path))
+        say(std::string("snapshot ") + path);
+    else
+        fail("snapshot " + path + " not written");
+}
+
 void HostSession::frame() {
     report();
+    if (drive_ && midhandFrames_ < 0 && ownCatches_.load() >= 3 && tableOnStage()) midhandFrames_ = 0;
+    if (midhandFrames_ >= 0 && ++midhandFrames_ == kSecond / 2) shot("table_midhand.png");
     if (drive_) drive();
     if (step_ != Step::Done && ++quietFrames_ > kStallFrames && drive_) fail("no progress for 120 s");
 }
@@ -278,6 +295,7 @@ void HostSession::enterFirstRoom() {
     for (size_t i = 0; i < rooms->count(); ++i) {
         auto* room = dynamic_cast<IRoom*>(rooms->objectAtIndex(i));
         if (!room || room->getRoomId() == GameDelegate::kOfflineRoomId) continue;
+        shot("lobby.png");
         lobby->enterRoom(room->getRoomId());
         step_ = Step::Room;
         stepFrames_ = 0;
@@ -297,7 +315,16 @@ void HostSession::drive() {
     };
     switch (step_) {
         case Step::Lobby:
-            if (lobbyReached_.load() && lobby && stepFrames_ > kReadFrames) enterFirstRoom();
+            if (!lobbyReached_.load() || !lobby || stepFrames_ <= kReadFrames) break;
+            // The quick sign-up's result (the new name and password) is read, then closed by the back key.
+            if (lobby->getChildByTag(RoomScene::kQuickSignUpResultTag)) {
+                if (actionFrames_ > 2 * kReadFrames) {
+                    engine::Director::getInstance()->handleKeyBackClicked();
+                    actionFrames_ = 0;
+                }
+                break;
+            }
+            if (actionFrames_ > kReadFrames) enterFirstRoom();
             break;
         case Step::Room:
             if (table) next(Step::Start);
@@ -352,6 +379,7 @@ void HostSession::drive() {
             }
             engine::Node* sure = findTag(dialog, ResultPlane::kSureItemTag);
             if (shown(sure) && actionFrames_ > kReadFrames) {
+                shot("result_dialog.png");
                 HostDialogPress::tap(sure);
                 resultTapped_ = true;
                 actionFrames_ = 0;

@@ -45,6 +45,12 @@ public:
     void noteDealerEvent(const testing_support::DealerEvent& e);
     void noteDealerResult(const testing_support::game::GameWin& w);
 
+    // Headless: the screen at three moments of the session is written into this folder (the screen
+    // must be drawn): "lobby.png" before the room is entered, "table_midhand.png" half a second after
+    // the user's third catch of the hand (the table then waits for the user's auto-play), and
+    // "result_dialog.png" when the result dialog has been read.
+    void setShots(const std::string& folder) { shots_ = folder; }
+
     // After every frame, on the main thread.
     void frame();
     // The session failed or stopped making progress (headless): the host stops with an error.
@@ -65,6 +71,7 @@ private:
     void enterFirstRoom();
     void progress() { quietFrames_ = 0; }
     void fail(const std::string& why);
+    void shot(const char* name);
 
     const bool drive_;
     // From the client's log (any thread).
@@ -80,6 +87,9 @@ private:
     std::atomic<int> reentries_{0};
     // The own chair as the client took it; the dealer's events of other chairs are not told.
     std::atomic<int> ownChair_{-1};
+    std::atomic<int> ownCatches_{0};  // of the current hand
+    std::string shots_;
+    int midhandFrames_ = -1;  // frames since the third catch, -1 before it
 
     // Main thread.
     bool saidConnected_ = false;

@@ -25,6 +25,7 @@ MILESTONES = [
     r"you throw \d[WTB]$",
     r"settlement reference: ",
     r"hand ended: ",
+    r"result dialog shown$",
     r"back in the lobby$",
     r"leaving through the exit dialog$",
 ]

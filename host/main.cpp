@@ -100,6 +100,7 @@ struct Options {
     double snapshotEvery = 0.0;
     int botMs = -1;
     std::string snapshotDir;
+    std::string sessionShots;
 };
 
 // The options: name, value (null for a flag), meaning.
@@ -141,6 +142,9 @@ const OptionText kOptions[] = {
      "the application (exit dialog); with --window the user plays; with --tap the taps play instead"},
     {"--enter-table", nullptr,
      "with --standins: the headless session's player (as --session without the window)"},
+    {"--session-shots", "DIR",
+     "with --session, headless: the screen in the lobby, at the table mid-hand and at the result dialog "
+     "into DIR"},
     {"--bot-ms", "MS", "with --standins: the game stand-in's bots take MS milliseconds a move (default 800)"},
     {"--snapshot-every", "SECONDS DIR",
      "write the screen every SECONDS into DIR (NNNN.png), made when missing"},
@@ -283,6 +287,12 @@ int parseArgs(int argc, char** argv, Options& opt) {
             opt.until = value;
             if (opt.until.empty()) {
                 std::fprintf(stderr, "mjhall-host: --until needs a text\n");
+                return 2;
+            }
+        } else if (arg == "--session-shots") {
+            opt.sessionShots = value;
+            if (opt.sessionShots.empty()) {
+                std::fprintf(stderr, "mjhall-host: --session-shots needs a folder\n");
                 return 2;
             }
         } else if (arg == "--bot-ms") {
@@ -634,6 +644,13 @@ int main(int argc, char** argv) {
         watchLog(opt.until, opt.tapAfter, opt.fault.empty() ? nullptr : &standins);
     if (session) standins.setSession(session.get());
     if (opt.botMs > 0) standins.setBotMoveMs(opt.botMs);
+    if (!opt.sessionShots.empty()) {
+        if (!session || !fu->createDirectory(absolute(opt.sessionShots))) {
+            std::fprintf(stderr, "mjhall-host: --session-shots needs --session and a folder it can make\n");
+            return 2;
+        }
+        session->setShots(absolute(opt.sessionShots));
+    }
     if (opt.snapshotEvery > 0.0 && !fu->createDirectory(absolute(opt.snapshotDir))) {
         std::fprintf(stderr, "mjhall-host: cannot make the folder %s\n", opt.snapshotDir.c_str());
         return 1;
@@ -654,7 +671,8 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
-    const bool rendering = opt.window || !opt.snapshot.empty() || opt.snapshotEvery > 0.0;
+    const bool rendering =
+        opt.window || !opt.snapshot.empty() || opt.snapshotEvery > 0.0 || !opt.sessionShots.empty();
 #ifndef HC_HAVE_SDL2
     if (opt.window) {
         std::fprintf(stderr, "mjhall-host: built without SDL2, no --window\n");
