@@ -268,11 +268,17 @@ int CGameTable::indexOf(int tile) const {
     return tile == m_nScopeTile ? m_nScopeIndex : tileIndex(tile);
 }
 
+void CGameTable::rebuildIndexCache() {
+    for (int id = 0; id <= MJ_MAX_TILE_ID; ++id) m_nIndexOfId[id] = tileIndex(id);
+    m_pIndexShape = FP_MJ_CalculateCardShape;
+    m_pIndexValue = FP_MJ_CalculateCardValue;
+}
+
 int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned int winFlags) {
     if (!validChair(chair)) return 0;
     int counts[MJ_INDEX_COUNT];
     std::memcpy(counts, m_nHandCards[chair], sizeof(counts));
-    int index = tileIndex(tile);
+    int index = cachedIndex(tile);
     if ((winFlags & LQDZ_WIN_ZIMO) && index && counts[index] > 0) --counts[index];
 
     out.flags[0] = winFlags & LQDZ_WIN_FANG;
@@ -339,9 +345,15 @@ int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int j
     int copy[MJ_INDEX_COUNT];
     std::memcpy(copy, counts, sizeof(copy));
     int jokerNum2 = 0;
-    MJ_GetJokerNum(copy, jokerID, jokerID2, gameFlags, jokerNum2);
-    int cardIndex = 0;
-    int jokers = MJ_JoinCard(copy, tile, jokerID, jokerID2, cardIndex, gameFlags, 0, jokerNum2);
+    int jokers = 0;
+    if (MJ_JokersInPlay(jokerID, gameFlags)) {
+        MJ_GetJokerNum(copy, jokerID, jokerID2, gameFlags, jokerNum2);
+        int cardIndex = 0;
+        jokers = MJ_JoinCard(copy, tile, jokerID, jokerID2, cardIndex, gameFlags, 0, jokerNum2);
+    } else if (int index = cachedIndex(tile)) {
+        // What MJ_JoinCard does with no jokers in play.
+        ++copy[index];
+    }
     // The waiting loop has already ruled out flowers in the hand and the candidate.
     if (!m_bReadingKnown && MJ_HuaCount(copy, jokerID, jokerID2, gameFlags) > 0) return 0;
     // The search completes only readings with no joker left; it spends none.
@@ -349,18 +361,18 @@ int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int j
     if (!m_bReadingKnown && !hasCompleteReading(copy)) return 0;
 
     _tagHU_DETAILS current;
-    _tagHU_DETAILS best;  // assigned with the first scored reading
     std::memset(&current, 0, sizeof(current));
     int bestFan = 0;
     int remaining = 0;
     for (int c : copy) remaining += c;
     m_nSearchDepth = 0;
-    MJ_HuPai_PerFect(chair, copy, tile, winFlags, current, best, bestFan, 1, remaining, 0);
+    // The best reading is written straight into details, which the search assigns only with a
+    // scored reading, so that details stays untouched when none scores.
+    MJ_HuPai_PerFect(chair, copy, tile, winFlags, current, details, bestFan, 1, remaining, 0);
     if (bestFan <= 0) return 0;
-    std::memcpy(m_nBestGains, best.gains, sizeof(m_nBestGains));
+    std::memcpy(m_nBestGains, details.gains, sizeof(m_nBestGains));
     m_nBestGainsKept = 1;
-    std::memset(best.gains, 0, sizeof(best.gains));
-    details = best;
+    std::memset(details.gains, 0, sizeof(details.gains));
     return bestFan;
 }
 
@@ -374,12 +386,19 @@ int CGameTable::MJ_HuPai_PerFect(int chair, int* counts, int tile, unsigned int 
         while (i < MJ_INDEX_COUNT && counts[i] == 0) ++i;
         if (i < MJ_INDEX_COUNT && current.unitCount < MJ_MAX_HU_UNITS) {
             _tagHU_UNIT& unit = current.units[current.unitCount];
+            // The unit as MJ_AddUnit writes it without jokers: a run ascends from i, a triplet or
+            // the pair repeats it; the slots it leaves stay zero.
             auto take = [&](int type, int tiles, int pair) {
-                MJ_AddUnit(current, type, i, 0, 0, 0, 0, 0, 0);
+                unit.type = type;
+                unit.slots[0] = i;
+                unit.slots[1] = type == MJ_UNIT_SHUN ? i + 1 : i;
+                unit.slots[2] = type == MJ_UNIT_SHUN ? i + 2 : type == MJ_UNIT_KE ? i : 0;
+                ++current.unitCount;
                 MJ_HuPai_PerFect(chair, counts, tile, winFlags, current, best, bestFan, i, remaining - tiles,
                                  pair);
                 --current.unitCount;
-                std::memset(&unit, 0, sizeof(unit));
+                unit.type = 0;
+                unit.slots[0] = unit.slots[1] = unit.slots[2] = 0;
             };
             int c = counts[i];
             if (c >= 3) {
@@ -753,7 +772,7 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
     for (int suit = 0; suit < 3; ++suit) {
         for (int v = 0; v < 9; ++v) {
             int candidate = kFirstIds[suit] + v;
-            int index = tileIndex(candidate);
+            int index = cachedIndex(candidate);
             if (!index) continue;
             // Self-drawn, a held candidate is the drawn tile itself and joins nothing.
             int added = (winFlags & LQDZ_WIN_ZIMO) && hand[index] > 0 ? 0 : 1;

@@ -117,6 +117,18 @@ private:
     int m_nScopeTile = -1000;  // won tile of the question in progress and its index
     int m_nScopeIndex = 0;
     int indexOf(int tile) const;
+    // The index of a tile id, as tileIndex gives it, from a table kept for the shape and value
+    // functions in force (process-wide, set by the tables' constructors; rebuilt when they change).
+    int cachedIndex(int tile) {
+        if (!MJ_IsValidID(tile)) return 0;
+        if (m_pIndexShape != FP_MJ_CalculateCardShape || m_pIndexValue != FP_MJ_CalculateCardValue)
+            rebuildIndexCache();
+        return m_nIndexOfId[tile];
+    }
+    void rebuildIndexCache();
+    FN_MJ_CalculateCardShape m_pIndexShape = nullptr;
+    FN_MJ_CalculateCardValue m_pIndexValue = nullptr;
+    int m_nIndexOfId[MJ_MAX_TILE_ID + 1] = {0};
     int m_nBestGains[MJ_HU_GAINS] = {0};  // gains of the last best sets-and-pair reading
     int m_nBestGainsKept = 0;
 };
