@@ -164,6 +164,97 @@ void decryptBlock(const uint32_t* rk, int rounds, const unsigned char* in, unsig
     storeBe(out + 12, last(s3, s2, s1, s0) ^ rk[3]);
 }
 
+// Two blocks at once, in scalars: the two round computations share no data, so the processor
+// overlaps their table loads, which one block alone leaves waiting on each other.
+#define HC_AES_COLUMN(T, W0, W1, W2, W3, K) \
+    (T[0][(W0) >> 24] ^ T[1][((W1) >> 16) & 0xFF] ^ T[2][((W2) >> 8) & 0xFF] ^ T[3][(W3)&0xFF] ^ (K))
+
+void encryptTwoBlocks(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
+    const auto& te = kT.te;
+    uint32_t a0 = loadBe(in) ^ rk[0], a1 = loadBe(in + 4) ^ rk[1];
+    uint32_t a2 = loadBe(in + 8) ^ rk[2], a3 = loadBe(in + 12) ^ rk[3];
+    uint32_t b0 = loadBe(in + 16) ^ rk[0], b1 = loadBe(in + 20) ^ rk[1];
+    uint32_t b2 = loadBe(in + 24) ^ rk[2], b3 = loadBe(in + 28) ^ rk[3];
+    for (int r = 1; r < rounds; ++r) {
+        rk += 4;
+        const uint32_t k0 = rk[0], k1 = rk[1], k2 = rk[2], k3 = rk[3];
+        const uint32_t ta0 = HC_AES_COLUMN(te, a0, a1, a2, a3, k0);
+        const uint32_t tb0 = HC_AES_COLUMN(te, b0, b1, b2, b3, k0);
+        const uint32_t ta1 = HC_AES_COLUMN(te, a1, a2, a3, a0, k1);
+        const uint32_t tb1 = HC_AES_COLUMN(te, b1, b2, b3, b0, k1);
+        const uint32_t ta2 = HC_AES_COLUMN(te, a2, a3, a0, a1, k2);
+        const uint32_t tb2 = HC_AES_COLUMN(te, b2, b3, b0, b1, k2);
+        const uint32_t ta3 = HC_AES_COLUMN(te, a3, a0, a1, a2, k3);
+        const uint32_t tb3 = HC_AES_COLUMN(te, b3, b0, b1, b2, k3);
+        a0 = ta0;
+        a1 = ta1;
+        a2 = ta2;
+        a3 = ta3;
+        b0 = tb0;
+        b1 = tb1;
+        b2 = tb2;
+        b3 = tb3;
+    }
+    rk += 4;
+    const uint8_t* sb = kT.sbox;
+    auto last = [sb](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        return uint32_t{sb[a >> 24]} << 24 | uint32_t{sb[(b >> 16) & 0xFF]} << 16 |
+               uint32_t{sb[(c >> 8) & 0xFF]} << 8 | sb[d & 0xFF];
+    };
+    storeBe(out, last(a0, a1, a2, a3) ^ rk[0]);
+    storeBe(out + 4, last(a1, a2, a3, a0) ^ rk[1]);
+    storeBe(out + 8, last(a2, a3, a0, a1) ^ rk[2]);
+    storeBe(out + 12, last(a3, a0, a1, a2) ^ rk[3]);
+    storeBe(out + 16, last(b0, b1, b2, b3) ^ rk[0]);
+    storeBe(out + 20, last(b1, b2, b3, b0) ^ rk[1]);
+    storeBe(out + 24, last(b2, b3, b0, b1) ^ rk[2]);
+    storeBe(out + 28, last(b3, b0, b1, b2) ^ rk[3]);
+}
+
+void decryptTwoBlocks(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
+    const auto& td = kT.td;
+    uint32_t a0 = loadBe(in) ^ rk[0], a1 = loadBe(in + 4) ^ rk[1];
+    uint32_t a2 = loadBe(in + 8) ^ rk[2], a3 = loadBe(in + 12) ^ rk[3];
+    uint32_t b0 = loadBe(in + 16) ^ rk[0], b1 = loadBe(in + 20) ^ rk[1];
+    uint32_t b2 = loadBe(in + 24) ^ rk[2], b3 = loadBe(in + 28) ^ rk[3];
+    for (int r = 1; r < rounds; ++r) {
+        rk += 4;
+        const uint32_t k0 = rk[0], k1 = rk[1], k2 = rk[2], k3 = rk[3];
+        const uint32_t ta0 = HC_AES_COLUMN(td, a0, a3, a2, a1, k0);
+        const uint32_t tb0 = HC_AES_COLUMN(td, b0, b3, b2, b1, k0);
+        const uint32_t ta1 = HC_AES_COLUMN(td, a1, a0, a3, a2, k1);
+        const uint32_t tb1 = HC_AES_COLUMN(td, b1, b0, b3, b2, k1);
+        const uint32_t ta2 = HC_AES_COLUMN(td, a2, a1, a0, a3, k2);
+        const uint32_t tb2 = HC_AES_COLUMN(td, b2, b1, b0, b3, k2);
+        const uint32_t ta3 = HC_AES_COLUMN(td, a3, a2, a1, a0, k3);
+        const uint32_t tb3 = HC_AES_COLUMN(td, b3, b2, b1, b0, k3);
+        a0 = ta0;
+        a1 = ta1;
+        a2 = ta2;
+        a3 = ta3;
+        b0 = tb0;
+        b1 = tb1;
+        b2 = tb2;
+        b3 = tb3;
+    }
+    rk += 4;
+    const uint8_t* ib = kT.inv;
+    auto last = [ib](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        return uint32_t{ib[a >> 24]} << 24 | uint32_t{ib[(b >> 16) & 0xFF]} << 16 |
+               uint32_t{ib[(c >> 8) & 0xFF]} << 8 | ib[d & 0xFF];
+    };
+    storeBe(out, last(a0, a3, a2, a1) ^ rk[0]);
+    storeBe(out + 4, last(a1, a0, a3, a2) ^ rk[1]);
+    storeBe(out + 8, last(a2, a1, a0, a3) ^ rk[2]);
+    storeBe(out + 12, last(a3, a2, a1, a0) ^ rk[3]);
+    storeBe(out + 16, last(b0, b3, b2, b1) ^ rk[0]);
+    storeBe(out + 20, last(b1, b0, b3, b2) ^ rk[1]);
+    storeBe(out + 24, last(b2, b1, b0, b3) ^ rk[2]);
+    storeBe(out + 28, last(b3, b2, b1, b0) ^ rk[3]);
+}
+
+#undef HC_AES_COLUMN
+
 // Walks n bytes as ECB: full blocks in place, a trailing partial block copied into a zeroed block.
 template <typename Blocks>
 bool eachBlock(const unsigned char* data, uint32_t n, unsigned char* out, uint32_t& outLen, bool keyed,
@@ -251,7 +342,14 @@ void CRijndael::cryptBlocks(bool forward, const unsigned char* in, unsigned char
             aes_hw::decryptBlocks(dkBytes_, rounds_, in, out, blocks);
         return;
     }
-    for (uint32_t i = 0; i < blocks; ++i) {
+    uint32_t i = 0;
+    for (; i + 2 <= blocks; i += 2) {
+        if (forward)
+            encryptTwoBlocks(ek_, rounds_, in + 16 * i, out + 16 * i);
+        else
+            decryptTwoBlocks(dk_, rounds_, in + 16 * i, out + 16 * i);
+    }
+    for (; i < blocks; ++i) {
         if (forward)
             encryptBlock(ek_, rounds_, in + 16 * i, out + 16 * i);
         else
