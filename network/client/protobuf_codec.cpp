@@ -188,8 +188,53 @@ bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>
     return true;
 }
 
+bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L) {
+    // The CRC runs over the frame with its own word taken as zero.
+    unsigned char header[kHeaderBytes] = {frame[0], frame[1], frame[2], frame[3], 0, 0, 0, 0};
+    const CCRC_32 crc32;
+    uint32_t crc = 0xFFFFFFFFu;
+    crc32.Calculate(header, kHeaderBytes, crc);
+    crc32.Calculate(frame + kHeaderBytes, L - kHeaderBytes, crc);
+    if (~crc != ReadBeUInt32(frame + 4)) {
+        HC_LOGW("protobuf_codec::decode , CRC mismatch, frame of %u bytes dropped", L);
+        return false;
+    }
+    if (!incoming_->ParsePartialFromArray(frame + kHeaderBytes, static_cast<int>(L - kHeaderBytes))) {
+        HC_LOGW("protobuf_codec::decode , envelope does not parse, frame dropped");
+        return false;
+    }
+    return true;
+}
+
+void protobuf_codec::handOver() {
+    const Request& envelope = *incoming_;
+    std::unique_ptr<CBuffer> data;
+    if (!unpackage(envelope, data)) return;
+    if (delegate_) {
+        delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
+                                           envelope.session(), envelope.need_wait());
+    }
+}
+
 int protobuf_codec::decode(const char* bytes, int n) {
-    if (bytes && n > 0 && receive_.Write(bytes, static_cast<uint32_t>(n)) != static_cast<uint32_t>(n)) {
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
+    uint32_t left = bytes && n > 0 ? static_cast<uint32_t>(n) : 0;
+    // With nothing buffered, a whole frame at the front of the input is taken from there, not copied
+    // in first. The rest of the input is buffered before delivery, so that a delegate that re-enters
+    // decode or reset sees the stream in order.
+    if (receive_.GetBufferLen() == 0 && left >= kHeaderBytes) {
+        uint32_t L = ReadBeUInt32(in);
+        if (L >= kHeaderBytes && L <= maxFrame_ && L <= left) {
+            if (left > L && receive_.Write(in + L, left - L) != left - L) {
+                HC_LOGE("protobuf_codec::decode , receive buffer cannot grow");
+                reset();
+                return -1;
+            }
+            left = 0;
+            if (parseFrame(in, L)) handOver();
+        }
+    }
+    if (left > 0 && receive_.Write(in, left) != left) {
         HC_LOGE("protobuf_codec::decode , receive buffer cannot grow");
         reset();
         return -1;
@@ -202,30 +247,11 @@ int protobuf_codec::decode(const char* bytes, int n) {
             return -1;
         }
         if (receive_.GetBufferLen() < L) break;
-        unsigned char* frame = receive_.GetBuffer(0);
-        uint32_t crc = ReadBeUInt32(frame + 4);
-        std::memset(frame + 4, 0, 4);
-        if (!verifydata(frame, L, crc)) {
-            HC_LOGW("protobuf_codec::decode , CRC mismatch, frame of %u bytes dropped", L);
-            receive_.Delete(L);
-            continue;
-        }
-        Request& envelope = *incoming_;
-        bool parsed =
-            envelope.ParsePartialFromArray(frame + kHeaderBytes, static_cast<int>(L - kHeaderBytes));
+        bool parsed = parseFrame(receive_.GetBuffer(0), L);
         // The frame leaves the buffer before delivery, so a delegate that re-enters decode or reset
         // sees a consistent buffer.
         receive_.Delete(L);
-        if (!parsed) {
-            HC_LOGW("protobuf_codec::decode , envelope does not parse, frame dropped");
-            continue;
-        }
-        std::unique_ptr<CBuffer> data;
-        if (!unpackage(envelope, data)) continue;
-        if (delegate_) {
-            delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
-                                               envelope.session(), envelope.need_wait());
-        }
+        if (parsed) handOver();
     }
     return 0;
 }

@@ -68,6 +68,10 @@ private:
     bool package(Request& envelope, const unsigned char* data, uint32_t len);
     // Payload of an incoming envelope; data stays null without field 10.
     bool unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data);
+    // Checks the CRC of one whole frame of L bytes and parses its envelope into incoming_.
+    bool parseFrame(const unsigned char* frame, uint32_t L);
+    // Undoes the payload of the envelope parsed last and hands the record to the delegate.
+    void handOver();
 
     CBuffer receive_;
     protobuf_codec_delegate* delegate_;

@@ -132,13 +132,15 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
     out.ClearBuffer();
     if (n == 0) return true;
     if (data == nullptr) return false;
-    z_stream* stream = tInflate.acquire();
+    // One look-up of the thread's stream (each names the thread-local again).
+    InflateStream& own = tInflate;
+    z_stream* stream = own.acquire();
     if (stream == nullptr) {
         HC_LOGE("CFlate::Inflate: inflateInit failed");
         return false;
     }
     z_stream& zs = *stream;
-    unsigned char* const piece = tInflate.piece();
+    unsigned char* const piece = own.piece();
     bool ok = true;
     bool ended = false;
     for (uint32_t done = 0; ok && !ended && done < n;) {
