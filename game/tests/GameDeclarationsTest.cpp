@@ -241,3 +241,30 @@ TEST_F(Declarations, AfterSingingAPassOnlyChoiceIsPassedOnTheThirdSecond) {
     table->OnSingDanceAutoPlay();
     EXPECT_TRUE(received(g::kGuoCard));
 }
+
+TEST_F(Declarations, AQuickLayOpenDancesWithTheMarkedTilesAndLaysThemOpen) {
+    dealt();  // the waiting hand
+    ASSERT_TRUE(itemShown(Game::kTianJiaoItemTag));
+    table->menuGuoCallback(nullptr);  // passes tianjiao
+    ASSERT_TRUE(until([&] { return table->TC_GetPGCH() == Game::kPGCHNone; }));
+    const int tile = ownTiles.back();
+    ASSERT_TRUE(table->OPE_PreThrowOneCard(tile));
+    ASSERT_TRUE(until([&] { return table->TC_GetPGCH() == Game::kPGCHPreThrow; }));
+    table->menuAutoTanCallback(nullptr);
+    ASSERT_TRUE(received(g::kThrowCardsVariant));
+    settle();
+    EXPECT_EQ(buttons, std::vector<int>{LQDZ_BUTTON_QUICK_TAN});
+    testing_support::WireRequest thrown;
+    ASSERT_TRUE(server->lastRequest(g::kThrowCardsVariant, thrown));
+    const testing_support::DecodedRequest d = g::decodeGameRequest(g::kThrowCardsVariant, thrown.record);
+    EXPECT_EQ(d.integer("kind"), LQDZ_THROW_DANCE);
+    int marked = 0;
+    for (int i = 0; i < 64; ++i) marked += static_cast<int>(d.integer("tanCount" + std::to_string(i)));
+    EXPECT_GT(marked, 0);
+    TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+    ASSERT_TRUE(until([&] { return info->bDance[kOwn] == 1; }));
+    int kept = 0;
+    for (int i = 0; i < 64; ++i) kept += info->nTanCounts[kOwn][i];
+    EXPECT_EQ(kept, marked);  // the own marked tiles, as sent
+    EXPECT_EQ(table->TC_GetPGCH(), Game::kPGCHNone);
+}
