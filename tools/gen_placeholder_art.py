@@ -318,15 +318,15 @@ def text_size(text):
     return len(text) * (GLYPH_W + 1) - 1, GLYPH_H
 
 
-def draw_text(canvas, text, width, height, colour):
-    """The text in the bitmap font, enlarged by a whole factor to fill up to the box, centred in it;
-    False when it does not fit."""
+def draw_text(canvas, text, width, height, colour, corner=False):
+    """The text in the bitmap font, enlarged by a whole factor to fill up to the box, centred in it
+    (corner: unscaled, at the top-left corner); False when it does not fit."""
     tw, th = text_size(text)
     if tw > width - 4 or th > height - 4:
         return False
-    scale = max(1, min((width - 4) // tw, (height - 4) // th))
-    x0 = (width - tw * scale) // 2
-    y0 = (height - th * scale) // 2
+    scale = 1 if corner else max(1, min((width - 4) // tw, (height - 4) // th))
+    x0 = 3 if corner else (width - tw * scale) // 2
+    y0 = 3 if corner else (height - th * scale) // 2
     for i, ch in enumerate(text):
         rows = GLYPHS.get(ch.upper(), GLYPHS["?"]).split("|")
         for gy, row in enumerate(rows):
@@ -338,7 +338,19 @@ def draw_text(canvas, text, width, height, colour):
     return True
 
 
-def draw_frame(name, size):
+def digit_frames(frames):
+    """The digit pictures of number labels among a sheet's frames: name -> digit, for every prefix
+    whose "0" to "9" frames are all there."""
+    names = set(frames)
+    digits = {}
+    for n in frames:
+        m = re.match(r"^(.*)(\d)\.png$", n)
+        if m and all("%s%d.png" % (m.group(1), d) in names for d in range(10)):
+            digits[n] = m.group(2)
+    return digits
+
+
+def draw_frame(name, size, digit=None):
     w, h = size
     label = tile_label(name)
     if label is not None:
@@ -346,15 +358,24 @@ def draw_frame(name, size):
         img.border((120, 110, 90, 255))
         ink = {"W": (200, 30, 30, 255), "T": (20, 130, 40, 255), "B": (30, 60, 190, 255)}.get(label[-1], (40, 40, 40, 255))
         draw_text(img, label, w, h, ink)
+    elif digit is not None:
+        # A number label's digit: the digit itself, as large as the picture allows, so that scores and
+        # amounts read on the screen.
+        fill = colour_of(name)
+        img = Canvas(w, h, tuple(max(0, c - 70) for c in fill[:3]) + (255,))
+        draw_text(img, digit, w, h, (255, 255, 255, 255))
     else:
         fill = colour_of(name)
         img = Canvas(w, h, fill)
         border = tuple(max(0, c - 60) for c in fill[:3]) + (255,)
         if w > 4 and h > 4:
             img.border(border)
+        # The frame's name, small and faint in a corner: it tells which picture is which without
+        # drowning the texts and tiles the client draws over it.
         base = name.rsplit(".", 1)[0]
-        if not draw_text(img, base, w, h, (255, 255, 255, 255)):
-            draw_text(img, base[-8:], w, h, (255, 255, 255, 255))
+        ink = tuple(min(255, c + 45) for c in fill[:3]) + (255,)
+        if not draw_text(img, base, w, h, ink, corner=True):
+            draw_text(img, base[-8:], w, h, ink, corner=True)
     return img
 
 
@@ -417,9 +438,10 @@ def build(manifest):
         # A sheet whose frames no screen names still exists, so that loading it succeeds.
         base = sheet[: -len(".plist")]
         placed, height = pack(v["frames"])
+        digits = digit_frames(v["frames"])
         texture = Canvas(SHEET_WIDTH, height, (0, 0, 0, 0))
         for name, (x, y, w, h) in placed.items():
-            texture.paste(draw_frame(name, (w, h)), x, y)
+            texture.paste(draw_frame(name, (w, h), digits.get(name)), x, y)
         data = png_bytes(texture)
         files["%s/%s.png" % (v["folder"], base)] = data
         files["%s/%s" % (v["folder"], sheet)] = plist_text(placed, base + ".png", SHEET_WIDTH, height)
