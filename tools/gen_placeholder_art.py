@@ -177,6 +177,13 @@ for _d in range(10):
     FIXED_SIZES["game_deposit_%d.png" % _d] = (16, 22)
     FIXED_SIZES["game_mydeposit_%d.png" % _d] = (20, 28)
 FIXED_SIZES.update({"cfleft_shadow.png": (12, 8), "cfmiddle_shadow.png": (100, 8), "cfright_shadow.png": (12, 8)})
+# The declaration items of the claim menu, as large as the claim items beside them, and the
+# two-row background behind them twice the height of the one-row strip.
+for _name in ("tianjiao_up", "tianjiao_sel", "sing_up", "sing_sel", "quicktan_up", "quicktan_sel", "dance_up",
+              "dance_sel", "dance_bla"):
+    FIXED_SIZES["game_%s.png" % _name] = (120, 72)
+for _name in ("game_pgcleft2.png", "game_pgcmiddle2.png", "game_pgcright2.png"):
+    FIXED_SIZES[_name] = (120, 144)
 FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_": (48, 62)}
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
