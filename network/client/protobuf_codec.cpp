@@ -127,75 +127,75 @@ bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, 
     if (!envelope.SerializeToString(&body_) || body_.size() != size) return false;
     frame->Write(body_.data(), static_cast<uint32_t>(body_.size()));
     if (frame->GetBufferLen() != L) return false;
-    frame->WriteBeInt32(CCRC_32().CalcCRC(frame->GetBuffer(0), L), 4);
+    frame->WriteBeInt32(crc_.CalcCRC(frame->GetBuffer(0), L), 4);
     if (delegate_) delegate_->onProtobufEncodeSuccess(frame.release());
     return true;
 }
 
-bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data) {
-    if (!envelope.has_payload()) return true;
-    const std::string& payload = envelope.payload();
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(payload.data());
-    size_t n = payload.size();
-    if (envelope.has_encrypt_method()) {
-        int flags = EkrReverseFlags(envelope.encrypt_method(), kEkrMethodAes);
+bool protobuf_codec::unpackage(const Incoming& envelope, std::unique_ptr<CBuffer>& data) {
+    if (!envelope.hasPayload) return true;
+    const unsigned char* bytes = envelope.payload;
+    size_t n = envelope.payloadBytes;
+    if (envelope.hasEncryptMethod) {
+        int flags = EkrReverseFlags(envelope.encryptMethod, kEkrMethodAes);
         if (flags == 0) {
             HC_LOGW("protobuf_codec::decode , unknown encrypt_method %d, frame dropped",
-                    envelope.encrypt_method());
+                    envelope.encryptMethod);
             return false;
         }
-        if (payload.size() % kAesBlock != 0) {
+        if (n % kAesBlock != 0) {
             HC_LOGW("protobuf_codec::decode , payload of %zu bytes is not whole AES blocks, frame dropped",
-                    payload.size());
+                    n);
             return false;
         }
-        int32_t keep = envelope.encrypt_length();
-        if (keep < 0 || static_cast<size_t>(keep) > payload.size()) {
+        int32_t keep = envelope.encryptLength;
+        if (keep < 0 || static_cast<size_t>(keep) > n) {
             HC_LOGW("protobuf_codec::decode , encrypt_length %d outside the payload of %zu, frame dropped",
-                    keep, payload.size());
+                    keep, n);
             return false;
         }
-        if (plain_.size() < payload.size()) plain_.resize(payload.size());
+        if (plain_.size() < n) plain_.resize(n);
         uint32_t outLen = 0;
-        if (!payload.empty() &&
-            !cipher_.AesDecrypt(bytes, static_cast<uint32_t>(payload.size()), plain_.data(), outLen)) {
+        if (!n == 0 && !cipher_.AesDecrypt(bytes, static_cast<uint32_t>(n), plain_.data(), outLen)) {
             HC_LOGW("protobuf_codec::decode , decryption failed, frame dropped");
             return false;
         }
         bytes = plain_.data();
         n = static_cast<size_t>(keep);
     }
-    auto out = std::make_unique<CBuffer>();
-    if (envelope.has_compress_method()) {
-        int flags = EkrReverseFlags(envelope.compress_method(), kEkrMethodZip);
+    std::unique_ptr<CBuffer> out;
+    if (envelope.hasCompressMethod) {
+        int flags = EkrReverseFlags(envelope.compressMethod, kEkrMethodZip);
         if (flags == 0) {
             HC_LOGW("protobuf_codec::decode , unknown compress_method %d, frame dropped",
-                    envelope.compress_method());
+                    envelope.compressMethod);
             return false;
         }
-        // The sender's stated length sizes the buffer once; the inflate cap still rules.
-        const int64_t stated = envelope.compress_length();
-        if (stated > 0 && static_cast<uint64_t>(stated) <= inflateMax_)
-            out->ReAllocateBuffer(static_cast<uint32_t>(stated));
-        if (!CFlate::Inflate(*out, bytes, static_cast<uint32_t>(n), inflateMax_)) {
+        // The sender's stated length sizes the buffer once, in the buffer's own allocation, with the
+        // room zlib's fast loop wants past the end; the inflate cap still rules.
+        const int64_t stated = envelope.compressLength;
+        if (stated > 0 && static_cast<uint64_t>(stated) <= inflateMax_ &&
+            static_cast<uint64_t>(stated) <= UINT32_MAX - CInflater::kSlack - 1024)
+            out.reset(CBuffer::WithCapacity(static_cast<uint32_t>(stated) + CInflater::kSlack));
+        if (!out) out.reset(new CBuffer);
+        if (!inflater_.Inflate(*out, bytes, static_cast<uint32_t>(n), inflateMax_)) {
             HC_LOGW("protobuf_codec::decode , inflate failed, frame dropped");
             return false;
         }
     } else if (n > 0) {
+        out.reset(CBuffer::WithCapacity(static_cast<uint32_t>(n)));
+        if (!out) return false;
         out->Write(bytes, static_cast<uint32_t>(n));
+    } else {
+        out.reset(new CBuffer);
     }
     data = std::move(out);
     return true;
 }
 
-bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L) {
+bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L, Incoming& envelope) {
     // The CRC runs over the frame with its own word taken as zero.
-    unsigned char header[kHeaderBytes] = {frame[0], frame[1], frame[2], frame[3], 0, 0, 0, 0};
-    const CCRC_32 crc32;
-    uint32_t crc = 0xFFFFFFFFu;
-    crc32.Calculate(header, kHeaderBytes, crc);
-    crc32.Calculate(frame + kHeaderBytes, L - kHeaderBytes, crc);
-    if (~crc != ReadBeUInt32(frame + 4)) {
+    if (crc_.CalcCRCZeroingWord(frame, L, 4) != ReadBeUInt32(frame + 4)) {
         HC_LOGW("protobuf_codec::decode , CRC mismatch, frame of %u bytes dropped", L);
         return false;
     }
@@ -203,16 +203,27 @@ bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L) {
         HC_LOGW("protobuf_codec::decode , envelope does not parse, frame dropped");
         return false;
     }
+    const Request& in = *incoming_;
+    envelope.session = in.session();
+    envelope.needWait = in.need_wait();
+    envelope.msgType = in.msg_type();
+    envelope.requestId = in.request_id();
+    envelope.hasEncryptMethod = in.has_encrypt_method();
+    envelope.encryptMethod = in.encrypt_method();
+    envelope.encryptLength = in.encrypt_length();
+    envelope.hasCompressMethod = in.has_compress_method();
+    envelope.compressMethod = in.compress_method();
+    envelope.compressLength = in.compress_length();
+    envelope.hasPayload = in.has_payload();
+    envelope.payload = reinterpret_cast<const unsigned char*>(in.payload().data());
+    envelope.payloadBytes = static_cast<uint32_t>(in.payload().size());
     return true;
 }
 
-void protobuf_codec::handOver() {
-    const Request& envelope = *incoming_;
-    std::unique_ptr<CBuffer> data;
-    if (!unpackage(envelope, data)) return;
+void protobuf_codec::handOver(const Incoming& envelope, std::unique_ptr<CBuffer> data) {
     if (delegate_) {
-        delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
-                                           envelope.session(), envelope.need_wait());
+        delegate_->onProtobufDecodeSuccess(envelope.msgType, data.release(), envelope.requestId,
+                                           envelope.session, envelope.needWait);
     }
 }
 
@@ -231,7 +242,9 @@ int protobuf_codec::decode(const char* bytes, int n) {
                 return -1;
             }
             left = 0;
-            if (parseFrame(in, L)) handOver();
+            Incoming envelope;
+            std::unique_ptr<CBuffer> data;
+            if (parseFrame(in, L, envelope) && unpackage(envelope, data)) handOver(envelope, std::move(data));
         }
     }
     if (left > 0 && receive_.Write(in, left) != left) {
@@ -247,11 +260,13 @@ int protobuf_codec::decode(const char* bytes, int n) {
             return -1;
         }
         if (receive_.GetBufferLen() < L) break;
-        bool parsed = parseFrame(receive_.GetBuffer(0), L);
-        // The frame leaves the buffer before delivery, so a delegate that re-enters decode or reset
-        // sees a consistent buffer.
+        Incoming envelope;
+        std::unique_ptr<CBuffer> data;
+        const bool undone = parseFrame(receive_.GetBuffer(0), L, envelope) && unpackage(envelope, data);
+        // The frame leaves the buffer before delivery (its payload is undone by then), so a delegate
+        // that re-enters decode or reset sees a consistent buffer.
         receive_.Delete(L);
-        if (parsed) handOver();
+        if (undone) handOver(envelope, std::move(data));
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "network/util/CBuffer.h"
+#include "network/util/CCRC_32.h"
+#include "network/util/CFlate.h"
 #include "network/util/CRijndael.h"
 
 namespace zv {
@@ -66,24 +68,37 @@ private:
     void setKey(const std::vector<uint8_t>& keyTable);
     // Payload of an outgoing envelope.
     bool package(Request& envelope, const unsigned char* data, uint32_t len);
-    // Payload of an incoming envelope; data stays null without field 10.
-    bool unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data);
+    // The fields of one received envelope that decoding uses; the payload points into incoming_.
+    struct Incoming {
+        int32_t session = 0;
+        bool needWait = false;
+        int32_t msgType = 0;
+        int32_t requestId = 0;
+        bool hasEncryptMethod = false, hasCompressMethod = false, hasPayload = false;
+        int32_t encryptMethod = 0, encryptLength = 0, compressMethod = 0, compressLength = 0;
+        const unsigned char* payload = nullptr;
+        uint32_t payloadBytes = 0;
+    };
     // Checks the CRC of one whole frame of L bytes and parses its envelope into incoming_.
-    bool parseFrame(const unsigned char* frame, uint32_t L);
-    // Undoes the payload of the envelope parsed last and hands the record to the delegate.
-    void handOver();
+    bool parseFrame(const unsigned char* frame, uint32_t L, Incoming& envelope);
+    // Undoes the payload of an envelope; data stays null without field 10.
+    bool unpackage(const Incoming& envelope, std::unique_ptr<CBuffer>& data);
+    // Hands one record to the delegate.
+    void handOver(const Incoming& envelope, std::unique_ptr<CBuffer> data);
 
     CBuffer receive_;
     protobuf_codec_delegate* delegate_;
     // The key schedule lives as long as the codec (the cipher wipes it on destruction).
     CRijndael cipher_;
     uint64_t inflateMax_ = 0;
+    CInflater inflater_;
     // Reused per frame, so that a record costs no allocations beyond the buffers handed over.
     CBuffer deflated_;
     std::vector<unsigned char> plain_;
     std::string body_;
     std::unique_ptr<Request> outgoing_;
     std::unique_ptr<Request> incoming_;
+    CCRC_32 crc_;
     int compressMethod_ = 1024;
     int encryptMethod_ = 256;
     unsigned char key_[kKeyTableBytes];

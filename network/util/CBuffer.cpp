@@ -1,6 +1,7 @@
 #include "network/util/CBuffer.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -18,23 +19,67 @@ bool roundUp(uint64_t n, uint32_t& out) {
 }  // namespace
 
 CBuffer::CBuffer() = default;
-CBuffer::~CBuffer() = default;
+
+CBuffer::~CBuffer() {
+    releaseBlock();
+}
+
+CBuffer* CBuffer::WithCapacity(uint32_t n) {
+    if (n == 0 || n > UINT32_MAX - sizeof(CBuffer)) return nullptr;
+    void* memory = ::operator new(sizeof(CBuffer) + n, std::nothrow);
+    if (memory == nullptr) return nullptr;
+    CBuffer* buffer = ::new (memory) CBuffer();
+    buffer->data_ = buffer->inlineBlock();
+    buffer->capacity_ = n;
+    buffer->inline_ = true;
+    return buffer;
+}
+
+void* CBuffer::operator new(size_t size) {
+    return ::operator new(size);
+}
+
+void CBuffer::operator delete(void* p) noexcept {
+    ::operator delete(p);
+}
+
+void CBuffer::releaseBlock() {
+    if (!inline_) delete[] data_;
+    data_ = nullptr;
+    inline_ = false;
+}
 
 unsigned char* CBuffer::GetBuffer(uint32_t pos) const {
     if (!data_ || pos > length_) return nullptr;
-    return data_.get() + pos;
+    return data_ + pos;
 }
 
 uint32_t CBuffer::ReAllocateBuffer(uint32_t n) {
     if (n <= capacity_) return 0;
     uint32_t size = 0;
     if (!roundUp(n, size)) return 0;
-    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size]);
+    unsigned char* block = new (std::nothrow) unsigned char[size];
     if (!block) return 0;
-    if (length_ > 0) std::memcpy(block.get(), data_.get(), length_);
-    data_ = std::move(block);
+    if (length_ > 0) std::memcpy(block, data_, length_);
+    releaseBlock();
+    data_ = block;
     capacity_ = size;
     return capacity_;
+}
+
+unsigned char* CBuffer::ReserveTail(uint32_t n) {
+    if (n > capacity_ - length_) {
+        const uint64_t wanted = uint64_t{length_} + n;
+        if (wanted > UINT32_MAX || ReAllocateBuffer(static_cast<uint32_t>(wanted)) == 0) return nullptr;
+    }
+    // A never-grown buffer asked for no room has no block to point into.
+    return data_ ? data_ + length_ : nullptr;
+}
+
+uint32_t CBuffer::CommitTail(uint32_t n) {
+    if (n > capacity_ - length_) return 0;
+    length_ += n;
+    return n;
 }
 
 uint32_t CBuffer::DeAllocateBuffer(uint32_t n) {
@@ -50,11 +95,11 @@ uint32_t CBuffer::Write(const void* src, uint32_t n) {
     if (wanted > UINT32_MAX) return 0;
     // src may point into this buffer's own block, which growth replaces.
     const unsigned char* s = static_cast<const unsigned char*>(src);
-    const bool inside = data_ && s >= data_.get() && s < data_.get() + capacity_;
-    const size_t offset = inside ? static_cast<size_t>(s - data_.get()) : 0;
+    const bool inside = data_ && s >= data_ && s < data_ + capacity_;
+    const size_t offset = inside ? static_cast<size_t>(s - data_) : 0;
     if (wanted > capacity_ && ReAllocateBuffer(static_cast<uint32_t>(wanted)) == 0) return 0;
-    if (inside) s = data_.get() + offset;
-    std::memmove(data_.get() + length_, s, n);
+    if (inside) s = data_ + offset;
+    std::memmove(data_ + length_, s, n);
     length_ += n;
     return n;
 }
@@ -83,7 +128,7 @@ uint32_t CBuffer::WriteInt8(uint8_t c, uint32_t pos) {
 
 uint32_t CBuffer::WriteBeInt32(uint32_t value, uint32_t pos) {
     if (length_ < 4 || pos > length_ - 4) return 0;
-    unsigned char* p = data_.get() + pos;
+    unsigned char* p = data_ + pos;
     p[0] = static_cast<unsigned char>(value >> 24);
     p[1] = static_cast<unsigned char>(value >> 16);
     p[2] = static_cast<unsigned char>(value >> 8);
@@ -97,7 +142,7 @@ uint32_t CBuffer::Insert(const void* src, uint32_t n) {
     if (wanted > UINT32_MAX) return 0;
     // src may lie inside our block, which growth or the move below would change.
     const unsigned char* s = static_cast<const unsigned char*>(src);
-    const bool inside = data_ && s >= data_.get() && s < data_.get() + capacity_;
+    const bool inside = data_ && s >= data_ && s < data_ + capacity_;
     std::unique_ptr<unsigned char[]> staged;
     if (inside) {
         staged.reset(new (std::nothrow) unsigned char[n]);
@@ -106,8 +151,8 @@ uint32_t CBuffer::Insert(const void* src, uint32_t n) {
         s = staged.get();
     }
     if (wanted > capacity_ && ReAllocateBuffer(static_cast<uint32_t>(wanted)) == 0) return 0;
-    std::memmove(data_.get() + n, data_.get(), length_);
-    std::memcpy(data_.get(), s, n);
+    std::memmove(data_ + n, data_, length_);
+    std::memcpy(data_, s, n);
     length_ += n;
     return n;
 }
@@ -121,14 +166,14 @@ void CBuffer::Copy(const CBuffer& other) {
     if (&other == this) return;
     ClearBuffer();
     ReAllocateBuffer(other.capacity_);
-    Write(other.data_.get(), other.length_);
+    Write(other.data_, other.length_);
 }
 
 uint32_t CBuffer::Delete(uint32_t n) {
     if (n > capacity_) return 0;
     const uint32_t k = n < length_ ? n : length_;
     if (k == 0) return 0;
-    std::memmove(data_.get(), data_.get() + k, length_ - k);
+    std::memmove(data_, data_ + k, length_ - k);
     length_ -= k;
     return k;
 }
@@ -138,7 +183,7 @@ uint32_t CBuffer::Read(void* dst, uint32_t n) {
     const uint32_t k = n < length_ ? n : length_;
     if (k == 0) return 0;
     if (dst == nullptr) return 0;
-    std::memcpy(dst, data_.get(), k);
+    std::memcpy(dst, data_, k);
     return Delete(k);
 }
 
@@ -146,7 +191,7 @@ int CBuffer::Scan(const char* pattern, uint32_t start) const {
     if (length_ < start) return -1;
     if (pattern == nullptr || *pattern == '\0') return 0;
     const size_t m = std::strlen(pattern);
-    const unsigned char* base = data_.get();
+    const unsigned char* base = data_;
     for (size_t i = start; i + m <= length_; ++i) {
         if (base[i] == static_cast<unsigned char>(pattern[0]) && std::memcmp(base + i, pattern, m) == 0)
             return static_cast<int>(i + m);

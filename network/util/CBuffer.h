@@ -1,11 +1,12 @@
 #pragma once
 // Growable byte buffer of the network client and the frame codec. The content always starts at the
 // front of the block: consuming from the front moves the rest down. The capacity is 0 (no block yet)
-// or a multiple of 1024 and never shrinks. One thread at a time; buffers cross threads only inside
-// queued messages, and the receiver becomes the owner.
+// or a multiple of 1024 and never shrinks; only a buffer from WithCapacity starts with a block of
+// exactly the size asked for. One thread at a time; buffers cross threads only inside queued
+// messages, and the receiver becomes the owner.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 class CBuffer {
 public:
@@ -14,6 +15,15 @@ public:
     virtual ~CBuffer();
     CBuffer(const CBuffer&) = delete;
     CBuffer& operator=(const CBuffer&) = delete;
+
+    // A heap buffer whose first block of n bytes shares the buffer's own allocation: a record handed
+    // over costs one allocation and one release. Null when n is 0 or the memory is not there. Delete
+    // it like any buffer made with new; growth past n moves the content to a block of its own.
+    static CBuffer* WithCapacity(uint32_t n);
+    // `new CBuffer` and WithCapacity both take their memory from the global operator new, which this
+    // pair forwards to, so that one delete fits either.
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
 
     // Content length in bytes.
     uint32_t GetBufferLen() const { return length_; }
@@ -30,6 +40,14 @@ public:
     // Grows like ReAllocateBuffer when n exceeds the length and its rounded size exceeds the
     // capacity; never shrinks. Returns the new capacity, or 0.
     uint32_t DeAllocateBuffer(uint32_t n);
+
+    // Room to append at least n bytes in place: grows like ReAllocateBuffer(length + n) when the block
+    // is short and returns the end of the content, or null when growth fails. Nothing counts as
+    // content until CommitTail.
+    unsigned char* ReserveTail(uint32_t n);
+    // Takes n bytes written past the end of the content into it. Returns n, or 0 without change when
+    // n exceeds the room left in the block.
+    uint32_t CommitTail(uint32_t n);
 
     // Appends n bytes. Returns n, or 0 (nothing written) when n is 0, src is null or growth fails.
     uint32_t Write(const void* src, uint32_t n);
@@ -60,7 +78,12 @@ public:
     int Scan(const char* pattern, uint32_t start) const;
 
 private:
-    std::unique_ptr<unsigned char[]> data_;
+    // The first block of a WithCapacity buffer, right behind the object in the same allocation.
+    unsigned char* inlineBlock() { return reinterpret_cast<unsigned char*>(this) + sizeof(CBuffer); }
+    void releaseBlock();
+
+    unsigned char* data_ = nullptr;
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
+    bool inline_ = false;  // data_ is inlineBlock(), not a block of its own
 };

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint32_t kDeflateChunk = 32768;  // input per sync-flushed chunk
 constexpr uint32_t kDeflatePiece = 4096;   // output piece per deflate call
-constexpr uint32_t kInflateChunk = 4096;   // input per inflate round
-constexpr uint32_t kInflatePiece = 32768;  // output piece per inflate call
 constexpr int64_t kDefaultInflateMax = 1 << 20;
 
 // zlib's stream state is a few hundred KiB for deflate; allocating and releasing it per payload costs
@@ -37,29 +35,8 @@ private:
     bool ready_ = false;
 };
 
-class InflateStream {
-public:
-    ~InflateStream() {
-        if (ready_) inflateEnd(&zs_);
-    }
-    z_stream* acquire() {
-        if (ready_) return inflateReset(&zs_) == Z_OK ? &zs_ : nullptr;
-        piece_.reset(new (std::nothrow) unsigned char[kInflatePiece]);
-        if (!piece_) return nullptr;
-        std::memset(&zs_, 0, sizeof zs_);
-        ready_ = inflateInit(&zs_) == Z_OK;
-        return ready_ ? &zs_ : nullptr;
-    }
-    unsigned char* piece() { return piece_.get(); }
-
-private:
-    z_stream zs_;
-    bool ready_ = false;
-    std::unique_ptr<unsigned char[]> piece_;  // on the heap: thread-local storage stays small
-};
-
 thread_local DeflateStream tDeflate;
-thread_local InflateStream tInflate;
+thread_local CInflater tInflater;
 
 // Appends a piece, growing the block geometrically: the buffer's own 1024-byte steps would copy the
 // whole output again for every piece of a large stream.
@@ -130,59 +107,90 @@ bool CFlate::Deflate(CBuffer& out, const CBuffer& in) {
 
 bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes) {
     out.ClearBuffer();
+    return tInflater.Inflate(out, data, n, maxBytes);
+}
+
+struct CInflater::Stream {
+    z_stream zs;
+    bool ready = false;
+};
+
+CInflater::CInflater() = default;
+
+CInflater::~CInflater() {
+    if (stream_ && stream_->ready) inflateEnd(&stream_->zs);
+}
+
+bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes) {
+    out.Delete(out.GetBufferLen());
     if (n == 0) return true;
     if (data == nullptr) return false;
-    // One look-up of the thread's stream (each names the thread-local again).
-    InflateStream& own = tInflate;
-    z_stream* stream = own.acquire();
-    if (stream == nullptr) {
+    if (!stream_) {
+        stream_.reset(new (std::nothrow) Stream);
+        if (!stream_) return false;
+        std::memset(&stream_->zs, 0, sizeof stream_->zs);
+    }
+    z_stream& zs = stream_->zs;
+    if (!stream_->ready) {
+        stream_->ready = inflateInit(&zs) == Z_OK;
+    } else if (inflateReset(&zs) != Z_OK) {
+        stream_->ready = false;
+        inflateEnd(&zs);
+        std::memset(&zs, 0, sizeof zs);
+        stream_->ready = inflateInit(&zs) == Z_OK;
+    }
+    if (!stream_->ready) {
         HC_LOGE("CFlate::Inflate: inflateInit failed");
         return false;
     }
-    z_stream& zs = *stream;
-    unsigned char* const piece = own.piece();
+    // One byte of room beyond the cap tells an output over the cap from one that just fits it.
+    const uint64_t limit = maxBytes < UINT32_MAX ? maxBytes + 1 : UINT32_MAX;
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = n;
     bool ok = true;
-    bool ended = false;
-    for (uint32_t done = 0; ok && !ended && done < n;) {
-        const uint32_t chunk = n - done < kInflateChunk ? n - done : kInflateChunk;
-        zs.next_in = const_cast<Bytef*>(data + done);
-        zs.avail_in = chunk;
-        do {
-            zs.next_out = piece;
-            zs.avail_out = kInflatePiece;
-            const int rc = inflate(&zs, Z_SYNC_FLUSH);
-            if (rc == Z_STREAM_END) {
-                ended = true;
-            } else if (rc == Z_BUF_ERROR) {
-                // No progress possible: this chunk is used up (a stream without its final block
-                // simply stops here).
-            } else if (rc != Z_OK) {
-                HC_LOGW("CFlate::Inflate: corrupt stream (inflate returned %d)", rc);
-                ok = false;
-                break;
-            }
-            const uint32_t produced = kInflatePiece - zs.avail_out;
-            if (out.GetBufferLen() + uint64_t{produced} > maxBytes) {
-                HC_LOGW("CFlate::Inflate: output exceeds the cap of %llu bytes",
-                        static_cast<unsigned long long>(maxBytes));
-                ok = false;
-                break;
-            }
-            if (produced > 0 && !appendPiece(out, piece, produced)) {
+    for (;;) {
+        uint64_t room = out.GetMemSize() - out.GetBufferLen();
+        if (room == 0) {
+            // Geometric growth: steps of the buffer's own size would copy a large output again and again.
+            const uint64_t len = out.GetBufferLen();
+            uint64_t target = len < 1024 ? 1024 : 2 * len;
+            if (target > limit) target = limit;
+            if (target <= len || out.ReserveTail(static_cast<uint32_t>(target - len)) == nullptr) {
                 HC_LOGE("CFlate::Inflate: output buffer cannot grow");
                 ok = false;
                 break;
             }
-            if (rc == Z_BUF_ERROR) break;
-        } while (!ended && zs.avail_out == 0);
-        done += chunk - zs.avail_in;
-        if (ok && !ended && zs.avail_in != 0) {
-            HC_LOGW("CFlate::Inflate: input not consumed");
+            room = out.GetMemSize() - out.GetBufferLen();
+        }
+        if (out.GetBufferLen() + room > limit) room = limit - out.GetBufferLen();
+        zs.next_out = out.ReserveTail(static_cast<uint32_t>(room));
+        zs.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&zs, Z_SYNC_FLUSH);
+        out.CommitTail(static_cast<uint32_t>(room - zs.avail_out));
+        if (out.GetBufferLen() > maxBytes) {
+            HC_LOGW("CFlate::Inflate: output exceeds the cap of %llu bytes",
+                    static_cast<unsigned long long>(maxBytes));
             ok = false;
+            break;
+        }
+        if (rc == Z_STREAM_END) break;  // what follows a complete stream is not looked at
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            HC_LOGW("CFlate::Inflate: corrupt stream (inflate returned %d)", rc);
+            ok = false;
+            break;
+        }
+        // Room left over means zlib has nothing more to give for this input (a stream without its
+        // final block simply stops here); otherwise there may be more and the output grows.
+        if (zs.avail_out != 0) {
+            if (zs.avail_in != 0) {
+                HC_LOGW("CFlate::Inflate: input not consumed");
+                ok = false;
+            }
+            break;
         }
     }
     zs.next_in = zs.next_out = nullptr;
-    if (!ok) out.ClearBuffer();
+    if (!ok) out.Delete(out.GetBufferLen());
     return ok;
 }
 

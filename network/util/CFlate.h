@@ -26,6 +26,28 @@ public:
     static uint64_t maxInflateBytes();
 };
 
+// One kept inflate stream for one owner (one thread at a time), reset per payload: what CFlate::Inflate
+// does without the thread's stream to look up. Inflates straight into the output's block; a caller
+// that knows the size can make the block big enough beforehand (size + kSlack) and nothing is copied
+// or grown.
+class CInflater {
+public:
+    // Room past the output that zlib's fast loop needs to run to the end of a payload.
+    static constexpr uint32_t kSlack = 258;
+
+    CInflater();
+    ~CInflater();
+    CInflater(const CInflater&) = delete;
+    CInflater& operator=(const CInflater&) = delete;
+
+    // As CFlate::Inflate, except that out's block is kept (only its content is replaced).
+    bool Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+};
+
 // The same on plain arrays: out becomes a new array of outLen bytes (never null on success). Return 1,
 // or 0 on failure with out reset and outLen 0.
 int EkrCompressZip(const unsigned char* data, uint32_t n, std::unique_ptr<unsigned char[]>& out,
