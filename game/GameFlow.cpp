@@ -35,10 +35,6 @@ namespace {
 constexpr int kDeclarationItems[] = {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
                                      Game::kDanceItemTag, Game::kCancelItemTag};
 
-int32_t flagsOf(const int32_t* flags, int chair) {
-    return chair >= 0 && chair < 4 ? flags[chair] : 0;
-}
-
 // The count-array index of a variant tile: shape x 10 + value.
 int countIndex(int id) {
     if (id < 0 || id > 107) return -1;
@@ -408,12 +404,9 @@ void Game::NTF_CardsThrow(_tagCARDS_THROW* record) {
     if (nChairCount != 4) return;
 
     const int own = app->GetChairNO();
-    int a = 0, b = 0;
-    RUL_GetTwoDrawIndex(d, a, b);
-    const int32_t fa = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(a));
-    const int32_t fb = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(b));
-    const int32_t fm = flagsOf(record->dwClaimFlags, own);
-    if (fa == 0 && fb == 0 && fm == 0) {
+    const int32_t others = otherSeatsClaimFlags(*record, d);
+    const int32_t fm = claimFlagsOf(record->dwClaimFlags, own);
+    if (others == 0 && fm == 0) {
         m_clock.bWaitPGCH = 0;
         if (TC_GetPointTo() == kOwnArrow) {
             if (info && inChairs(own) && info->bTianJiao[own] && manager) manager->IN_UnMaskCards();
@@ -422,34 +415,8 @@ void Game::NTF_CardsThrow(_tagCARDS_THROW* record) {
         }
         return;
     }
-    const int32_t otherMayWin = ((fa | fb) & MJ_CLAIM_HU) ? 1 : 0;
-    for (_tagMJ_PGCH& c : claims) c = _tagMJ_PGCH{};
-    for (int k = kPeng; k <= kGuo; ++k) {
-        claims[k].nChairNO = thrower;
-        claims[k].nCardID = tile;
-        claims[k].dwLaterFlags = otherMayWin;
-        if (manager) manager->MJ_ClearCards32(claims[k].nCardIDs);
-    }
-    if (manager) {
-        int hand[kMJMaxThrowCards];
-        manager->MJ_ClearCards(hand, kMJMaxThrowCards);
-        manager->IN_GetActiveCards(3, hand);
-        manager->MJ_JudgePeng(hand, tile, claims[kPeng].nCardIDs);
-        claims[kPeng].nCardsCount = manager->MJ_GetCardsCount32(claims[kPeng].nCardIDs);
-        manager->MJ_JudgeMnGang(hand, tile, claims[kGang].nCardIDs);
-        claims[kGang].nCardsCount = manager->MJ_GetCardsCount32(claims[kGang].nCardIDs);
-        if (RUL_GetNextIndex(d) == 3) {
-            manager->MJ_JudgeChi(hand, tile, claims[kChi].nCardIDs);
-            claims[kChi].nCardsCount = manager->MJ_GetCardsCount32(claims[kChi].nCardIDs);
-            claims[kChi].dwLaterFlags = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(2));
-        }
-    }
-    claims[kPeng].bEnable = (fm & MJ_CLAIM_PENG) ? 1 : 0;
-    claims[kGang].bEnable = (fm & MJ_CLAIM_GANG) ? 1 : 0;
-    claims[kChi].bEnable = (fm & MJ_CLAIM_CHI) ? 1 : 0;
-    claims[kHu].bEnable = (fm & MJ_CLAIM_HU) ? 1 : 0;
-    claims[kGuo].bEnable = (fm & MJ_CLAIM_GUO) ? 1 : 0;
-    for (int k = kPeng; k <= kGuo; ++k) OPE_EnableOperate(k, claims[k].bEnable);
+    fillThrowClaims(*record, d, others);
+    enableThrowClaims(fm);
 
     if (ownDeclared()) {
         nAutoPlayCount = 0;
@@ -614,86 +581,26 @@ void Game::showGangPayment(int drawIndex, bool rain, const int32_t* units) {
 }
 
 void Game::NTF_PreGangOK(_tagPREGANG_OK* record) {
-    if (!record) return;
-    if (seatOfRecord(record->nChairNO, "Game::NTF_PreGangOK") < 0) return;
-    CGameApp* app = GetGameApp();
-    playVoice(app->GetPlayerIDByChairNO(record->nChairNO), record->dwGangKind == 1 ? 5 : 7);
-    if (record->dwGangKind == 2) TC_SetDigit(claimSeconds());
-    if (isLookOn()) return;
-    if (!(flagsOf(record->dwFlags, app->GetChairNO()) & MJ_CLAIM_HU)) return;
-    _tagMJ_PGCH& hu = claims[kHu];
-    hu.nChairNO = record->nCardChair;
-    hu.nCardID = record->nCardID;
-    hu.dwGangKind = record->dwGangKind;
-    hu.bEnable = 1;
-    OPE_EnableOperate(kHu, 1);
-    OPE_EnableOperate(kGuo, 1);
+    if (!record || !offerRobKong(*record)) return;
+    // A player who sang or danced may not let a kong he may rob go by.
     if (ownSangOrDanced()) OPE_EnableOperate(kGuo, 0);
     OPE_ShowHGPCG();
 }
 
 void Game::NTF_CardGang(int id, _tagCOMB_CARD* record) {
+    CMJGame::NTF_CardGang(id, record);
     if (!record) return;
-    const int d = seatOfRecord(record->head.nChairNO, "Game::NTF_CardGang");
-    if (d < 0) return;
-    if (pCardManager) pCardManager->NTF_CardGang(id, record);
     // The dispatcher hands kongs on as the variant's record, units zero where the server sent none.
     const auto* lqdz = reinterpret_cast<const _tagCOMB_CARD_LQDZ*>(record);
-    showGangPayment(d, id == GS_CARD_AN_GANG, lqdz->nGangUnits);
-    switch (id) {
-        case GS_CARD_MN_GANG:
-            m_clock.bClockSound = 0;
-            TC_SetDigit(throwSeconds());
-            break;
-        case GS_CARD_PN_GANG:
-            TC_SetDigit(throwSeconds());
-            break;
-        case GS_CARD_AN_GANG:
-            playVoice(record->head.nUserID, 3);
-            TC_SetDigit(TC_GetDigit() + 3);
-            break;
-        default:
-            break;
-    }
-    TC_MoveClockHand(TC_GetPointTo(), 2 * d);
-    ShowArrowPointerOnTable(d, record->nCardID);
-    OPE_CancelPGC();
+    showGangPayment(RUL_GetDrawIndexByChairNO(record->head.nChairNO), id == GS_CARD_AN_GANG,
+                    lqdz->nGangUnits);
 }
 
 void Game::RSP_CardsGang(int code, _tagCARD_CAUGHT* reply) {
-    if (!reply) return;
+    if (!reply || !layOutOwnGang(code)) return;
     // The dispatcher hands a kong reply on whole (_tagCARD_CAUGHT_EX).
     const auto* ex = reinterpret_cast<const _tagCARD_CAUGHT_EX*>(reply);
-    switch (code) {
-        case WAITING_MNGANG_CARDS:
-            bOperationPending = 0;
-            m_clock.bClockSound = 0;
-            TC_SetPGCH(kPGCHNone);
-            TC_SetDigit(throwSeconds());
-            TC_MoveClockHand(TC_GetPointTo(), kOwnArrow);
-            if (pCardManager) pCardManager->RSP_CardsGang(code, &lastComb);
-            break;
-        case WAITING_ANGANG_CARDS:
-            m_clock.bClockSound = 0;
-            TC_SetPGCH(kPGCHNone);
-            TC_SetDigit(TC_GetDigit() + 3);
-            m_clock.nTurnSeconds += 3;
-            if (pCardManager) pCardManager->RSP_CardsGang(code, &lastComb);
-            OPE_EnableOperate(kGang, 0);
-            break;
-        case WAITING_PNGANG_CARDS:
-            bOperationPending = 0;
-            TC_SetPGCH(kPGCHNone);
-            m_clock.bClockSound = 0;
-            TC_SetDigit(throwSeconds());
-            if (pCardManager) pCardManager->RSP_CardsGang(code, &lastComb);
-            OPE_EnableOperate(kGang, 0);
-            break;
-        default:
-            return;
-    }
     showGangPayment(3, code == WAITING_ANGANG_CARDS, ex->nGangUnits);
-    ShowArrowPointerOnTable(3, lastComb.nCardID);
     std::memcpy(&m_savedCatch, ex, sizeof m_savedCatch);
     scheduleOnce(schedule_selector(Game::selCatchCardForGang), kCatchForGangSeconds);
 }
@@ -703,9 +610,7 @@ void Game::selCatchCardForGang(float) {
     if (!manager) return;
     manager->CatchCardForGang(&m_savedCatch);
     if (manager->IN_MaskCardsForFlower() == 0) {
-        OPE_OtherJudgeSelf();
-        OPE_JudgeGangSelf();
-        OPE_JudgeZiMoHuSelf(static_cast<uint32_t>(m_savedCatch.dwFlags));
+        judgeOwnTile(static_cast<uint32_t>(m_savedCatch.dwFlags));
         if (itemShows(kGangItemTag) && ownSangOrDanced()) {
             if (JudgeCanGangWhenCHANGGETIAOWUTIANJIAO(200))
                 OPE_EnableOperate(kGuo, 0);
@@ -719,49 +624,14 @@ void Game::selCatchCardForGang(float) {
 
 // --- flowers
 
+// The variant voices a flower with the kong's own-turn voice ("gang0"), and another seat's flower
+// with a replacement leaves pending claims as they are.
 void Game::NTF_CardHua(_tagHUA_CARD* record) {
-    if (!record) return;
-    const int d = seatOfRecord(record->head.nChairNO, "Game::NTF_CardHua");
-    if (d < 0) return;
-    OPE_FinishAutoTimer();
-    playVoice(record->head.nUserID, 2);
-    if (pCardManager) pCardManager->NTF_CardHua(record);
-    const int tag = getPlayerTagByChair(record->head.nChairNO);
-    if (CMJPlayerPlane* p = panel(tag)) {
-        p->setFlowerCount();
-        updatePlayer(tag, record->head.nChairNO);
-        p->showFlowerAni();
-    }
-    m_clock.bClockSound = 0;
-    TC_SetDigit(throwSeconds());
-    TC_MoveClockHand(TC_GetPointTo(), 2 * d);
-    if (record->nCardGot == -1) {
-        TC_MoveClockHand(2 * d, 2 * RUL_GetNextIndex(d));
-        TC_SetDigit(claimSeconds());
-    }
+    if (record) seatFlower(record, 2);
 }
 
 void Game::RSP_CardsHua(_tagCARD_CAUGHT* reply) {
-    if (!reply) return;
-    playVoice(ownUserId(), 2);
-    OPE_EnableHGPCG(0);
-    TC_SetPGCH(kPGCHNone);
-    m_clock.bClockSound = 0;
-    TC_SetDigit(throwSeconds());
-    TC_MoveClockHand(TC_GetPointTo(), kOwnArrow);
-    MJ_PlayGameSound("Snd_Catch");
-    if (auto* count = dynamic_cast<NumberLabel*>(getChildByTag(kOwnFlowerCountTag))) {
-        ++nMyFlowerCount;
-        count->setNumber(nMyFlowerCount);
-    }
-    if (pCardManager) pCardManager->RSP_CardsHua(nThrowCardID, reply);
-    if (reply->nCardID == -1) {
-        TC_SetDigit(claimSeconds());
-        TC_MoveClockHand(kOwnArrow, 4);
-        return;
-    }
-    savedCaught = *reply;
-    scheduleOnce(schedule_selector(CMJGame::selCatchCardForGang), kCatchForGangSeconds);
+    if (reply) ownFlower(reply, 2);
 }
 
 // --- the clock

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CGameCard.h"
 #include "game/CGamePlayerPlane.h"
 #include "game/CMyWindRain.h"
 #include "game/GameManager.h"
@@ -73,7 +74,7 @@ protected:
     }
 
     // The start data of a hand with the banker; the own chair holds 14 tiles as banker, else 13.
-    std::string startDataFor(int banker) {
+    std::string startDataFor(int banker, const std::vector<int>& ownTiles = bankerHand()) {
         game::StartData s;
         s.head.banker = banker;
         s.head.currentChair = banker;
@@ -85,15 +86,15 @@ protected:
         s.head.beginNo = 0;
         s.head.currentCatchNo = 53;
         for (int c = 0; c < 4; ++c) s.tileCounts[c] = c == banker ? 14 : 13;
-        s.ownTiles = bankerHand();
+        s.ownTiles = ownTiles;
         if (banker != kOwn) s.ownTiles.pop_back();
         return game::startData(s);
     }
 
     // Seats the client, starts a hand and lets the dice and the deal run; the own pass of the
     // tianjiao decision has reached the stand-in.
-    void startHand(int banker) {
-        server->startData = startDataFor(banker);
+    void startHand(int banker, const std::vector<int>& ownTiles = bankerHand()) {
+        server->startData = startDataFor(banker, ownTiles);
         openGame();
         table->menuStartCallback(nullptr);
         ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandRunning; }));
@@ -243,6 +244,86 @@ TEST_F(GameHand, AKongIsPaidAtOnceAtEverySeat) {
     // An exposed kong without units (a plain record) shows no payment.
     push(game::kNtfMnGang, kongNotice(1, 7, {{0, 0, 0, 0}}).substr(0, 64));
     EXPECT_FALSE(rain->isVisible());
+}
+
+// The own concealed kong: its reply (the 48-byte record) shows the own seat's payment in rain, gives
+// the turn 3 more seconds and withdraws the kong, and 0.2 s later the replacement comes from the whole
+// record (its special tile too).
+TEST_F(GameHand, TheOwnKongsReplyIsPaidAtTheOwnSeatAndItsReplacementCaughtFromTheWholeRecord) {
+    // The banker's hand with four of the first tile (0, 9, 18, 27) in place of a run.
+    startHand(kOwn, {0, 9, 18, 27, 37, 38, 72, 73, 74, 3, 12, 21, 40, 49});
+    GameManager* manager = table->getGameManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IN_IsNeedThrow(3));
+    constexpr int kReplacement = 100, kWeiDeng = 77;
+    server->onAnswer(game::kAnGangCard,
+                     [&](testing_support::GameStandin& s, const testing_support::WireRequest& r,
+                         const testing_support::DecodedRequest&) {
+                         std::string reply = game::cardCaught(kOwn, kReplacement, 107, 0);
+                         reply.resize(16);
+                         for (int32_t word : {-3, -3, 9, -3, kWeiDeng, 0, 0, 0})
+                             reply += std::string(reinterpret_cast<const char*>(&word), 4);
+                         s.answer(r, game::kOk, reply);
+                     });
+    CMyWindRain* rain = table->getWindRain();
+    ASSERT_NE(rain, nullptr);
+    const int digit = table->TC_GetDigit();
+    table->OPE_AnGang(0);
+    ASSERT_TRUE(received(game::kAnGangCard));
+    ASSERT_TRUE(until([&] { return rain->isVisible(); }));
+    step(0);
+    EXPECT_EQ(rain->cloud()->getPosition(), rain->GetRectWindAndRain(3, CMyWindRain::kRain));
+    auto digits = [](NumberLabel* l) { return std::string(l->getDigits().begin(), l->getDigits().end()); };
+    EXPECT_TRUE(rain->winNum(3)->isVisible());
+    EXPECT_EQ(digits(rain->winNum(3)), std::to_string(9 * kBase));
+    for (int seat = 0; seat <= 2; ++seat)
+        EXPECT_EQ(digits(rain->loseNum(seat)), std::to_string(3 * kBase)) << seat;
+    EXPECT_EQ(table->TC_GetDigit(), digit + 3);
+    EXPECT_FALSE(shows(Game::kGangItemTag));
+    EXPECT_LT(manager->IN_GetCardIndexByID(3, kReplacement), 0);
+    for (int i = 0; i < 3; ++i) step(0.1f);
+    EXPECT_GE(manager->IN_GetCardIndexByID(3, kReplacement), 0);
+    ASSERT_NE(manager->indicator(), nullptr);
+    EXPECT_EQ(manager->indicator()->m_nMJID, kWeiDeng);
+}
+
+// A kong added to a pung that the own chair may rob: hu (keeping the kong's tile, owner and kind)
+// and pass are offered, pass not to a player who sang; without the hu bit nothing is offered.
+TEST_F(GameHand, AKongTheOwnChairMayRobOffersHuAndPassButNoPassAfterSinging) {
+    struct Case {
+        const char* name;
+        int32_t ownFlags;
+        bool sang;
+        bool hu;
+        bool pass;
+    };
+    const Case cases[] = {
+        {"may rob", MJ_CLAIM_HU, false, true, true},
+        {"may rob after singing", MJ_CLAIM_HU, true, true, false},
+        {"no hu bit", MJ_CLAIM_PENG | MJ_CLAIM_GUO, false, false, false},
+    };
+    startHand(3);
+    TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->OPE_EnableHGPCG(0);
+        table->claim(CMJGame::kHu) = _tagMJ_PGCH{};
+        info->bSing[kOwn] = c.sang ? 1 : 0;
+        std::array<int32_t, 4> flags{{0, 0, 0, 0}};
+        flags[kOwn] = c.ownFlags;
+        // Chair 1 adds tile 40 to its pung; the tile came from chair 3.
+        push(game::kNtfPreGangOk, game::preGangOk(1, 3, 40, 2, flags));
+        EXPECT_EQ(table->TC_GetDigit(), 10);
+        EXPECT_EQ(shows(Game::kHuItemTag), c.hu);
+        EXPECT_EQ(shows(Game::kGuoItemTag), c.pass);
+        const _tagMJ_PGCH& hu = table->claim(CMJGame::kHu);
+        EXPECT_EQ(hu.bEnable, c.hu ? 1 : 0);
+        if (c.hu) {
+            EXPECT_EQ(hu.nCardID, 40);
+            EXPECT_EQ(hu.nChairNO, 3);
+            EXPECT_EQ(hu.dwGangKind, 2);
+        }
+    }
 }
 
 TEST_F(GameHand, TheTurnSkipsChairsThatHaveWon) {

@@ -404,6 +404,32 @@ protected:
     _tagCOMB_CARD ownGroup(const _tagMJ_PGCH& claim);
     // Another seat's peng (or chi): the tiles, the clock to that seat and the arrow.
     void claimedBy(_tagCOMB_CARD* record, const char* handler, bool chi);
+    // The claim flags a record gives a chair, 0 for a chair outside the four words.
+    static int32_t claimFlagsOf(const int32_t (&flags)[4], int chair);
+    // The claim flags of the two seats that neither threw at drawIndex nor are the own, or-ed.
+    int32_t otherSeatsClaimFlags(const _tagCARDS_THROW& record, int drawIndex);
+    // The five claim records on a tile thrown at drawIndex: cleared, then the thrower, the tile,
+    // whether another seat may win (othersFlags' hu bit), and the own peng, exposed-kong and (the own
+    // seat next) chi tiles.
+    void fillThrowClaims(const _tagCARDS_THROW& record, int drawIndex, int32_t othersFlags);
+    // The five claim records enabled by the own flags, and their buttons on or off.
+    void enableThrowClaims(int32_t ownFlags);
+    // A kong that may be robbed: when the own chair may win on it (never when looking on), the hu
+    // record keeps the kong and hu and pass are offered. Answers whether they were; the caller lays
+    // the buttons out.
+    bool offerRobKong(const _tagPREGANG_OK& record);
+    // An own kong's reply laid out by its waiting code: the clock, the tiles and the arrow over the
+    // kong. False for a code that is no kong reply.
+    bool layOutOwnGang(int code);
+    // The own choices once a tile is taken: the others' judgement, own kongs, a self-drawn win.
+    void judgeOwnTile(uint32_t flags);
+    // Another seat's flower with its voice: the tiles, the seat panel, the clock to that seat and,
+    // with no replacement, on to the next seat with the claim time. Answers the seat, or -1 when the
+    // record is dropped.
+    int seatFlower(_tagHUA_CARD* record, int voiceFlag);
+    // The own flower reply with its voice: the clock, the flower count and the tiles, then the
+    // replacement 0.2 s later, or with none the turn on to the right seat.
+    void ownFlower(_tagCARD_CAUGHT* reply, int voiceFlag);
     // ===== end of the table events' helpers
     CMJPlayerPlane* panel(int tag);
     engine::Node* startItem(int tag);

@@ -24,11 +24,6 @@ namespace {
 
 constexpr float kReplacementDelay = 0.2f;
 
-// The claim flags a record gives a chair, 0 for a chair outside the four words.
-int32_t flagsOf(const int32_t (&flags)[4], int chair) {
-    return chair >= 0 && chair < 4 ? flags[chair] : 0;
-}
-
 }  // namespace
 
 // --- helpers
@@ -64,6 +59,54 @@ int CMJGame::ownUserId() {
     return app ? app->GetUserID() : 0;
 }
 
+int32_t CMJGame::claimFlagsOf(const int32_t (&flags)[4], int chair) {
+    return chair >= 0 && chair < 4 ? flags[chair] : 0;
+}
+
+int32_t CMJGame::otherSeatsClaimFlags(const _tagCARDS_THROW& record, int drawIndex) {
+    int a = 0, b = 0;
+    RUL_GetTwoDrawIndex(drawIndex, a, b);
+    return claimFlagsOf(record.dwClaimFlags, RUL_GetChairNOByDrawIndex(a)) |
+           claimFlagsOf(record.dwClaimFlags, RUL_GetChairNOByDrawIndex(b));
+}
+
+void CMJGame::fillThrowClaims(const _tagCARDS_THROW& record, int drawIndex, int32_t othersFlags) {
+    const int tile = record.nCardID;
+    const int32_t huLater = (othersFlags & MJ_CLAIM_HU) ? 1 : 0;
+    for (_tagMJ_PGCH& c : claims) c = _tagMJ_PGCH{};
+    for (int k = kPeng; k <= kGuo; ++k) {
+        claims[k].nChairNO = record.nChairNO;
+        claims[k].nCardID = tile;
+        claims[k].dwLaterFlags = huLater;
+        if (pCardManager) pCardManager->MJ_ClearCards32(claims[k].nCardIDs);
+    }
+    if (!pCardManager) return;
+    int hand[kMJMaxThrowCards];
+    pCardManager->MJ_ClearCards(hand, kMJMaxThrowCards);
+    pCardManager->IN_GetActiveCards(3, hand);
+    pCardManager->MJ_JudgePeng(hand, tile, claims[kPeng].nCardIDs);
+    claims[kPeng].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kPeng].nCardIDs);
+    pCardManager->MJ_JudgeMnGang(hand, tile, claims[kGang].nCardIDs);
+    claims[kGang].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kGang].nCardIDs);
+    if (RUL_GetNextIndex(drawIndex) == 3) {
+        pCardManager->MJ_JudgeChi(hand, tile, claims[kChi].nCardIDs);
+        claims[kChi].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kChi].nCardIDs);
+        claims[kChi].dwLaterFlags = claimFlagsOf(record.dwClaimFlags, RUL_GetChairNOByDrawIndex(2));
+    }
+}
+
+void CMJGame::enableThrowClaims(int32_t ownFlags) {
+    const int32_t bits[] = {0, MJ_CLAIM_PENG, MJ_CLAIM_GANG, MJ_CLAIM_CHI, MJ_CLAIM_HU, MJ_CLAIM_GUO};
+    for (int k = kPeng; k <= kGuo; ++k) claims[k].bEnable = (ownFlags & bits[k]) ? 1 : 0;
+    for (int k = kPeng; k <= kGuo; ++k) OPE_EnableOperate(k, claims[k].bEnable);
+}
+
+void CMJGame::judgeOwnTile(uint32_t flags) {
+    OPE_OtherJudgeSelf();
+    OPE_JudgeGangSelf();
+    OPE_JudgeZiMoHuSelf(flags);
+}
+
 // --- a seat throws, a seat catches
 
 void CMJGame::NTF_CardsThrow(_tagCARDS_THROW* record) {
@@ -88,44 +131,18 @@ void CMJGame::NTF_CardsThrow(_tagCARDS_THROW* record) {
 
     CGameWinApp* app = GetGameWinApp();
     const int own = app ? app->GetChairNO() : -1;
-    const int32_t fm = flagsOf(record->dwClaimFlags, own);
+    const int32_t fm = claimFlagsOf(record->dwClaimFlags, own);
     if (nChairCount != 3) {
-        int a = 0, b = 0;
-        RUL_GetTwoDrawIndex(d, a, b);
-        const int32_t fa = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(a));
-        const int32_t fb = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(b));
-        if (fa == 0 && fb == 0 && fm == 0) {
+        const int32_t others = otherSeatsClaimFlags(*record, d);
+        if (others == 0 && fm == 0) {
             m_clock.bWaitPGCH = 0;
             // Nobody claims: when the own seat is next, the clock's zero sends the own catch at once.
             if (TC_GetPointTo() == kOwnArrow) TC_SetDigit(1);
             return;
         }
-        const int32_t huLater = ((fa | fb) & MJ_CLAIM_HU) ? 1 : 0;
-        for (_tagMJ_PGCH& c : claims) c = _tagMJ_PGCH{};
-        for (int k = kPeng; k <= kGuo; ++k) {
-            claims[k].nChairNO = record->nChairNO;
-            claims[k].nCardID = tile;
-            claims[k].dwLaterFlags = huLater;
-            if (pCardManager) pCardManager->MJ_ClearCards32(claims[k].nCardIDs);
-        }
-        if (pCardManager) {
-            int hand[kMJMaxThrowCards];
-            pCardManager->MJ_ClearCards(hand, kMJMaxThrowCards);
-            pCardManager->IN_GetActiveCards(3, hand);
-            pCardManager->MJ_JudgePeng(hand, tile, claims[kPeng].nCardIDs);
-            claims[kPeng].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kPeng].nCardIDs);
-            pCardManager->MJ_JudgeMnGang(hand, tile, claims[kGang].nCardIDs);
-            claims[kGang].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kGang].nCardIDs);
-            if (RUL_GetNextIndex(d) == 3) {
-                pCardManager->MJ_JudgeChi(hand, tile, claims[kChi].nCardIDs);
-                claims[kChi].nCardsCount = pCardManager->MJ_GetCardsCount32(claims[kChi].nCardIDs);
-                claims[kChi].dwLaterFlags = flagsOf(record->dwClaimFlags, RUL_GetChairNOByDrawIndex(2));
-            }
-        }
+        fillThrowClaims(*record, d, others);
     }
-    const int32_t bits[] = {0, MJ_CLAIM_PENG, MJ_CLAIM_GANG, MJ_CLAIM_CHI, MJ_CLAIM_HU, MJ_CLAIM_GUO};
-    for (int k = kPeng; k <= kGuo; ++k) claims[k].bEnable = (fm & bits[k]) ? 1 : 0;
-    for (int k = kPeng; k <= kGuo; ++k) OPE_EnableOperate(k, claims[k].bEnable);
+    enableThrowClaims(fm);
     OPE_ShowHGPCG();
 }
 
@@ -158,11 +175,8 @@ void CMJGame::RSP_CardsCatch(_tagCARD_CAUGHT* reply) {
     MJ_PlayGameSound("Snd_Catch");
     if (pCardManager) pCardManager->RSP_CardsCatch(reply);
     HideArrowPointerOnTable();
-    if (pCardManager && pCardManager->IN_MaskCardsForFlower() == 0) {
-        OPE_OtherJudgeSelf();
-        OPE_JudgeGangSelf();
-        OPE_JudgeZiMoHuSelf(static_cast<uint32_t>(reply->dwFlags));
-    }
+    if (pCardManager && pCardManager->IN_MaskCardsForFlower() == 0)
+        judgeOwnTile(static_cast<uint32_t>(reply->dwFlags));
 }
 
 void CMJGame::NTF_CardGuo(_tagGUO_CARD*) {
@@ -238,30 +252,37 @@ void CMJGame::NTF_CardGang(int id, _tagCOMB_CARD* record) {
 }
 
 void CMJGame::NTF_PreGangOK(_tagPREGANG_OK* record) {
-    if (!record) return;
-    if (seatOfRecord(record->nChairNO, "NTF_PreGangOK") < 0) return;
+    if (record && offerRobKong(*record)) OPE_ShowHGPCG();
+}
+
+bool CMJGame::offerRobKong(const _tagPREGANG_OK& record) {
+    if (seatOfRecord(record.nChairNO, "NTF_PreGangOK") < 0) return false;
     CGameWinApp* app = GetGameWinApp();
-    const int kind = record->dwGangKind;
-    playVoice(app ? app->GetPlayerIDByChairNO(record->nChairNO) : 0, kind == 1 ? 5 : 7);
+    const int kind = record.dwGangKind;
+    playVoice(app ? app->GetPlayerIDByChairNO(record.nChairNO) : 0, kind == 1 ? 5 : 7);
     if (kind == 2) TC_SetDigit(claimSeconds());
-    if (isLookOn() || !app) return;
-    if (!(flagsOf(record->dwFlags, app->GetChairNO()) & MJ_CLAIM_HU)) return;
+    if (isLookOn() || !app) return false;
+    if (!(claimFlagsOf(record.dwFlags, app->GetChairNO()) & MJ_CLAIM_HU)) return false;
     _tagMJ_PGCH& hu = claims[kHu];
     hu.dwGangKind = kind;
-    hu.nCardID = record->nCardID;
-    hu.nChairNO = record->nCardChair;
+    hu.nCardID = record.nCardID;
+    hu.nChairNO = record.nCardChair;
     hu.bEnable = 1;
     OPE_EnableOperate(kHu, 1);
     OPE_EnableOperate(kGuo, 1);
-    OPE_ShowHGPCG();
+    return true;
 }
 
 void CMJGame::NTF_CardHua(_tagHUA_CARD* record) {
     if (!record) return;
+    if (seatFlower(record, 13) >= 0 && record->nCardGot != -1) OPE_CancelPGC();
+}
+
+int CMJGame::seatFlower(_tagHUA_CARD* record, int voiceFlag) {
     const int d = seatOfRecord(record->head.nChairNO, "NTF_CardHua");
-    if (d < 0) return;
+    if (d < 0) return -1;
     OPE_FinishAutoTimer();
-    playVoice(record->head.nUserID, 13);
+    playVoice(record->head.nUserID, voiceFlag);
     if (pCardManager) pCardManager->NTF_CardHua(record);
     const int tag = getPlayerTagByChair(record->head.nChairNO);
     if (CMJPlayerPlane* p = panel(tag)) {
@@ -275,9 +296,8 @@ void CMJGame::NTF_CardHua(_tagHUA_CARD* record) {
     if (record->nCardGot == -1) {
         TC_MoveClockHand(2 * d, 2 * RUL_GetNextIndex(d));
         TC_SetDigit(claimSeconds());
-    } else {
-        OPE_CancelPGC();
     }
+    return d;
 }
 
 // --- own claim replies
@@ -330,8 +350,11 @@ _tagCOMB_CARD CMJGame::ownGroup(const _tagMJ_PGCH& claim) {
 }
 
 void CMJGame::RSP_CardsHua(_tagCARD_CAUGHT* reply) {
-    if (!reply) return;
-    playVoice(ownUserId(), 12);
+    if (reply) ownFlower(reply, 12);
+}
+
+void CMJGame::ownFlower(_tagCARD_CAUGHT* reply, int voiceFlag) {
+    playVoice(ownUserId(), voiceFlag);
     OPE_EnableHGPCG(0);
     TC_SetPGCH(0);
     m_clock.bClockSound = 0;
@@ -354,7 +377,12 @@ void CMJGame::RSP_CardsHua(_tagCARD_CAUGHT* reply) {
 }
 
 void CMJGame::RSP_CardsGang(int code, _tagCARD_CAUGHT* reply) {
-    if (!reply) return;
+    if (!reply || !layOutOwnGang(code)) return;
+    savedCaught = *reply;
+    scheduleOnce(schedule_selector(CMJGame::selCatchCardForGang), kReplacementDelay);
+}
+
+bool CMJGame::layOutOwnGang(int code) {
     switch (code) {
         case WAITING_MNGANG_CARDS:
             bOperationPending = 0;
@@ -381,21 +409,16 @@ void CMJGame::RSP_CardsGang(int code, _tagCARD_CAUGHT* reply) {
             OPE_EnableOperate(kGang, 0);
             break;
         default:
-            return;
+            return false;
     }
     ShowArrowPointerOnTable(3, lastComb.nCardID);
-    savedCaught = *reply;
-    scheduleOnce(schedule_selector(CMJGame::selCatchCardForGang), kReplacementDelay);
+    return true;
 }
 
 void CMJGame::selCatchCardForGang(float) {
     if (!pCardManager) return;
     pCardManager->CatchCardForGang(&savedCaught);
-    if (pCardManager->IN_MaskCardsForFlower() == 0) {
-        OPE_OtherJudgeSelf();
-        OPE_JudgeGangSelf();
-        OPE_JudgeZiMoHuSelf(static_cast<uint32_t>(savedCaught.dwFlags));
-    }
+    if (pCardManager->IN_MaskCardsForFlower() == 0) judgeOwnTile(static_cast<uint32_t>(savedCaught.dwFlags));
     pCardManager->IN_UpdateHandCard(3);
 }
 
