@@ -87,13 +87,10 @@ bool CGameSetPlane::init() {
     }
     addChild(board, 0, kBoard);
 
-    using Handler = void (SettingUpPlane::*)(engine::Ref*);
     std::vector<engine::MenuItem*> items;
     auto addButton = [&](int tag, const char* normal, const char* selected, const char* disabled, Point at,
                          Handler handler) {
-        engine::MenuItemSprite* item = engine::MenuItemSprite::create(
-            frame(normal), frame(selected), disabled ? frame(disabled) : nullptr, this,
-            static_cast<engine::SEL_MenuHandler>(handler));
+        engine::MenuItemSprite* item = makeButton(normal, selected, disabled, handler);
         if (!item) return;
         item->setAnchorPoint(Point(0, 0.5f));
         item->setPosition(at);
@@ -115,14 +112,7 @@ bool CGameSetPlane::init() {
               &SettingUpPlane::openScreen);
 
     auto addToggle = [&](int tag, Point at, Handler handler) {
-        engine::MenuItemSprite* off =
-            engine::MenuItemSprite::create(frame("setting_unselected.png"), frame("setting_unselected.png"),
-                                           frame("setting_unselected2.png"));
-        engine::MenuItemSprite* on = engine::MenuItemSprite::create(
-            frame("setting_selected.png"), frame("setting_selected.png"), frame("setting_selected2.png"));
-        if (!off || !on) return;
-        engine::MenuItemToggle* t = engine::MenuItemToggle::createWithTarget(
-            this, static_cast<engine::SEL_MenuHandler>(handler), std::vector<engine::MenuItem*>{off, on});
+        engine::MenuItemToggle* t = makeCheckBox(handler);
         if (!t) return;
         t->setAnchorPoint(Point(0, 0.5f));
         t->setPosition(at);
@@ -165,16 +155,10 @@ bool CGameSetPlane::init() {
         {kBrightnessSlider, static_cast<float>(minScreen), kHighBrightness, 2},
     };
     for (const auto& s : sliders) {
-        CustomSlider* slider = CustomSlider::create(frame("sliderTrack.png"), frame("sliderProcess.png"),
-                                                    frame("sliderThumb.png"));
+        CustomSlider* slider = makeSlider(s.lo, s.hi);
         if (!slider) return false;
-        slider->setMinimumValue(s.lo);
-        slider->setMaximumValue(s.hi);
         slider->setAnchorPoint(Point(0, 0.5f));
         slider->setPosition(Point(left + 290, row(s.row)));
-        slider->addTargetWithActionForControlEvents(this, control_selector(SettingUpPlane::valueChanged),
-                                                    engine::kControlEventValueChanged);
-        slider->setTouchPriority(kSliderPriority);
         addChild(slider, 1, s.tag);
     }
 
@@ -226,50 +210,30 @@ void CGameSetPlane::onExit() {
     store->flush();
 }
 
-void CGameSetPlane::doubleClickMode(engine::Ref* sender) {
+void CGameSetPlane::choose(engine::Ref* sender, int otherTag, int& choice, int checkedValue) {
     press();
-    engine::MenuItemToggle* other = toggle(kSingleTapToggle);
+    engine::MenuItemToggle* other = toggle(otherTag);
     if (selectedIndex(dynamic_cast<engine::MenuItemToggle*>(sender)) == 1) {
-        GameAudio::throwMode = 1;
+        choice = checkedValue;
         if (other && other->getSelectedIndex() == 1) other->setSelectedIndex(0);
     } else {
-        GameAudio::throwMode = 0;
+        choice = 1 - checkedValue;
         if (other && other->getSelectedIndex() == 0) other->setSelectedIndex(1);
     }
+}
+
+void CGameSetPlane::doubleClickMode(engine::Ref* sender) {
+    choose(sender, kSingleTapToggle, GameAudio::throwMode, 1);
 }
 
 void CGameSetPlane::singleClickMode(engine::Ref* sender) {
-    press();
-    engine::MenuItemToggle* other = toggle(kDoubleTapToggle);
-    if (selectedIndex(dynamic_cast<engine::MenuItemToggle*>(sender)) == 1) {
-        GameAudio::throwMode = 0;
-        if (other && other->getSelectedIndex() == 1) other->setSelectedIndex(0);
-    } else {
-        GameAudio::throwMode = 1;
-        if (other && other->getSelectedIndex() == 0) other->setSelectedIndex(1);
-    }
+    choose(sender, kDoubleTapToggle, GameAudio::throwMode, 0);
 }
 
 void CGameSetPlane::siChuanHuaClickMode(engine::Ref* sender) {
-    press();
-    engine::MenuItemToggle* other = toggle(kMandarinToggle);
-    if (selectedIndex(dynamic_cast<engine::MenuItemToggle*>(sender)) == 1) {
-        GameAudio::yuYanNo = 0;
-        if (other && other->getSelectedIndex() == 1) other->setSelectedIndex(0);
-    } else {
-        GameAudio::yuYanNo = 1;
-        if (other && other->getSelectedIndex() == 0) other->setSelectedIndex(1);
-    }
+    choose(sender, kMandarinToggle, GameAudio::yuYanNo, 0);
 }
 
 void CGameSetPlane::puTongHuaClickMode(engine::Ref* sender) {
-    press();
-    engine::MenuItemToggle* other = toggle(kSichuanToggle);
-    if (selectedIndex(dynamic_cast<engine::MenuItemToggle*>(sender)) == 1) {
-        GameAudio::yuYanNo = 1;
-        if (other && other->getSelectedIndex() == 1) other->setSelectedIndex(0);
-    } else {
-        GameAudio::yuYanNo = 0;
-        if (other && other->getSelectedIndex() == 0) other->setSelectedIndex(1);
-    }
+    choose(sender, kSichuanToggle, GameAudio::yuYanNo, 1);
 }

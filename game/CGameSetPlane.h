@@ -46,4 +46,7 @@ public:
 protected:
     CGameSetPlane(AudioEngine* audio, int flag) : SettingUpPlane(audio, flag) {}
     bool build() override { return init(); }
+    // One box of a pair that acts as radio buttons: the choice (0 or 1) becomes checkedValue when the
+    // box is checked, else the other value, and the other box shows the opposite.
+    void choose(engine::Ref* sender, int otherTag, int& choice, int checkedValue);
 };

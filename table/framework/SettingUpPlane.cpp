@@ -64,7 +64,6 @@ bool SettingUpPlane::build() {
     const engine::Size bs = board->getContentSize();
     const Point o = centre + Point(-bs.width / 2, bs.height / 2);
 
-    using Handler = void (SettingUpPlane::*)(engine::Ref*);
     struct Button {
         int tag;
         const char* normal;
@@ -89,9 +88,7 @@ bool SettingUpPlane::build() {
     };
     std::vector<engine::MenuItem*> items;
     for (const Button& b : buttons) {
-        engine::MenuItemSprite* item =
-            engine::MenuItemSprite::create(frame(b.normal), frame(b.selected), frame(b.disabled), this,
-                                           static_cast<engine::SEL_MenuHandler>(b.handler));
+        engine::MenuItemSprite* item = makeButton(b.normal, b.selected, b.disabled, b.handler);
         if (!item) continue;
         item->setAnchorPoint(Point(0, 1));
         item->setPosition(b.at);
@@ -108,14 +105,7 @@ bool SettingUpPlane::build() {
         {kSavingToggle, o + Point(565, 94 - bs.height), &SettingUpPlane::energySavingMode},
     };
     for (const auto& t : toggles) {
-        engine::MenuItemSprite* off =
-            engine::MenuItemSprite::create(frame("setting_unselected.png"), frame("setting_unselected.png"),
-                                           frame("setting_unselected2.png"));
-        engine::MenuItemSprite* on = engine::MenuItemSprite::create(
-            frame("setting_selected.png"), frame("setting_selected.png"), frame("setting_selected2.png"));
-        if (!off || !on) continue;
-        engine::MenuItemToggle* toggle = engine::MenuItemToggle::createWithTarget(
-            this, static_cast<engine::SEL_MenuHandler>(t.handler), std::vector<engine::MenuItem*>{off, on});
+        engine::MenuItemToggle* toggle = makeCheckBox(t.handler);
         if (!toggle) continue;
         toggle->setAnchorPoint(Point(0, 0));
         toggle->setPosition(t.at);
@@ -147,19 +137,42 @@ bool SettingUpPlane::build() {
         {kBrightnessSlider, kLowBrightness, kHighBrightness, o + Point(383, -340)},
     };
     for (const auto& s : sliders) {
-        CustomSlider* slider = CustomSlider::create(frame("sliderTrack.png"), frame("sliderProcess.png"),
-                                                    frame("sliderThumb.png"));
+        CustomSlider* slider = makeSlider(s.lo, s.hi);
         if (!slider) return false;
-        slider->setMinimumValue(s.lo);
-        slider->setMaximumValue(s.hi);
         slider->setAnchorPoint(Point(0, 1));
         slider->setPosition(s.at);
-        slider->addTargetWithActionForControlEvents(this, control_selector(SettingUpPlane::valueChanged),
-                                                    engine::kControlEventValueChanged);
-        slider->setTouchPriority(kSliderPriority);
         addChild(slider, 0, s.tag);
     }
     return true;
+}
+
+engine::MenuItemSprite* SettingUpPlane::makeButton(const char* normal, const char* selected,
+                                                   const char* disabled, Handler handler) {
+    return engine::MenuItemSprite::create(frame(normal), frame(selected),
+                                          disabled ? frame(disabled) : nullptr, this,
+                                          static_cast<engine::SEL_MenuHandler>(handler));
+}
+
+engine::MenuItemToggle* SettingUpPlane::makeCheckBox(Handler handler) {
+    engine::MenuItemSprite* off = engine::MenuItemSprite::create(
+        frame("setting_unselected.png"), frame("setting_unselected.png"), frame("setting_unselected2.png"));
+    engine::MenuItemSprite* on = engine::MenuItemSprite::create(
+        frame("setting_selected.png"), frame("setting_selected.png"), frame("setting_selected2.png"));
+    if (!off || !on) return nullptr;
+    return engine::MenuItemToggle::createWithTarget(this, static_cast<engine::SEL_MenuHandler>(handler),
+                                                    std::vector<engine::MenuItem*>{off, on});
+}
+
+CustomSlider* SettingUpPlane::makeSlider(float lo, float hi) {
+    CustomSlider* slider =
+        CustomSlider::create(frame("sliderTrack.png"), frame("sliderProcess.png"), frame("sliderThumb.png"));
+    if (!slider) return nullptr;
+    slider->setMinimumValue(lo);
+    slider->setMaximumValue(hi);
+    slider->addTargetWithActionForControlEvents(this, control_selector(SettingUpPlane::valueChanged),
+                                                engine::kControlEventValueChanged);
+    slider->setTouchPriority(kSliderPriority);
+    return slider;
 }
 
 CustomSlider* SettingUpPlane::slider(int tag) const {

@@ -15,6 +15,7 @@ class TableSheet;
 
 namespace engine {
 class MenuItem;
+class MenuItemSprite;
 class MenuItemToggle;
 }  // namespace engine
 
@@ -72,8 +73,19 @@ public:
     engine::MenuItemToggle* toggle(int tag) const;
 
 protected:
+    using Handler = void (SettingUpPlane::*)(engine::Ref*);
+
     SettingUpPlane(AudioEngine* facade, int mode);
     virtual bool build();
+    // The controls of the settings sheet, for this panel and derived ones; each is null when its
+    // pictures cannot be made. A step button of three frames (no disabled one when null) calling
+    // handler.
+    engine::MenuItemSprite* makeButton(const char* normal, const char* selected, const char* disabled,
+                                       Handler handler);
+    // A check box (the sheet's unselected and selected pictures) calling handler.
+    engine::MenuItemToggle* makeCheckBox(Handler handler);
+    // A slider from lo to hi that reports to valueChanged, above the panel's touches.
+    CustomSlider* makeSlider(float lo, float hi);
     void restartMusic();
     void applySavedBrightness();
 
