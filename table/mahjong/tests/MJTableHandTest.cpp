@@ -20,16 +20,13 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hall/core/StringUtils.h"
-#include "hall/ui/NumberLabel.h"
 #include "network/client/MCClient.h"
 #include "network/client/MCClientImpl.h"
 #include "platform/engine/art/Image.h"
@@ -38,7 +35,6 @@
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/MenuItem.h"
-#include "platform/engine/input/Touch.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/services/FileUtils.h"
@@ -50,12 +46,12 @@
 #include "table/mahjong/CMJTimePlane.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
-#include "testing/TouchDriver.h"
 #include "testing/game/Dealer.h"
 #include "testing/game/DealerTable.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/mjtable/MiniTable.h"
+#include "testing/mjtable/TableProbe.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/render/RenderFixtures.h"
 #include "testing/table/TableTestbed.h"
@@ -148,27 +144,6 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-// What the table shows: every placed tile by area, seat, slot and group, the clock, the claim
-// buttons and the scores.
-struct TableView {
-    std::multiset<std::string> tiles;
-    std::string clock, claims, scores;
-    bool operator==(const TableView& o) const {
-        return tiles == o.tiles && clock == o.clock && claims == o.claims && scores == o.scores;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const TableView& v) {
-    out << "clock " << v.clock << "\nclaims " << v.claims << "\nscores " << v.scores << "\ntiles";
-    for (const std::string& t : v.tiles) out << " " << t;
-    return out;
-}
-
-std::string digitsOf(engine::Node* n) {
-    auto* label = dynamic_cast<NumberLabel*>(n);
-    return label ? std::string(label->getDigits().begin(), label->getDigits().end()) : "-";
-}
-
 class MJTableHand : public testing_support::EngineTest {
 protected:
     static std::string key() { return testing_support::wire::patternBytes(32, 2026); }
@@ -234,6 +209,8 @@ protected:
         table->retain();
         stage->addChild(table);
         step(0);
+        // The framework's scene takes its taps at its touch end (a variant registers it for touches).
+        probe = testing_support::TableProbe(table, testing_support::TableProbe::Taps::SceneTouchEnd);
         notify.reset(new testing_support::MiniNotify(table, session.get()));
         mc::MCClient* client = mc::MCClientFactory::createClient(
             session->GetGameIP().c_str(), session->GetGamePort().c_str(), notify.get());
@@ -276,106 +253,10 @@ protected:
     bool received(int32_t id, int n = 1) {
         return until([&] { return server->count(id) >= n; });
     }
-    // Steps the clock by dt until pred holds (at most n steps); what has arrived is delivered with
-    // the frames.
-    bool stepUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 100) {
-        for (int i = 0; i < n && !pred(); ++i) step(dt);
-        return pred();
-    }
-
     engine::Node* startItem() {
         engine::Node* menu = table->getChildByTag(CMJGame::kStartMenuTag);
         return menu ? menu->getChildByTag(CMJGame::kStartItemTag) : nullptr;
     }
-    engine::MenuItem* claimItem(int tag) { return dynamic_cast<engine::MenuItem*>(table->claimItem(tag)); }
-    bool shown(int tag) {
-        engine::Node* menu = table->getChildByTag(CMJGame::kClaimMenuTag);
-        engine::MenuItem* item = claimItem(tag);
-        return menu && menu->isVisible() && item && item->isVisible() && item->isEnabled();
-    }
-    // A press of a claim button, as the menu makes it.
-    void press(int tag) {
-        engine::MenuItem* item = claimItem(tag);
-        ASSERT_NE(item, nullptr) << tag;
-        ASSERT_TRUE(shown(tag)) << "claim button " << tag << " is not offered";
-        item->activate();
-    }
-    CMJCardManager* tiles() { return table->getCardManager(); }
-    CMJClock* clock() { return table->getClock(); }
-    int ownSlotOf(int id) { return tiles()->IN_GetCardIndexByID(3, id); }
-    // The tile lies on the table before the seat: thrown, or among its discards.
-    bool thrownBy(int seat, int id) {
-        if (tiles()->thrownCard(seat) && tiles()->thrownCard(seat)->m_nMJID == id) return true;
-        for (int k = 0; k < CMJCardManager::kDiscards; ++k)
-            if (tiles()->discardCard(seat, k) && tiles()->discardCard(seat, k)->m_nMJID == id) return true;
-        return false;
-    }
-    int standing(int seat) {
-        int n = 0;
-        for (int k = 0; k < CMJCardManager::kHandSlots; ++k) {
-            const CMJCard* c = tiles()->handCard(seat, k);
-            n += c && c->m_nShown && c->m_nActive ? 1 : 0;
-        }
-        return n;
-    }
-
-    // A tap on an own standing tile, twice (raise, then throw), through the scene's touch end.
-    void tapOwnTile(int id) {
-        const int slot = ownSlotOf(id);
-        ASSERT_GE(slot, 0) << "tile " << id << " is not in the own hand";
-        for (int i = 0; i < 2; ++i) {
-            CMJCard* c = tiles()->handCard(3, ownSlotOf(id));
-            ASSERT_NE(c, nullptr);
-            const engine::Size s = c->getContentSize();
-            const engine::Point at = c->convertToWorldSpace(engine::Point(s.width / 2, s.height / 2));
-            engine::Touch* touch = engine::Touch::create(0, testing_support::TouchDriver::toFrame(at));
-            table->ccTouchEnded(touch, nullptr);
-            step(0.2f);
-        }
-    }
-
-    TableView view() {
-        TableView v;
-        for (int i = 0; i < CMJCardManager::kPoolSize; ++i) {
-            const CMJCard* c = tiles()->poolCard(i);
-            if (!c || c->m_nArea == CMJCard::kAreaFree) continue;
-            std::ostringstream t;
-            t << c->m_nArea << "/" << c->m_nSeat << "/" << c->m_nIndex << "/" << c->m_nGroupKind << ":"
-              << c->m_nMJID << (c->m_nShown ? "" : "h") << (c->m_nFaceUp ? "u" : "");
-            v.tiles.insert(t.str());
-        }
-        std::ostringstream clk;
-        clk << (clock()->isVisible() ? "shown " : "hidden ") << clock()->getDigit() << " to "
-            << table->pointTo() << " at " << table->getMovingArrow() << " pgch " << table->pgch();
-        v.clock = clk.str();
-        std::ostringstream cl;
-        cl << (table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible() ? "menu" : "-");
-        for (int tag = CMJGame::kHuItemTag; tag <= CMJGame::kChiItemTag + 2; ++tag) {
-            engine::MenuItem* item = claimItem(tag);
-            auto* op = dynamic_cast<CMJOperateItem*>(item);
-            cl << " " << tag << (item && item->isVisible() ? "v" : "")
-               << (item && item->isEnabled() ? "e" : "")
-               << (op && item->isVisible() ? ":" + std::to_string(op->getData()) : "");
-        }
-        v.claims = cl.str();
-        std::ostringstream sc;
-        sc << "own " << digitsOf(table->getChildByTag(CMJGame::kOwnDepositTag)) << " flowers "
-           << digitsOf(table->getChildByTag(CMJGame::kOwnFlowerCountTag));
-        for (int tag = CMJGame::kOwnPanelTag; tag <= CMJGame::kRightPanelTag; ++tag) {
-            auto* p = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(tag));
-            sc << " | " << tag << " " << (p ? digitsOf(p->getDeposit()) : "-") << " f"
-               << (p ? p->m_nFlowerCount : -1) << (p && p->m_bBanker ? " banker" : "");
-        }
-        v.scores = sc.str();
-        return v;
-    }
-
-    // The table once the clock's arrow has travelled (no second of the clock passes).
-    TableView settle() {
-        for (int i = 0; i < 5; ++i) step(0.1f);
-        return view();
-    }
-
     // --- the script, step by step
 
     // Start, dice, deal and the first turn: the banker's clock on the left seat.
@@ -389,45 +270,47 @@ protected:
         EXPECT_FALSE(startItem()->isVisible());
         // Dice (one pair, 1 s after its run) and the deal (four steps 0.5 s apart).
         EXPECT_NE(table->getChildByTag(CMJGame::kDiceTag), nullptr);
-        ASSERT_TRUE(stepUntil([&] { return clock()->isVisible(); }, 0.1f, 80)) << "the first turn's clock";
+        ASSERT_TRUE(probe.stepUntil([&] { return probe.clock()->isVisible(); }, 0.1f, 80))
+            << "the first turn's clock";
         EXPECT_EQ(table->getChildByTag(CMJGame::kDiceTag), nullptr);
         EXPECT_EQ(table->pointTo(), 0) << "the banker sits on the left";
-        EXPECT_EQ(clock()->getDigit(), kThrowSeconds);
-        for (int d = 0; d < 4; ++d) EXPECT_EQ(standing(d), d == 0 ? 14 : 13) << "seat " << d;
+        EXPECT_EQ(probe.clock()->getDigit(), kThrowSeconds);
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(probe.standing(d), d == 0 ? 14 : 13) << "seat " << d;
     }
 
     // The banker throws a tile nobody may claim: a second later the own seat catches by the clock.
     void ownCatchAndThrow() {
-        ASSERT_TRUE(until([&] { return tiles()->TH_IsShow(0); })) << "the banker's throw";
+        ASSERT_TRUE(until([&] { return probe.tiles()->TH_IsShow(0); })) << "the banker's throw";
         EXPECT_EQ(table->pointTo(), CMJGame::kOwnArrow);
-        EXPECT_EQ(clock()->getDigit(), 1);
+        EXPECT_EQ(probe.clock()->getDigit(), 1);
         EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
         step(1.0f);
         ASSERT_TRUE(received(g::kCatchCard));
-        ASSERT_TRUE(until([&] { return ownSlotOf(kOwnFirstCatch) >= 0; })) << "the own catch";
+        ASSERT_TRUE(until([&] { return probe.ownSlotOf(kOwnFirstCatch) >= 0; })) << "the own catch";
         step(0.2f);
-        EXPECT_EQ(clock()->getDigit(), kThrowSeconds) << "the clock's zero restarted it for the own turn";
-        tapOwnTile(kOwnFirstCatch);
+        EXPECT_EQ(probe.clock()->getDigit(), kThrowSeconds)
+            << "the clock's zero restarted it for the own turn";
+        ASSERT_TRUE(probe.tapOwnTile(kOwnFirstCatch));
         ASSERT_TRUE(received(g::kThrowCards));
-        ASSERT_TRUE(until([&] { return thrownBy(3, kOwnFirstCatch); })) << "the own throw on the table";
-        EXPECT_LT(ownSlotOf(kOwnFirstCatch), 0);
+        ASSERT_TRUE(until([&] { return probe.thrownBy(3, kOwnFirstCatch); })) << "the own throw on the table";
+        EXPECT_LT(probe.ownSlotOf(kOwnFirstCatch), 0);
     }
 
     // The right seat throws the peng tile: the own seat is offered peng, hu and pass.
     void offeredPengAndHu() {
-        ASSERT_TRUE(until([&] { return shown(CMJGame::kPengItemTag); })) << "the peng offer";
-        EXPECT_TRUE(shown(CMJGame::kHuItemTag));
-        EXPECT_TRUE(shown(CMJGame::kGuoItemTag));
-        EXPECT_FALSE(shown(CMJGame::kChiItemTag)) << "the own seat is not next after the right seat";
-        EXPECT_FALSE(shown(CMJGame::kGangItemTag));
-        EXPECT_EQ(clock()->getDigit(), kClaimSeconds);
+        ASSERT_TRUE(until([&] { return probe.shown(CMJGame::kPengItemTag); })) << "the peng offer";
+        EXPECT_TRUE(probe.shown(CMJGame::kHuItemTag));
+        EXPECT_TRUE(probe.shown(CMJGame::kGuoItemTag));
+        EXPECT_FALSE(probe.shown(CMJGame::kChiItemTag)) << "the own seat is not next after the right seat";
+        EXPECT_FALSE(probe.shown(CMJGame::kGangItemTag));
+        EXPECT_EQ(probe.clock()->getDigit(), kClaimSeconds);
         EXPECT_EQ(table->pointTo(), 2) << "the top seat is next";
         EXPECT_EQ(table->claim(CMJGame::kPeng).nCardID, kPengTile);
     }
 
     // The peng is held by a wait reply and sent again when the claim clock runs out.
     void pengHeldThenMade() {
-        press(CMJGame::kPengItemTag);
+        ASSERT_TRUE(probe.press(CMJGame::kPengItemTag));
         ASSERT_TRUE(received(g::kPengCard));
         ASSERT_TRUE(until([&] { return table->isOperationPending() == 1; })) << "the wait reply";
         EXPECT_EQ(table->pgch(), CMJGame::kPeng);
@@ -440,13 +323,13 @@ protected:
         ASSERT_TRUE(received(g::kPengCard, 2)) << "the held peng is sent again at zero";
         ASSERT_TRUE(until([&] { return table->isOperationPending() == 0; })) << "the peng reply";
         EXPECT_EQ(table->pointTo(), CMJGame::kOwnArrow);
-        EXPECT_EQ(clock()->getDigit(), kThrowSeconds);
+        EXPECT_EQ(probe.clock()->getDigit(), kThrowSeconds);
         auto* arrow = dynamic_cast<ArrowAnimation*>(table->getChildByTag(CMJGame::kArrowTag));
         EXPECT_TRUE(arrow->isVisible()) << "the arrow over the own peng";
         step(0.2f);
-        tapOwnTile(tile(1, 9, 0));
+        ASSERT_TRUE(probe.tapOwnTile(tile(1, 9, 0)));
         ASSERT_TRUE(received(g::kThrowCards, 2));
-        ASSERT_TRUE(until([&] { return thrownBy(3, tile(1, 9, 0)); }));
+        ASSERT_TRUE(until([&] { return probe.thrownBy(3, tile(1, 9, 0)); }));
     }
 
     // The top seat's flower, then the own catch of the fourth 1: the kong and its flower replacement.
@@ -455,32 +338,33 @@ protected:
             auto* top = dynamic_cast<CMJPlayerPlane*>(table->getChildByTag(CMJGame::kTopPanelTag));
             return top && top->m_nFlowerCount == 1;
         })) << "the top seat's flower";
-        ASSERT_TRUE(until([&] { return tiles()->TH_IsShow(0) && table->pointTo() == CMJGame::kOwnArrow; }))
-            << "the left seat's throw";
+        ASSERT_TRUE(until([&] {
+            return probe.tiles()->TH_IsShow(0) && table->pointTo() == CMJGame::kOwnArrow;
+        })) << "the left seat's throw";
         step(1.0f);
         ASSERT_TRUE(received(g::kCatchCard, 2));
-        ASSERT_TRUE(until([&] { return shown(CMJGame::kGangItemTag); })) << "the own kong offer";
-        auto* gang = dynamic_cast<CMJOperateItem*>(claimItem(CMJGame::kGangItemTag));
+        ASSERT_TRUE(until([&] { return probe.shown(CMJGame::kGangItemTag); })) << "the own kong offer";
+        auto* gang = dynamic_cast<CMJOperateItem*>(probe.claimItem(CMJGame::kGangItemTag));
         EXPECT_EQ(gang->getData() % 9, 0) << "a 1 of the first suit";
-        press(CMJGame::kGangItemTag);
+        ASSERT_TRUE(probe.press(CMJGame::kGangItemTag));
         ASSERT_TRUE(received(g::kAnGangCard));
         ASSERT_TRUE(until([&] { return table->getSavedCaught().nCardID == kOwnFlower; })) << "the kong reply";
-        EXPECT_LT(ownSlotOf(kOwnFlower), 0);
+        EXPECT_LT(probe.ownSlotOf(kOwnFlower), 0);
         step(0.25f);
-        ASSERT_GE(ownSlotOf(kOwnFlower), 0) << "the replacement is caught 0.2 s later";
-        EXPECT_FALSE(shown(CMJGame::kHuItemTag));
-        tapOwnTile(kOwnFlower);
+        ASSERT_GE(probe.ownSlotOf(kOwnFlower), 0) << "the replacement is caught 0.2 s later";
+        EXPECT_FALSE(probe.shown(CMJGame::kHuItemTag));
+        ASSERT_TRUE(probe.tapOwnTile(kOwnFlower));
         ASSERT_TRUE(received(g::kHuaCard)) << "a flower is laid out, not thrown";
         ASSERT_TRUE(until([&] { return table->getSavedCaught().nCardID == kWinner; })) << "the flower reply";
         EXPECT_EQ(table->getMyFlowerCount(), 1);
         step(0.25f);
-        ASSERT_TRUE(shown(CMJGame::kHuItemTag)) << "the replacement wins the hand";
-        press(CMJGame::kHuItemTag);
+        ASSERT_TRUE(probe.shown(CMJGame::kHuItemTag)) << "the replacement wins the hand";
+        ASSERT_TRUE(probe.press(CMJGame::kHuItemTag));
         ASSERT_TRUE(received(g::kHuCard));
         ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; })) << "the result";
         EXPECT_TRUE(table->getChildByTag(CMJGame::kHuMarkTag + 3)->isVisible());
         for (int d = 0; d < 3; ++d) EXPECT_FALSE(table->getChildByTag(CMJGame::kHuMarkTag + d)->isVisible());
-        EXPECT_FALSE(clock()->isVisible());
+        EXPECT_FALSE(probe.clock()->isVisible());
         EXPECT_FALSE(table->getChildByTag(CMJGame::kClaimMenuTag)->isVisible());
     }
 
@@ -514,6 +398,7 @@ protected:
     std::unique_ptr<testing_support::MiniNotify> notify;
     std::unique_ptr<testing_support::TestGameConnect> connect;
     testing_support::MiniTable* table = nullptr;  // retained
+    testing_support::TableProbe probe{nullptr};
 };
 
 TEST_F(MJTableHand, AScriptedHandFromStartToTheWin) {
@@ -543,10 +428,10 @@ TEST_F(MJTableHand, ReEntryAfterAnAbortiveCloseRestoresTheTableOfTheRunThatNever
     ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
     ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
     ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
-    const TableView asked = settle();
+    const testing_support::TableView asked = probe.settle();
     ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
     ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
-    const TableView ended = view();
+    const testing_support::TableView ended = probe.view();
     expectCleanServer();
     closeRun();
 
@@ -557,13 +442,13 @@ TEST_F(MJTableHand, ReEntryAfterAnAbortiveCloseRestoresTheTableOfTheRunThatNever
     ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
     server->abortConnection();
     ASSERT_TRUE(received(g::kEnterGame, 2)) << "the client enters again";
-    ASSERT_TRUE(until([&] { return session->IsDXXW() == 1 && shown(CMJGame::kPengItemTag); }))
+    ASSERT_TRUE(until([&] { return session->IsDXXW() == 1 && probe.shown(CMJGame::kPengItemTag); }))
         << "the re-entry's table state and the claim asked again";
     EXPECT_EQ(server->connections(), 2);
-    EXPECT_EQ(settle(), asked);
+    EXPECT_EQ(probe.settle(), asked);
     ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
     ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
-    EXPECT_EQ(view(), ended);
+    EXPECT_EQ(probe.view(), ended);
     expectCleanServer();
 }
 
@@ -572,7 +457,7 @@ TEST_F(MJTableHand, BackFromTheBackgroundCardNoticesWaitForTheTableState) {
     ASSERT_NO_FATAL_FAILURE(startToFirstTurn());
     ASSERT_NO_FATAL_FAILURE(ownCatchAndThrow());
     ASSERT_NO_FATAL_FAILURE(offeredPengAndHu());
-    const TableView asked = settle();
+    const testing_support::TableView asked = probe.settle();
     table->pause();
     table->resume();
     EXPECT_TRUE(table->IsResync());
@@ -580,14 +465,14 @@ TEST_F(MJTableHand, BackFromTheBackgroundCardNoticesWaitForTheTableState) {
     // it a tile and point the clock at it.
     server->notify(g::kNtfCardCaught, g::cardCaught(kTop, 200, 60, 0));
     until([] { return false; }, 100);
-    EXPECT_EQ(view(), asked) << "nothing moved while the table waits for its state";
+    EXPECT_EQ(probe.view(), asked) << "nothing moved while the table waits for its state";
     step(0.3f);
     EXPECT_EQ(server->count(g::kGetTableInfo), 0);
-    EXPECT_EQ(view(), asked);
+    EXPECT_EQ(probe.view(), asked);
     step(0.15f);
     ASSERT_TRUE(received(g::kGetTableInfo)) << "the table state is asked for 0.4 s after the return";
-    ASSERT_TRUE(until([&] { return !table->IsResync() && shown(CMJGame::kPengItemTag); }));
-    EXPECT_EQ(settle(), asked) << "the table from its state";
+    ASSERT_TRUE(until([&] { return !table->IsResync() && probe.shown(CMJGame::kPengItemTag); }));
+    EXPECT_EQ(probe.settle(), asked) << "the table from its state";
     ASSERT_NO_FATAL_FAILURE(pengHeldThenMade());
     ASSERT_NO_FATAL_FAILURE(kongFlowerAndWin());
     expectCleanServer();
