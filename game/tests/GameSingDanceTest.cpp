@@ -15,9 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +35,7 @@
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/lqdz/GameSceneFixture.h"
+#include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 #include "testing/render/RenderFixtures.h"
 
@@ -62,29 +61,6 @@ const int kWinning = tile(1, 8, 0);      // thrown by the right seat later: the 
 const int kSecondCatch = tile(2, 1, 0);  // the own second catch, thrown again
 const int kFive0 = tile(1, 5, 0), kFive1 = tile(1, 5, 1);
 const int kBankerThrow = tile(0, 9, 1), kTopThrow = tile(2, 8, 2), kLeftThrow = tile(2, 9, 1);
-
-// Bots that throw by the script (the first scripted tile they hold) and claim nothing.
-class ScriptBot : public testing_support::DealerBot {
-public:
-    int chooseThrow(const std::vector<int>& standing) const override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = throws_.begin(); it != throws_.end(); ++it)
-            if (std::find(standing.begin(), standing.end(), *it) != standing.end()) {
-                const int t = *it;
-                throws_.erase(it);
-                return t;
-            }
-        return DealerBot::chooseThrow(standing);
-    }
-    bool wantsKong(int) const override { return false; }
-    bool wantsPeng(int) const override { return false; }
-    bool wantsChi(int) const override { return false; }
-    bool wantsHu(int, int) const override { return false; }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::deque<int> throws_{kBankerThrow, kPairTile, kTopThrow, kLeftThrow, kWinning};
-};
 
 class ScriptRules : public testing_support::LqdzDealerRules {
 public:
@@ -130,7 +106,8 @@ protected:
         o.roomId = TableHall::kRoomId;
         o.tableNo = TableHall::kTableNo;
         o.rules = std::make_shared<ScriptRules>();
-        o.bot = std::make_shared<ScriptBot>();
+        o.bot = std::make_shared<testing_support::ScriptBot>(
+            std::vector<int>{kBankerThrow, kPairTile, kTopThrow, kLeftThrow, kWinning});
         o.banker = kLeft;
         o.deal = dealScript;
         dealer = std::make_shared<testing_support::DealerTable>(o);

@@ -53,7 +53,29 @@ protected:
         ASSERT_TRUE(StringUtils::loadString((res() + "/mhall/hall_strings.xml").c_str()));
         ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
         engine::Settings::instance().set("transport_key", hexOf(key()));
+        ASSERT_NO_FATAL_FAILURE(startSession());
+        stage = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(stage);
+        step(0);
+    }
 
+    void TearDown() override {
+        endSession();
+        engine::Director::getInstance()->reset();
+        StringUtils::purgeStringUtils();
+        clearArt();
+        engine::Director::getInstance()->setContentScaleFactor(1.0f);
+        engine::FileUtils::getInstance()->setSearchPaths({});
+        EngineTest::TearDown();
+    }
+
+    // What the stand-in answers; runs before it starts.
+    virtual void configureServer() {}
+
+    // A fresh stand-in (configured by configureServer), hall session and session object, as SetUp
+    // makes them; endSession closes the scene and lets them go. A test that plays a hand twice ends
+    // the first run and starts another.
+    void startSession() {
         server.reset(new GameStandin(key()));
         server->userId = TableHall::kUserId;
         server->roomId = TableHall::kRoomId;
@@ -65,28 +87,15 @@ protected:
         bed.reset(new TableHall());
         bed->setRoom(0, 0, static_cast<int>(server->port()) - 20000);
         CGameApp::adoptVqGameWinApp(new CGameApp(bed->data.get()));
-
-        stage = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(stage);
-        step(0);
     }
-
-    void TearDown() override {
+    void endSession() {
         closeGame();
-        server->stop();
+        if (server) server->stop();
         CGameApp::purgeVqGameWinApp();
         bed.reset();
         server.reset();
-        engine::Director::getInstance()->reset();
-        StringUtils::purgeStringUtils();
-        clearArt();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        EngineTest::TearDown();
+        step(0);
     }
-
-    // What the stand-in answers; runs before it starts.
-    virtual void configureServer() {}
 
     static void clearArt() {
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();

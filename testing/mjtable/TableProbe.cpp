@@ -51,8 +51,14 @@ TableView TableProbe::view() const {
         const CMJCard* c = tiles()->poolCard(i);
         if (!c || c->m_nArea == CMJCard::kAreaFree) continue;
         std::ostringstream t;
-        t << c->m_nArea << "/" << c->m_nSeat << "/" << c->m_nIndex << "/" << c->m_nGroupKind << ":"
-          << c->m_nMJID << (c->m_nShown ? "" : "h") << (c->m_nFaceUp ? "u" : "");
+        t << c->m_nArea << "/" << c->m_nSeat << "/" << c->m_nIndex << "/" << c->m_nGroupKind << ":";
+        // In a meld the player sees faces: copies of one face may lie in either order (a suited
+        // tile's face is its suit and value; other ids stand for themselves).
+        if (c->m_nGroupKind != CMJCard::kStanding && c->m_nMJID >= 0 && c->m_nMJID < 108)
+            t << "s" << c->m_nMJID / 36 << "v" << c->m_nMJID % 9 + 1;
+        else
+            t << c->m_nMJID;
+        t << (c->m_nShown ? "" : "h") << (c->m_nFaceUp ? "u" : "");
         v.tiles.insert(t.str());
     }
     std::ostringstream clk;

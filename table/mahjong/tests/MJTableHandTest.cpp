@@ -51,6 +51,7 @@
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/mjtable/MiniTable.h"
+#include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/render/RenderFixtures.h"
@@ -80,32 +81,6 @@ const int kTopFlower = 136;           // caught and laid out by the top seat
 const int kBankerThrow = 108, kOwnFirstCatch = 122, kRightCatch = 129, kRightSecond = 110,
           kTopReplacement = 117, kLeftSecond = 115;
 
-// Bots that throw by the script (the first scripted tile they hold), claim nothing but what the
-// script lets them, and of which the top seat holds its answer on the peng tile and then passes.
-class ScriptBot : public testing_support::DealerBot {
-public:
-    int chooseThrow(const std::vector<int>& standing) const override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = throws_.begin(); it != throws_.end(); ++it)
-            if (std::find(standing.begin(), standing.end(), *it) != standing.end()) {
-                const int t = *it;
-                throws_.erase(it);
-                return t;
-            }
-        return DealerBot::chooseThrow(standing);
-    }
-    bool wantsKong(int) const override { return false; }
-    bool wantsPeng(int) const override { return false; }
-    bool wantsChi(int) const override { return false; }
-    bool wantsHu(int, int) const override { return false; }
-    bool holdsClaim(int chair, int t) const override { return chair == kTop && t == kPengTile; }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::deque<int> throws_{kBankerThrow, kPengTile, kRightSecond, kTopReplacement, kLeftSecond};
-};
-
-// Every tile of the table: flowers too, so the wall is the package's 152.
 class ScriptRules : public testing_support::DealerRules {
 public:
     std::vector<int> tiles() const override {
@@ -188,7 +163,9 @@ protected:
         o.roomId = TableHall::kRoomId;
         o.tableNo = TableHall::kTableNo;
         o.rules = std::make_shared<ScriptRules>();
-        o.bot = std::make_shared<ScriptBot>();
+        o.bot = std::make_shared<testing_support::ScriptBot>(
+            std::vector<int>{kBankerThrow, kPengTile, kRightSecond, kTopReplacement, kLeftSecond}, nullptr,
+            [](int chair, int t) { return chair == kTop && t == kPengTile; });
         o.banker = kLeft;
         o.deal = dealScript;
         // The banker's first throw waits for the client's dice and deal (stepped in a few frames'

@@ -1,0 +1,46 @@
+#pragma once
+// A dealer bot for scripted hands: it throws the first tile of its script that the chair holds (and
+// takes it off the script; the dealer's own choice when it holds none), makes no kong, pung or chow,
+// wins only where the script says, and may hold its answer on a tile until the end of the claim time.
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "testing/game/Dealer.h"
+
+namespace testing_support {
+
+class ScriptBot : public DealerBot {
+public:
+    using ChairTile = std::function<bool(int chair, int tile)>;
+
+    explicit ScriptBot(std::vector<int> throws, ChairTile wins = nullptr, ChairTile holds = nullptr)
+        : throws_(throws.begin(), throws.end()), wins_(std::move(wins)), holds_(std::move(holds)) {}
+
+    int chooseThrow(const std::vector<int>& standing) const override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = throws_.begin(); it != throws_.end(); ++it)
+            if (std::find(standing.begin(), standing.end(), *it) != standing.end()) {
+                const int t = *it;
+                throws_.erase(it);
+                return t;
+            }
+        return DealerBot::chooseThrow(standing);
+    }
+    bool wantsKong(int) const override { return false; }
+    bool wantsPeng(int) const override { return false; }
+    bool wantsChi(int) const override { return false; }
+    bool wantsHu(int chair, int tile) const override { return wins_ && wins_(chair, tile); }
+    bool holdsClaim(int chair, int tile) const override { return holds_ && holds_(chair, tile); }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::deque<int> throws_;
+    ChairTile wins_, holds_;
+};
+
+}  // namespace testing_support
