@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/engine/director/Director.h"
 #include "platform/engine/render/Framebuffer.h"
 
+// The window's own surface rather than a renderer: only the rectangles that changed are converted
+// and sent to the display (a renderer's present sends the whole window each time).
 struct HostWindow::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    std::vector<SDL_Rect> rects;
     ~Sdl() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -49,17 +49,8 @@ bool HostWindow::open(int width, int height) {
         std::fprintf(stderr, "mjhall-host: no window: %s\n", SDL_GetError());
         return false;
     }
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-    if (!sdl->renderer) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl->renderer) {
-        std::fprintf(stderr, "mjhall-host: no window renderer: %s\n", SDL_GetError());
-        return false;
-    }
-    // The framebuffer's bytes are R, G, B, A in memory.
-    sdl->texture =
-        SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!sdl->texture) {
-        std::fprintf(stderr, "mjhall-host: no window texture: %s\n", SDL_GetError());
+    if (!SDL_GetWindowSurface(sdl->window)) {
+        std::fprintf(stderr, "mjhall-host: no window surface: %s\n", SDL_GetError());
         return false;
     }
     sdl_ = std::move(sdl);
@@ -131,13 +122,32 @@ bool HostWindow::pumpEvents() {
     return true;
 }
 
-void HostWindow::present(const engine::Framebuffer& screen, bool changed) {
+void HostWindow::present(const engine::Framebuffer& screen,
+                         const std::vector<engine::Renderer::PixelRect>& regions) {
     if (!sdl_ || screen.width() != sdl_->width || screen.height() != sdl_->height) return;
-    if (!changed && !needsPresent_) return;
+    if (regions.empty() && !needsPresent_) return;
+    // Resizing or exposing may have replaced the surface.
+    SDL_Surface* window = SDL_GetWindowSurface(sdl_->window);
+    if (!window) return;
+    // The framebuffer's bytes are R, G, B, A in memory, rows top to bottom; it is opaque, so its
+    // premultiplied bytes are its colours.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(screen.premultiplied().data()), screen.width(), screen.height(), 32,
+        screen.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!source) return;
+    sdl_->rects.clear();
+    if (needsPresent_) {
+        sdl_->rects.push_back(SDL_Rect{0, 0, screen.width(), screen.height()});
+    } else {
+        // Regions count y up from the bottom row.
+        for (const engine::Renderer::PixelRect& r : regions)
+            sdl_->rects.push_back(SDL_Rect{r.x, screen.height() - r.y - r.height, r.width, r.height});
+    }
     needsPresent_ = false;
-    // The screen is opaque, so its premultiplied bytes are its colours.
-    SDL_UpdateTexture(sdl_->texture, nullptr, screen.premultiplied().data(), screen.width() * 4);
-    SDL_RenderClear(sdl_->renderer);
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl_->renderer);
+    for (SDL_Rect& r : sdl_->rects) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(source, &r, window, &to);
+    }
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurfaceRects(sdl_->window, sdl_->rects.data(), static_cast<int>(sdl_->rects.size()));
 }

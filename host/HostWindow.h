@@ -4,10 +4,9 @@
 // window into a stop.
 
 #include <memory>
+#include <vector>
 
-namespace engine {
-class Framebuffer;
-}
+#include "platform/engine/render/Renderer.h"
 
 class HostWindow {
 public:
@@ -18,9 +17,10 @@ public:
     bool open(int width, int height);
     // Delivers pending input to the Director; false once the window was closed.
     bool pumpEvents();
-    // Shows the screen when its picture changed, or when the window lost what it showed (exposed,
-    // resized, restored); otherwise the window keeps the last picture and nothing is copied.
-    void present(const engine::Framebuffer& screen, bool changed);
+    // Shows the regions of the screen that were drawn (the renderer's drawnRegions), or all of it
+    // when the window lost what it showed (exposed, resized, restored); otherwise the window keeps
+    // its picture and nothing is copied.
+    void present(const engine::Framebuffer& screen, const std::vector<engine::Renderer::PixelRect>& regions);
     // Whether the host is in the background (F2 toggles it).
     bool inBackground() const { return background_; }
 

@@ -553,9 +553,13 @@ unsigned long long runWindow(HostWindow& window, AppDelegate& app, const Options
             }
             return true;
         },
-        [&] {
+        [&, presented = 0ull]() mutable {
+            // Each drawn frame's regions once (a paused Director draws none).
             const engine::Renderer& renderer = engine::Renderer::instance();
-            window.present(renderer.screen(), renderer.screenChanged());
+            static const std::vector<engine::Renderer::PixelRect> kNone;
+            const bool fresh = renderer.stats().screenFrames != presented;
+            presented = renderer.stats().screenFrames;
+            window.present(renderer.screen(), fresh ? renderer.drawnRegions() : kNone);
         });
 }
 #endif

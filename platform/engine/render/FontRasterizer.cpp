@@ -194,7 +194,8 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
     if (!renderer.hasTarget() || !label || label->getLines().empty()) return;
     // The pixels follow from the font, its size, the colour, the box and the lines: folded whole,
     // without laying out a glyph.
-    if (renderer.fingerprintDrawing(renderer.nodeToPixels(label))) {
+    const Rect labelBox(Point::ZERO, label->getContentSize());
+    if (renderer.fingerprintDrawing(renderer.nodeToPixels(label), labelBox)) {
         const std::string& font = label->getFontName();
         renderer.fingerprintBytes(font.data(), font.size());
         const float numbers[3] = {label->getFontSize(), label->getContentSize().width,
@@ -211,6 +212,8 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
         }
         return;
     }
+    // Glyphs never leave the box: a label outside the pixels being drawn lays out nothing.
+    if (!renderer.touchesTarget(renderer.nodeToPixels(label), labelBox)) return;
     Face* face = ownFace(label->getFontName());
     if (!face && ensureLoaded()) face = face_.get();
     if (!face) return;

@@ -16,6 +16,28 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(std::lround(v * 255.0f));
 }
 
+// The premultiplied bytes of a straight clear colour.
+void clearPixel(float r, float g, float b, float a, uint8_t px[4]) {
+    const uint8_t alpha = toByte(a);
+    const float af = alpha / 255.0f;
+    px[0] = toByte(r * af);
+    px[1] = toByte(g * af);
+    px[2] = toByte(b * af);
+    px[3] = alpha;
+}
+
+// Fills n bytes at dst with the 4-byte pixel, by doubling copies: memcpy speed whatever the pixel.
+void fillPixels(uint8_t* dst, size_t n, const uint8_t px[4]) {
+    if (n < 4) return;
+    std::copy(px, px + 4, dst);
+    size_t filled = 4;
+    while (filled < n) {
+        const size_t k = std::min(filled, n - filled);
+        std::memcpy(dst + filled, dst, k);
+        filled += k;
+    }
+}
+
 void unpremultiply(const uint8_t* src, uint8_t* dst) {
     const unsigned a = src[3];
     dst[3] = static_cast<uint8_t>(a);
@@ -41,18 +63,21 @@ void Framebuffer::resize(int width, int height) {
 }
 
 void Framebuffer::clear(float r, float g, float b, float a) {
-    const uint8_t alpha = toByte(a);
-    const float af = alpha / 255.0f;
-    const uint8_t px[4] = {toByte(r * af), toByte(g * af), toByte(b * af), alpha};
-    if (rgba_.empty()) return;
-    std::copy(px, px + 4, rgba_.data());
-    // Doubling copies: memcpy speed whatever the pixel.
-    size_t filled = 4;
-    while (filled < rgba_.size()) {
-        const size_t n = std::min(filled, rgba_.size() - filled);
-        std::memcpy(rgba_.data() + filled, rgba_.data(), n);
-        filled += n;
-    }
+    uint8_t px[4];
+    clearPixel(r, g, b, a, px);
+    if (!rgba_.empty()) fillPixels(rgba_.data(), rgba_.size(), px);
+}
+
+void Framebuffer::clearRegion(int x0, int y0, int x1, int y1, float r, float g, float b, float a) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    uint8_t px[4];
+    clearPixel(r, g, b, a, px);
+    const size_t n = static_cast<size_t>(x1 - x0) * 4;
+    for (int y = y0; y < y1; ++y) fillPixels(rowTop(height_ - 1 - y) + static_cast<size_t>(x0) * 4, n, px);
 }
 
 void Framebuffer::clearMask(uint8_t value) {

@@ -24,6 +24,8 @@ public:
 
     // Straight (not premultiplied) colour components 0 to 1, as glClearColor takes them.
     void clear(float r, float g, float b, float a);
+    // The same inside [x0, x1) x [y0, y1) (y up) only, clipped to the surface.
+    void clearRegion(int x0, int y0, int x1, int y1, float r, float g, float b, float a);
     void clearMask(uint8_t value = 0);
 
     // Row `row` from the top; 4 bytes per pixel, premultiplied.

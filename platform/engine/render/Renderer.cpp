@@ -339,9 +339,11 @@ Renderer& Renderer::instance() {
 }
 
 void Renderer::pushTarget(Framebuffer* target, const AffineTransform& worldToPixels) {
+    if (fingerprinting()) closeRecord();
     Target t;
     t.fb = target;
     t.worldToPixels = worldToPixels;
+    if (target) t.area = Bounds{0, 0, target->width(), target->height()};
     targets_.push_back(t);
 }
 
@@ -371,6 +373,7 @@ AffineTransform Renderer::screenTransform() {
 
 void Renderer::visitScene(Node* scene) {
     screenChanged_ = false;
+    drawnRegions_.clear();
     if (!scene) return;
     if (!screenEnabled_) {
         scene->visit();
@@ -384,36 +387,60 @@ void Renderer::visitScene(Node* scene) {
         screenValid_ = false;
     }
     const AffineTransform toScreen = screenTransform();
+    regions_.clear();
+    bool whole = !screenValid_ || !overlays_.empty();
     if (overlays_.empty()) {
         hash_ = 0xcbf29ce484222325ull;
         mix(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
         mixTransform(toScreen);
         mixFloat(Texture2D::contentScale());
+        frameKey_ = hash_;
+        records_.clear();
+        recordOpen_ = false;
         Target probe;
         probe.fb = &screen_;
         probe.worldToPixels = toScreen;
+        probe.area = Bounds{0, 0, w, h};
         probe.fingerprint = true;
         targets_.push_back(probe);
         const ScissorClip::State scissor = ScissorClip::save();
         scene->visit();
+        closeRecord();
         ScissorClip::restore(scissor);
         popTarget();
-        if (screenValid_ && hash_ == screenHash_) {
-            ++stats_.unchangedFrames;
-            return;
-        }
-        screenHash_ = hash_;
+        if (!whole && (frameKey_ != shownKey_ || !damagedRegions(shown_, records_, regions_))) whole = true;
+        shown_.swap(records_);
+        shownKey_ = frameKey_;
         screenValid_ = true;
+        if (!whole) {
+            if (regions_.empty()) {
+                ++stats_.unchangedFrames;
+                return;
+            }
+            // Past half the screen one pass over everything costs less than a pass per region.
+            long long area = 0;
+            for (const Bounds& r : regions_)
+                area += static_cast<long long>(r.x1 - r.x0) * static_cast<long long>(r.y1 - r.y0);
+            if (area * 2 > static_cast<long long>(w) * h) whole = true;
+        }
     } else {
         // The overlays' pictures are unknown: the frame after the last one goes away is drawn too.
         screenValid_ = false;
     }
-    screen_.clear(0, 0, 0, 1);
-    pushTarget(&screen_, toScreen);
-    const ScissorClip::State scissor = ScissorClip::save();
-    scene->visit();
-    ScissorClip::restore(scissor);
-    popTarget();
+    if (whole) regions_.assign(1, Bounds{0, 0, w, h});
+    for (const Bounds& region : regions_) {
+        screen_.clearRegion(region.x0, region.y0, region.x1, region.y1, 0, 0, 0, 1);
+        pushTarget(&screen_, toScreen);
+        targets_.back().area = region;
+        const ScissorClip::State scissor = ScissorClip::save();
+        scene->visit();
+        ScissorClip::restore(scissor);
+        popTarget();
+        drawnRegions_.push_back(
+            PixelRect{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0});
+        stats_.regionPixels += static_cast<unsigned long long>(region.x1 - region.x0) *
+                               static_cast<unsigned long long>(region.y1 - region.y0);
+    }
     if (!overlays_.empty()) {
         pushTarget(&screen_, AffineTransform::IDENTITY);
         const ScissorClip::State before = ScissorClip::save();
@@ -425,7 +452,156 @@ void Renderer::visitScene(Node* scene) {
         popTarget();
     }
     ++stats_.screenFrames;
+    if (!whole) ++stats_.partialFrames;
     screenChanged_ = true;
+}
+
+namespace {
+
+// The smallest rectangle holding both.
+template <typename B>
+B unite(const B& a, const B& b) {
+    return B{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+template <typename B>
+long long areaOf(const B& b) {
+    return static_cast<long long>(b.x1 - b.x0) * static_cast<long long>(b.y1 - b.y0);
+}
+
+// Pixels that drawing the union of a and b redraws needlessly.
+template <typename B>
+long long wasteOf(const B& a, const B& b) {
+    return areaOf(unite(a, b)) - areaOf(a) - areaOf(b);
+}
+
+// A region joins one it overlaps or lies close to (little is drawn twice that way, and one pass
+// over the scene is saved); at most kMaxRegions stay, the closest pair merged first.
+constexpr size_t kMaxRegions = 4;
+constexpr long long kNearPixels = 4096;
+
+template <typename B>
+void addRegion(std::vector<B>& regions, B b) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            if (wasteOf(regions[i], b) <= kNearPixels) {
+                b = unite(b, regions[i]);
+                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    regions.push_back(b);
+    while (regions.size() > kMaxRegions) {
+        size_t bi = 0, bj = 1;
+        long long best = wasteOf(regions[0], regions[1]);
+        for (size_t i = 0; i < regions.size(); ++i)
+            for (size_t j = i + 1; j < regions.size(); ++j) {
+                const long long waste = wasteOf(regions[i], regions[j]);
+                if (waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        regions[bi] = unite(regions[bi], regions[bj]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+// Frames differing in more draw calls than this are drawn whole without looking further.
+constexpr int kMaxEdits = 256;
+
+}  // namespace
+
+bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vector<Record>& now,
+                              std::vector<Bounds>& regions) const {
+    // The common head and tail first: usually all but a few records.
+    size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;
+    size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    const Record* a = before.data() + head;
+    const Record* b = now.data() + head;
+    const int n = static_cast<int>(before.size() - head - tail);
+    const int m = static_cast<int>(now.size() - head - tail);
+    if (n + m == 0) return true;
+    if (n == 0 || m == 0) {
+        for (int i = 0; i < n; ++i) addRegion(regions, a[i].bounds);
+        for (int j = 0; j < m; ++j) addRegion(regions, b[j].bounds);
+        return true;
+    }
+    // The shortest edit script between the middles (Myers): the records it removes from the old
+    // frame and adds in the new one are the changed draws; those it keeps are the same draws in the
+    // same order.
+    const int most = std::min(n + m, kMaxEdits);
+    const int offset = most + 1;
+    std::vector<int> v(static_cast<size_t>(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    int found = -1;
+    for (int d = 0; d <= most && found < 0; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
+                                                                                   : v[offset + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[x] == b[y]) {
+                ++x;
+                ++y;
+            }
+            v[offset + k] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    if (found < 0) return false;
+    int x = n, y = m;
+    for (int d = found; d > 0; --d) {
+        const std::vector<int>& vd = trace[static_cast<size_t>(d)];
+        const int k = x - y;
+        const int prevK = (k == -d || (k != d && vd[offset + k - 1] < vd[offset + k + 1])) ? k + 1 : k - 1;
+        const int prevX = vd[offset + prevK];
+        const int prevY = prevX - prevK;
+        while (x > prevX && y > prevY) {
+            --x;
+            --y;
+        }
+        if (x == prevX)
+            addRegion(regions, b[y - 1].bounds);  // added in the new frame
+        else
+            addRegion(regions, a[x - 1].bounds);  // gone from the old one
+        x = prevX;
+        y = prevY;
+    }
+    return true;
+}
+
+void Renderer::beginRecord(uint64_t kind, const Bounds& bounds) {
+    closeRecord();
+    const Target& t = targets_.back();
+    hash_ = t.levels.empty() ? frameKey_ : t.levels.back().context;
+    mix(kind);
+    recordBounds_ = bounds;
+    recordOpen_ = true;
+}
+
+void Renderer::closeRecord() {
+    if (!recordOpen_) return;
+    recordOpen_ = false;
+    Target& t = targets_.back();
+    if (!t.levels.empty() && t.levels.back().writing) {
+        // A stencil's draws touch only the mask: they decide where the level's draws show.
+        uint64_t& context = t.levels.back().context;
+        context = (context ^ (hash_ * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
+        return;
+    }
+    if (!recordBounds_.empty()) records_.push_back(Record{hash_, recordBounds_});
 }
 
 void Renderer::mix(uint64_t v) {
@@ -460,12 +636,29 @@ void Renderer::mixColor(const Color4B& c) {
         static_cast<uint64_t>(c.a) << 24);
 }
 
-bool Renderer::fingerprintDrawing(const AffineTransform& toPixels) {
+bool Renderer::fingerprintDrawing(const AffineTransform& toPixels, const Rect& bounds) {
     if (!fingerprinting()) return false;
-    mix(8);
+    beginRecord(8, pixelBounds(toPixels, bounds));
     mixTransform(toPixels);
+    mixRect(bounds);
     mixScissor();
     return true;
+}
+
+bool Renderer::touchesTarget(const AffineTransform& toPixels, const Rect& bounds) const {
+    if (targets_.empty() || !targets_.back().fb) return false;
+    return !pixelBounds(toPixels, bounds).empty();
+}
+
+Renderer::Bounds Renderer::pixelBounds(const AffineTransform& toPixels, const Rect& local) const {
+    Bounds b;
+    if (!clipBounds(b.x0, b.y0, b.x1, b.y1)) return Bounds{};
+    const Rect r = RectApplyAffineTransform(local, toPixels);
+    b.x0 = std::max(b.x0, clampedInt(std::floor(r.getMinX())));
+    b.x1 = std::min(b.x1, clampedInt(std::ceil(r.getMaxX())));
+    b.y0 = std::max(b.y0, clampedInt(std::floor(r.getMinY())));
+    b.y1 = std::min(b.y1, clampedInt(std::ceil(r.getMaxY())));
+    return b.empty() ? Bounds{} : b;
 }
 
 void Renderer::fingerprintBytes(const void* bytes, size_t n) {
@@ -526,10 +719,10 @@ AffineTransform Renderer::nodeToPixels(const Node* node) const {
 
 bool Renderer::clipBounds(int& x0, int& y0, int& x1, int& y1) const {
     const Target& t = targets_.back();
-    x0 = 0;
-    y0 = 0;
-    x1 = t.fb->width();
-    y1 = t.fb->height();
+    x0 = std::max(0, t.area.x0);
+    y0 = std::max(0, t.area.y0);
+    x1 = std::min(t.fb->width(), t.area.x1);
+    y1 = std::min(t.fb->height(), t.area.y1);
     if (ScissorClip::isEnabled()) {
         // The scissor is in world points: through the target's (axis-aligned) world-to-pixel mapping.
         Rect r = RectApplyAffineTransform(ScissorClip::getRect(), t.worldToPixels);
@@ -615,8 +808,9 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
     if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
     if (fingerprinting()) {
-        mix(1);
-        mixTransform(nodeToPixels(node));
+        const AffineTransform toPixels = nodeToPixels(node);
+        beginRecord(1, pixelBounds(toPixels, quad));
+        mixTransform(toPixels);
         mixRect(quad);
         mix(texture->serial());
         mixRect(picture);
@@ -668,8 +862,9 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
 void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
     if (targets_.empty() || !node) return;
     if (fingerprinting()) {
-        mix(2);
-        mixTransform(nodeToPixels(node));
+        const AffineTransform toPixels = nodeToPixels(node);
+        beginRecord(2, pixelBounds(toPixels, rect));
+        mixTransform(toPixels);
         mixRect(rect);
         mixColor(color);
         mixScissor();
@@ -683,7 +878,7 @@ void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, c
     if (targets_.empty() || !coverage || width <= 0 || height <= 0) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
     if (fingerprinting()) {
-        mix(3);
+        beginRecord(3, pixelBounds(toPixels, quad));
         mixTransform(toPixels);
         mixRect(quad);
         mix(static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height));
@@ -729,7 +924,14 @@ void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>
                            const Color4F& color) {
     if (targets_.empty() || points.size() < 3) return;
     if (fingerprinting()) {
-        mix(4);
+        float lx = points[0].x, hx = lx, ly = points[0].y, hy = ly;
+        for (const Point& q : points) {
+            lx = std::min(lx, q.x);
+            hx = std::max(hx, q.x);
+            ly = std::min(ly, q.y);
+            hy = std::max(hy, q.y);
+        }
+        beginRecord(4, pixelBounds(toPx, Rect(lx, ly, hx - lx, hy - ly)));
         mixTransform(toPx);
         for (const Point& q : points) {
             mixFloat(q.x);
@@ -791,16 +993,23 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
     level.base = nodeToPixels(clipNode);
     const uint8_t d = static_cast<uint8_t>(depth);
     if (t.fingerprint) {
+        closeRecord();
+        hash_ = t.levels.empty() ? frameKey_ : t.levels.back().context;
         mix(5);
         mixTransform(level.base);
         mix(static_cast<uint64_t>(inverted) << 32 | depth);
         mixFloat(alphaThreshold);
+        level.context = hash_;
     } else {
-        std::vector<uint8_t>& mask = t.fb->mask();
-        if (depth == 1) std::fill(mask.begin(), mask.end(), 0);
-        if (inverted)
-            for (uint8_t& m : mask)
-                if (m == d - 1) m = d;
+        // Only the pixels being drawn matter: those of the region, when the screen is drawn in parts.
+        const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
+        for (int y = std::max(t.area.y0, 0); y < std::min(t.area.y1, t.fb->height()) && x0 < x1; ++y) {
+            uint8_t* row = t.fb->maskRowTop(t.fb->height() - 1 - y);
+            if (depth == 1) std::fill(row + x0, row + x1, 0);
+            if (inverted)
+                for (int x = x0; x < x1; ++x)
+                    if (row[x] == d - 1) row[x] = d;
+        }
     }
     level.from = inverted ? d : d - 1;
     level.to = inverted ? d - 1 : d;
@@ -812,7 +1021,7 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
 
 void Renderer::endStencilWrite() {
     if (targets_.empty() || targets_.back().levels.empty()) return;
-    if (fingerprinting()) mix(6);
+    if (fingerprinting()) closeRecord();
     targets_.back().levels.back().writing = false;
 }
 
@@ -820,11 +1029,15 @@ void Renderer::popStencil() {
     if (targets_.empty() || targets_.back().levels.empty()) return;
     Target& t = targets_.back();
     if (t.fingerprint) {
-        mix(7);
+        closeRecord();
     } else {
         const uint8_t d = static_cast<uint8_t>(t.levels.size());
-        for (uint8_t& m : t.fb->mask())
-            if (m == d) m = d - 1;
+        const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
+        for (int y = std::max(t.area.y0, 0); y < std::min(t.area.y1, t.fb->height()); ++y) {
+            uint8_t* row = t.fb->maskRowTop(t.fb->height() - 1 - y);
+            for (int x = x0; x < x1; ++x)
+                if (row[x] == d) row[x] = d - 1;
+        }
     }
     t.levels.pop_back();
 }

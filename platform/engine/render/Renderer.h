@@ -10,12 +10,16 @@
 // blended source-over with premultiplied alpha. The scissor clip in force (ScissorClip, world points)
 // and the masks of clipping nodes restrict every draw.
 //
-// The screen is drawn only when the picture would change. Each frame first visits the scene with
-// the screen as a fingerprinting target: every draw call then only folds what decides its pixels
-// (the node-to-pixel transform, rectangles, the texture's serial, colours, the scissor, clip levels)
-// into a hash. When the hash equals the last drawn frame's, the screen keeps its pixels and the frame
-// is not drawn; otherwise the scene is visited again and rasterised. Screen overlays cannot be
-// fingerprinted, so while any is shown every frame is drawn.
+// The screen is drawn only where the picture would change. Each frame first visits the scene with
+// the screen as a fingerprinting target: every draw call then only records a hash of what decides
+// its pixels (the node-to-pixel transform, rectangles, the texture's serial, colours, the scissor, the
+// clip levels it draws inside, with their stencils) and the pixels it may touch. The frame's list of
+// records is compared, in order, with the list of the picture the screen holds: a pixel that no added,
+// removed or changed record touches is covered by the same draws in the same order as before, so it
+// keeps its colour. Only the regions those records touch are cleared and drawn again (each one by a
+// visit clipped to it), or nothing when the lists are equal; the whole screen after a resize, an
+// invalidateScreen, or when the changes are many or cover much of it. Screen overlays cannot be
+// fingerprinted, so while any is shown every frame is drawn whole.
 //
 // Clip masks: each clipping level d writes d into the mask where its stencil covers (inverted:
 // where it does not) among the pixels of level d - 1, and drawing inside level d touches only pixels
@@ -55,7 +59,17 @@ public:
     void visitScene(Node* scene);
     // Whether the last visitScene drew the screen (false: the picture was unchanged, or no screen).
     bool screenChanged() const { return screenChanged_; }
-    // The next frame draws the screen whatever it shows.
+    // A rectangle of screen pixels, y up as drawing addresses them: [x, x + width) x [y, y + height).
+    struct PixelRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Where the last visitScene drew: the whole screen, or the regions whose picture changed (every
+    // other pixel kept from the frame before); empty when it did not draw.
+    const std::vector<PixelRect>& drawnRegions() const { return drawnRegions_; }
+    // The next frame draws the whole screen whatever it shows.
     void invalidateScreen() { screenValid_ = false; }
     // Design points to frame pixels (y up) through the view's resolution policy.
     static AffineTransform screenTransform();
@@ -92,11 +106,15 @@ public:
 
     // --- the screen's fingerprint, for drawings whose pixels follow from a few inputs (a label's
     // text, font and size) more cheaply than from their draw calls
-    // While the screen is being fingerprinted: folds a drawing by its node-to-pixel transform and the
-    // scissor in force and answers true; the caller then folds the rest of its inputs with
-    // fingerprintBytes and draws nothing. Otherwise answers false.
-    bool fingerprintDrawing(const AffineTransform& toPixels);
+    // While the screen is being fingerprinted: records a drawing inside `bounds` (the node's space) by
+    // its node-to-pixel transform and the scissor in force and answers true; the caller then folds
+    // the rest of its inputs with fingerprintBytes and draws nothing. Otherwise answers false.
+    bool fingerprintDrawing(const AffineTransform& toPixels, const Rect& bounds);
     void fingerprintBytes(const void* bytes, size_t n);
+    // Whether a drawing inside `bounds` (through toPixels) could touch a pixel the target draws now
+    // (false: wholly outside the framebuffer, the scissor or the region being drawn), so that a
+    // costly drawing may skip its preparation.
+    bool touchesTarget(const AffineTransform& toPixels, const Rect& bounds) const;
 
     // --- clipping masks (ClippingNode's visit)
     // Starts writing the mask of a new level; the stencil's content lies in clipNode's space.
@@ -111,6 +129,8 @@ public:
         unsigned long long pixels = 0;
         unsigned long long screenFrames = 0;     // frames that drew the screen
         unsigned long long unchangedFrames = 0;  // frames that kept it, nothing shown having changed
+        unsigned long long partialFrames = 0;    // frames among screenFrames that drew only regions
+        unsigned long long regionPixels = 0;     // screen pixels cleared and drawn again, all frames
     };
     const Stats& stats() const { return stats_; }
 
@@ -128,6 +148,20 @@ public:
 private:
     Renderer() = default;
 
+    // Pixels [x0, x1) x [y0, y1), y up.
+    struct Bounds {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        bool operator==(const Bounds& o) const {
+            return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
+        }
+    };
+    // One draw call of a fingerprinted frame.
+    struct Record {
+        uint64_t hash = 0;
+        Bounds bounds;
+        bool operator==(const Record& o) const { return hash == o.hash && bounds == o.bounds; }
+    };
     struct Level {
         bool writing = false;
         uint8_t from = 0;
@@ -135,21 +169,36 @@ private:
         bool everyPixel = true;
         uint8_t threshold = 0;
         AffineTransform base;  // the clip node's space to pixels, for the stencil's content
+        // Fingerprinting: the level's parameters, its stencil's draws and the levels around it, which
+        // together decide where the draws inside it show.
+        uint64_t context = 0;
     };
     struct Target {
         Framebuffer* fb = nullptr;
         AffineTransform worldToPixels;
         std::vector<Level> levels;
-        bool fingerprint = false;  // draw calls fold into hash_ instead of touching fb
+        Bounds area;               // the pixels draws may touch: all of fb, or a region being redrawn
+        bool fingerprint = false;  // draw calls are recorded instead of touching fb
     };
 
     // pixelToLocal maps pixel centres to the quad's space, localToTexel the quad's space to texels.
     void rasterQuad(const AffineTransform& toPixels, const Rect& quad, const Source* source,
                     const AffineTransform& localToTexel, const Color4B& tint);
-    // Scissor and framebuffer bounds in pixels: [x0, x1) x [y0, y1).
+    // Scissor, framebuffer and drawing-area bounds in pixels: [x0, x1) x [y0, y1).
     bool clipBounds(int& x0, int& y0, int& x1, int& y1) const;
+    // The pixels a drawing of `local` through toPixels may touch, within clipBounds.
+    Bounds pixelBounds(const AffineTransform& toPixels, const Rect& local) const;
 
     bool fingerprinting() const { return !targets_.empty() && targets_.back().fingerprint; }
+    // Starts the record of one draw call touching `bounds`, after closing the one before; its inputs
+    // are then mixed into hash_.
+    void beginRecord(uint64_t kind, const Bounds& bounds);
+    // Ends the open record: kept in records_, or folded into the stencil being written.
+    void closeRecord();
+    // The regions of the screen where the records of two frames differ; false when they differ in
+    // too many draw calls to tell cheaply.
+    bool damagedRegions(const std::vector<Record>& before, const std::vector<Record>& now,
+                        std::vector<Bounds>& regions) const;
     void mix(uint64_t v);
     void mixFloat(float v);
     void mixRect(const Rect& r);
@@ -163,10 +212,17 @@ private:
     Framebuffer screen_;
     bool screenEnabled_ = false;
     Stats stats_;
-    uint64_t hash_ = 0;         // the fingerprint being folded
-    uint64_t screenHash_ = 0;   // the fingerprint of the picture the screen holds
-    bool screenValid_ = false;  // screen_ holds the picture of screenHash_
+    uint64_t hash_ = 0;      // the record being folded
+    uint64_t frameKey_ = 0;  // this frame's screen size and view, which every record depends on
+    bool recordOpen_ = false;
+    Bounds recordBounds_;
+    std::vector<Record> records_;  // this frame's
+    std::vector<Record> shown_;    // those of the picture the screen holds
+    uint64_t shownKey_ = 0;
+    bool screenValid_ = false;  // screen_ holds the picture of shown_
     bool screenChanged_ = false;
+    std::vector<Bounds> regions_;
+    std::vector<PixelRect> drawnRegions_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
-// The frame loop draws the screen only when the picture would change: an unchanged tree keeps the
-// screen's pixels without drawing, and every kind of change that shows is drawn, with the same
-// pixels as a forced full drawing of the same tree.
+// The frame loop draws the screen only where the picture would change: an unchanged tree keeps the
+// screen's pixels without drawing, and every kind of change that shows is drawn, inside the regions
+// it touches only, with the same pixels as a forced full drawing of the same tree.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,9 @@ struct Tree {
     engine::Scale9Sprite* panel = nullptr;
     engine::ScrollView* scroll = nullptr;
     engine::LayerColor* scrolled = nullptr;
+    engine::LayerColor* clipped = nullptr;   // inside the clip
+    engine::LayerColor* inScroll = nullptr;  // inside the scroll view's content
+    engine::Sprite* over = nullptr;          // half over sprite, one z above it
 };
 
 Tree buildTree() {
@@ -79,7 +82,8 @@ Tree buildTree() {
     const Point square[4] = {Point(0, 0), Point(30, 0), Point(30, 30), Point(0, 30)};
     t.stencil->drawPolygon(square, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
     t.clip = engine::ClippingNode::create(t.stencil);
-    t.clip->addChild(engine::LayerColor::create(kGreen, 60, 60));
+    t.clipped = engine::LayerColor::create(kGreen, 60, 60);
+    t.clip->addChild(t.clipped);
     t.clip->setPosition(Point(100, 100));
     t.scene->addChild(t.clip, 1);
     t.timer = engine::ProgressTimer::create(engine::Sprite::createWithTexture(checker(kBlue, kRed)));
@@ -93,10 +97,14 @@ Tree buildTree() {
     t.panel->setPosition(Point(60, 160));
     t.scene->addChild(t.panel, 1);
     t.scrolled = engine::LayerColor::create(kRed, 100, 100);
-    t.scrolled->addChild(engine::LayerColor::create(kBlue, 10, 10));
+    t.inScroll = engine::LayerColor::create(kBlue, 10, 10);
+    t.scrolled->addChild(t.inScroll);
     t.scroll = engine::ScrollView::create(Size(40, 40), t.scrolled);
     t.scroll->setPosition(Point(150, 20));
     t.scene->addChild(t.scroll, 1);
+    t.over = engine::Sprite::createWithTexture(checker(kBlue, Color4B(255, 255, 255, 128)));
+    t.over->setPosition(Point(48, 44));
+    t.scene->addChild(t.over, 3);
     return t;
 }
 
@@ -116,6 +124,18 @@ protected:
 
     static const engine::Renderer& renderer() { return engine::Renderer::instance(); }
     static std::vector<uint8_t> pixels() { return renderer().screen().premultiplied(); }
+    // Pixels the last frame cleared and drew again.
+    static long long drawnArea() {
+        long long area = 0;
+        for (const auto& r : renderer().drawnRegions()) area += static_cast<long long>(r.width) * r.height;
+        return area;
+    }
+    // Whether the last frame drew only regions, together less than a quarter of the screen.
+    static bool drewInParts() {
+        const auto& screen = renderer().screen();
+        return renderer().screenChanged() &&
+               drawnArea() * 4 < static_cast<long long>(screen.width()) * screen.height();
+    }
     // The picture a full drawing of the tree as it stands gives.
     static std::vector<uint8_t> drawnAfresh() {
         engine::Renderer::instance().invalidateScreen();
@@ -148,48 +168,67 @@ TEST_F(ScreenRedrawTest, AnUnchangedTreeKeepsTheScreenWithoutDrawing) {
 
 TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
     const bool font = engine::FontRasterizer::instance().ensureLoaded();
+    // inParts: small enough to be drawn in regions (the rest of the screen kept).
     struct Case {
         const char* name;
         std::function<void(Tree&)> change;
         bool needsFont;
+        bool inParts;
     } cases[] = {
-        {"position", [](Tree& t) { t.sprite->setPosition(Point(41, 40)); }, false},
-        {"scale", [](Tree& t) { t.sprite->setScale(1.5f); }, false},
-        {"rotation", [](Tree& t) { t.sprite->setRotation(30); }, false},
-        {"shown", [](Tree& t) { t.hidden->setVisible(true); }, false},
-        {"hidden", [](Tree& t) { t.sprite->setVisible(false); }, false},
-        {"z order", [](Tree& t) { t.layer->setZOrder(9); }, false},
-        {"opacity", [](Tree& t) { t.sprite->setOpacity(128); }, false},
-        {"colour", [](Tree& t) { t.layer->setColor(engine::Color3B(90, 40, 40)); }, false},
-        {"texture", [](Tree& t) { t.sprite->setTexture(checker(kBlue, kGreen)); }, false},
-        {"texture rectangle", [](Tree& t) { t.sprite->setTextureRect(engine::Rect(0, 0, 8, 8)); }, false},
-        {"flip", [](Tree& t) { t.sprite->setFlipX(true); }, false},
-        {"label text", [](Tree& t) { t.label->setString("Lobby 13"); }, true},
-        {"label colour", [](Tree& t) { t.label->setColor(engine::Color3B(255, 0, 0)); }, true},
-        {"shape", [](Tree& t) { t.shape->clear(); }, false},
+        {"position", [](Tree& t) { t.sprite->setPosition(Point(41, 40)); }, false, true},
+        {"scale", [](Tree& t) { t.sprite->setScale(1.5f); }, false, true},
+        {"rotation", [](Tree& t) { t.sprite->setRotation(30); }, false, true},
+        {"shown", [](Tree& t) { t.hidden->setVisible(true); }, false, true},
+        {"hidden", [](Tree& t) { t.sprite->setVisible(false); }, false, true},
+        {"z order", [](Tree& t) { t.layer->setZOrder(9); }, false, false},
+        {"z order of overlapping sprites", [](Tree& t) { t.over->setZOrder(1); }, false, true},
+        {"opacity", [](Tree& t) { t.sprite->setOpacity(128); }, false, true},
+        {"colour", [](Tree& t) { t.layer->setColor(engine::Color3B(90, 40, 40)); }, false, false},
+        {"texture", [](Tree& t) { t.sprite->setTexture(checker(kBlue, kGreen)); }, false, true},
+        {"texture rectangle", [](Tree& t) { t.sprite->setTextureRect(engine::Rect(0, 0, 8, 8)); }, false,
+         true},
+        {"flip", [](Tree& t) { t.sprite->setFlipX(true); }, false, true},
+        {"label text", [](Tree& t) { t.label->setString("Lobby 13"); }, true, true},
+        {"label colour", [](Tree& t) { t.label->setColor(engine::Color3B(255, 0, 0)); }, true, true},
+        {"shape", [](Tree& t) { t.shape->clear(); }, false, true},
         {"stencil",
          [](Tree& t) {
              const Point bar[4] = {Point(0, 0), Point(10, 0), Point(10, 30), Point(0, 30)};
              t.stencil->clear();
              t.stencil->drawPolygon(bar, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
          },
-         false},
-        {"inverted clip", [](Tree& t) { t.clip->setInverted(true); }, false},
-        {"progress", [](Tree& t) { t.timer->setPercentage(41); }, false},
-        {"nine-slice size", [](Tree& t) { t.panel->setPreferredSize(Size(52, 30)); }, false},
-        {"scroll offset (scissor content)", [](Tree& t) { t.scroll->setContentOffset(Point(-5, -5)); },
-         false},
-        {"scroll view moved (scissor)", [](Tree& t) { t.scroll->setPosition(Point(152, 20)); }, false},
-        {"child added", [](Tree& t) { t.scene->addChild(engine::LayerColor::create(kBlue, 5, 5), 8); },
-         false},
-        {"child removed", [](Tree& t) { t.shape->removeFromParent(); }, false},
+         false, true},
+        {"inverted clip", [](Tree& t) { t.clip->setInverted(true); }, false, true},
+        {"moved inside the clip", [](Tree& t) { t.clipped->setPosition(Point(-20, 8)); }, false, true},
+        {"clip moved", [](Tree& t) { t.clip->setPosition(Point(103, 98)); }, false, true},
+        {"progress", [](Tree& t) { t.timer->setPercentage(41); }, false, true},
+        {"nine-slice size", [](Tree& t) { t.panel->setPreferredSize(Size(52, 30)); }, false, true},
+        {"scroll offset (scissor content)", [](Tree& t) { t.scroll->setContentOffset(Point(-5, -5)); }, false,
+         true},
+        {"moved inside the scroll view (scissor)", [](Tree& t) { t.inScroll->setPosition(Point(25, 30)); },
+         false, true},
+        {"scroll view moved (scissor)", [](Tree& t) { t.scroll->setPosition(Point(152, 20)); }, false, true},
+        {"child added", [](Tree& t) { t.scene->addChild(engine::LayerColor::create(kBlue, 5, 5), 8); }, false,
+         true},
+        {"child added between",
+         [](Tree& t) { t.scene->addChild(engine::LayerColor::create(kBlue, 30, 9), 2); }, false, true},
+        {"child removed", [](Tree& t) { t.shape->removeFromParent(); }, false, true},
+        {"overlapping changes at once",
+         [](Tree& t) {
+             t.sprite->setPosition(Point(50, 46));
+             t.over->setRotation(15);
+             t.over->setZOrder(1);
+             t.clipped->setPosition(Point(-15, -10));
+             t.label->setString("Lobby 99");
+         },
+         false, true},
         {"view size",
          [](Tree&) {
              engine::Director::getInstance()->getOpenGLView()->setFrameSize(640, 480);
              engine::Director::getInstance()->setDesignResolutionSize(320, 240,
                                                                       engine::ResolutionPolicy::ShowAll);
          },
-         false},
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,9 +241,12 @@ TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
         const std::vector<uint8_t> before = drawnAfresh();
         step(1.0f / 60);
         ASSERT_FALSE(renderer().screenChanged());
+        const auto partial = renderer().stats().partialFrames;
         c.change(t);
         step(1.0f / 60);
         EXPECT_TRUE(renderer().screenChanged());
+        EXPECT_EQ(drewInParts(), c.inParts) << drawnArea() << " pixels drawn";
+        EXPECT_EQ(renderer().stats().partialFrames, partial + (c.inParts ? 1 : 0));
         const std::vector<uint8_t> shown = pixels();
         EXPECT_NE(shown, before);
         EXPECT_EQ(drawnAfresh(), shown);
@@ -218,15 +260,71 @@ TEST_F(ScreenRedrawTest, ARunningActionDrawsEveryFrameUntilItEnds) {
     engine::Director::getInstance()->runWithScene(t.scene);
     step(1.0f / 60);
     t.sprite->runAction(engine::MoveBy::create(0.5f, Point(60, 0)));
-    int drawn = 0;
+    t.over->runAction(engine::RotateBy::create(0.5f, 90));
+    int drawn = 0, inParts = 0;
     for (int i = 0; i < 30; ++i) {
         step(1.0f / 60);
         drawn += renderer().screenChanged();
+        inParts += drewInParts();
+        // Now and then the frame drawn in parts against a full drawing of the same moment (a frame
+        // of no time: the actions stand still).
+        if (i % 10 == 5) {
+            const std::vector<uint8_t> shown = pixels();
+            EXPECT_EQ(drawnAfresh(), shown) << "frame " << i;
+        }
     }
     EXPECT_EQ(drawn, 30);
+    EXPECT_EQ(inParts, 30);
     step(1.0f / 60, 3);
     EXPECT_FALSE(renderer().screenChanged());
-    EXPECT_EQ(pixels(), drawnAfresh());
+    // Frames drawn on frames drawn in parts, 20 of them since the last full drawing.
+    const std::vector<uint8_t> shown = pixels();
+    EXPECT_EQ(drawnAfresh(), shown);
+}
+
+TEST_F(ScreenRedrawTest, ChangesFarApartAreDrawnAsSeparateRegions) {
+    const bool font = engine::FontRasterizer::instance().ensureLoaded();
+    Tree t = buildTree();
+    engine::Director::getInstance()->runWithScene(t.scene);
+    step(1.0f / 60, 2);
+    t.sprite->setPosition(Point(42, 40));
+    t.timer->setPercentage(70);
+    if (font) t.label->setString("Lobby 21");
+    step(1.0f / 60);
+    ASSERT_TRUE(renderer().screenChanged());
+    const auto& regions = renderer().drawnRegions();
+    EXPECT_EQ(regions.size(), font ? 3u : 2u);
+    // The moved sprite's region: its old and new place, 16 x 16 points two apart.
+    bool spriteRegion = false;
+    for (const auto& r : regions) spriteRegion |= r.x == 32 && r.y == 32 && r.width == 18 && r.height == 16;
+    EXPECT_TRUE(spriteRegion);
+    EXPECT_TRUE(drewInParts());
+    const std::vector<uint8_t> shown = pixels();
+    EXPECT_EQ(drawnAfresh(), shown);
+}
+
+TEST_F(ScreenRedrawTest, ManyChangesAreDrawnWhole) {
+    Tree t = buildTree();
+    std::vector<engine::Sprite*> dots;
+    for (int i = 0; i < 300; ++i) {
+        engine::Sprite* dot = engine::Sprite::createWithTexture(checker(kRed, kBlue));
+        dot->setScale(0.25f);
+        dot->setPosition(Point(10 + (i % 30) * 10, 10 + (i / 30) * 10));
+        t.scene->addChild(dot, 5);
+        dots.push_back(dot);
+    }
+    engine::Director::getInstance()->runWithScene(t.scene);
+    step(1.0f / 60, 2);
+    const auto partial = renderer().stats().partialFrames;
+    for (engine::Sprite* dot : dots) dot->setPosition(dot->getPosition() + Point(1, 0));
+    step(1.0f / 60);
+    ASSERT_TRUE(renderer().screenChanged());
+    EXPECT_EQ(renderer().stats().partialFrames, partial);
+    ASSERT_EQ(renderer().drawnRegions().size(), 1u);
+    EXPECT_EQ(renderer().drawnRegions()[0].width, 320);
+    EXPECT_EQ(renderer().drawnRegions()[0].height, 240);
+    const std::vector<uint8_t> shown = pixels();
+    EXPECT_EQ(drawnAfresh(), shown);
 }
 
 }  // namespace
