@@ -188,6 +188,11 @@ FACE_SIZES = {"hand_normal_": (70, 100), "hand_select_": (70, 100), "hand_pgc_":
 HONOURS = ("E", "S", "W", "N", "C", "F", "P")
 
 
+# Frames over something the screens mean to show through them, with the opacity of their fill: the
+# hall's top base lies over the lobby's announcement strip, which scrolls beneath it.
+TRANSLUCENT = {"all_topbase.png": 72}
+
+
 def frame_size(name):
     """Size in pixels."""
     w, h = point_size(name)
@@ -373,7 +378,7 @@ def draw_frame(name, size, digit=None):
         draw_text(img, digit, w, h, (255, 255, 255, 255))
     else:
         fill = colour_of(name)
-        img = Canvas(w, h, fill)
+        img = Canvas(w, h, fill[:3] + (TRANSLUCENT.get(name, 255),))
         border = tuple(max(0, c - 60) for c in fill[:3]) + (255,)
         if w > 4 and h > 4:
             img.border(border)

@@ -35,10 +35,12 @@
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/director/GLView.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
 #include "platform/engine/render/FontRasterizer.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/HttpRequest.h"
 #include "platform/engine/services/HttpResponse.h"
@@ -413,6 +415,48 @@ TEST_F(LobbyWeb, TheAnnouncementScrollsLeftAndStartsAgainAtTheRightEdge) {
     EXPECT_EQ(label->getPosition().x, static_cast<int>(visible.width)) << "gone: back at the right edge";
     EXPECT_EQ(requests("/Lottery/GetTelChargeUser"), 1u);
     expectAllChecksPassed();
+}
+
+// The ticker moves a point every frame while the rest of the lobby stands still: each frame is
+// drawn inside the strip only, and what it leaves equals a full drawing of the lobby.
+TEST_F(LobbyWeb, TheTickersFramesAreDrawnInsideItsStrip) {
+    ASSERT_TRUE(engine::FontRasterizer::instance().useForMeasurement(true));
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setFrameSize(1280, 720);
+    director->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::ShowAll);
+    engine::Renderer& renderer = engine::Renderer::instance();
+    renderer.setScreenEnabled(true);
+    standin.setAnnouncement(1, "恭喜玩家 guest1001 获得话费50元");
+    RoomScene* lobby = enter();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(waitFor([&] { return lobby->getAnnouncementLabel() != nullptr; }));
+    // Well inside the screen, past the frames where the rest of the lobby settles.
+    step(1.0f / 60, 400);
+    const long long strip = 1280LL * 40;
+    const auto partial = renderer.stats().partialFrames;
+    for (int i = 0; i < 30; ++i) {
+        step(1.0f / 60);
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(renderer.screenChanged());
+        long long area = 0;
+        for (const engine::Renderer::PixelRect& r : renderer.drawnRegions()) {
+            area += static_cast<long long>(r.width) * r.height;
+            EXPECT_GE(r.y, 720 - 40) << "inside the strip at the top";
+        }
+        EXPECT_LE(area, strip);
+        EXPECT_GT(area, 0);
+    }
+    EXPECT_EQ(renderer.stats().partialFrames, partial + 30);
+    const std::vector<uint8_t> shown = renderer.screen().premultiplied();
+    // A full drawing of the same moment: the ticker moves a point per frame whatever its length, so
+    // the frame runs with the scheduler paused.
+    director->pause();
+    renderer.invalidateScreen();
+    step(0);
+    director->resume();
+    EXPECT_TRUE(renderer.screen().premultiplied() == shown) << "30 frames in parts equal a full drawing";
+    renderer.setScreenEnabled(false);
+    engine::FontRasterizer::instance().useForMeasurement(false);
 }
 
 TEST_F(LobbyWeb, AnAnnouncementWithResultCodeZeroShowsNoStrip) {
