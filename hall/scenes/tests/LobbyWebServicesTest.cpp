@@ -637,9 +637,12 @@ TEST_F(LobbyWeb, TheLobbyWithItsServicesAnsweredMatchesItsGoldenPicture) {
     ASSERT_TRUE(waitFor([&] { return logged("onRequestFinishQuiet(int request) 14"); }));
     hall->onQuerySafeDepositSucceed(0, 0);
     lobby->onObtainFeedbackStateOk(true, 2, "");
-    // The ticker 700 frames on (700 points in from the right edge), the badge back at rest.
+    // The badge back at rest, and the ticker (which shows under the top bar) 700 points in from the
+    // right edge, wherever the wait for the answers left it.
     step(1.0f / 60, 700);
     lobby->showActivityN();
+    engine::LabelTTF* ticker = lobby->getAnnouncementLabel();
+    ticker->setPosition(engine::Point(1280 - 700, ticker->getPosition().y));
     engine::Image picture;
     ASSERT_TRUE(testing_support::renderToImage(engine::Director::getInstance()->getRunningScene(), 1280, 720,
                                                picture));
