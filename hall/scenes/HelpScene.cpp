@@ -11,6 +11,7 @@
 #include "hall/services/FeedbackUI.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/BackgroundFrames.h"
+#include "hall/ui/StandardButton.h"
 #include "hall/ui/UnmovableTableView.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -160,17 +161,13 @@ bool HelpScene::init(int page) {
         line->setPosition(Point(centre.x, top - base.height));
         addChild(line, 3, kTopLineTag);
     }
-    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName("all_back_normal.png");
-    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName("all_back_select.png");
-    if (up) {
-        if (engine::MenuItemSprite* back =
-                engine::MenuItemSprite::create(up, down, this, menu_selector(HelpScene::onBackClicked))) {
-            back->setAnchorPoint(Point(0, 1));
-            back->setPosition(Point(origin.x + 30, top - 5));
-            if (engine::Menu* menu = engine::Menu::createWithItem(back)) {
-                menu->setPosition(Point(0, 0));
-                addChild(menu, 4, kBackMenuTag);
-            }
+    if (engine::MenuItemSprite* back = spriteItem("all_back_normal.png", "all_back_select.png", this,
+                                                  menu_selector(HelpScene::onBackClicked))) {
+        back->setAnchorPoint(Point(0, 1));
+        back->setPosition(Point(origin.x + 30, top - 5));
+        if (engine::Menu* menu = engine::Menu::createWithItem(back)) {
+            menu->setPosition(Point(0, 0));
+            addChild(menu, 4, kBackMenuTag);
         }
     }
 

@@ -88,14 +88,6 @@ GameConfig& config() {
     return GameData::sharedGameData()->getConfig();
 }
 
-engine::MenuItemSprite* spriteItem(const char* normal, const char* pressed, engine::Ref* target,
-                                   engine::SEL_MenuHandler action) {
-    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName(normal);
-    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(pressed);
-    if (!up) return nullptr;
-    return engine::MenuItemSprite::create(up, down, nullptr, target, action);
-}
-
 // Labels laid out left to right from x on one line; returns the x after the last.
 float lineUp(engine::Node* parent, const std::vector<engine::LabelTTF*>& labels, float x, float y) {
     for (engine::LabelTTF* l : labels) {

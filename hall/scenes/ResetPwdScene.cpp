@@ -13,6 +13,7 @@
 #include "hall/ui/BackgroundFrames.h"
 #include "hall/ui/CTopBar.h"
 #include "hall/ui/InfoDialog.h"
+#include "hall/ui/StandardButton.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
 #include "platform/engine/director/Director.h"
@@ -33,14 +34,6 @@ namespace {
 
 const char* text(const char* key) {
     return StringUtils::getStringById(key);
-}
-
-engine::MenuItemSprite* spriteItem(const char* normal, const char* pressed, engine::Ref* target,
-                                   engine::SEL_MenuHandler action) {
-    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName(normal);
-    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(pressed);
-    if (!up) return nullptr;
-    return engine::MenuItemSprite::create(up, down, nullptr, target, action);
 }
 
 engine::LabelTTF* caption(const char* s, float size, const engine::Color3B& colour) {

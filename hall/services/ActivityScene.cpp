@@ -13,6 +13,7 @@
 #include "hall/services/ActivityService.h"
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CTopBar.h"
+#include "hall/ui/StandardButton.h"
 #include "pay/PayMain.h"
 #include "pay/QmrMobilePay.h"
 #include "platform/engine/art/SpriteFrameCache.h"
@@ -142,17 +143,13 @@ bool ActivityScene::init() {
         title->setPosition(Point(o.x + visible.width / 2, top - 25));
         addChild(title, 2);
     }
-    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName("all_back_normal.png");
-    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName("all_back_select.png");
-    if (up) {
-        if (engine::MenuItemSprite* back =
-                engine::MenuItemSprite::create(up, down, this, menu_selector(ActivityScene::onBackClicked))) {
-            back->setAnchorPoint(Point(0, 1));
-            back->setPosition(Point(o.x + 30, top - 5));
-            if (engine::Menu* menu = engine::Menu::createWithItem(back)) {
-                menu->setPosition(Point(0, 0));
-                addChild(menu, 3);
-            }
+    if (engine::MenuItemSprite* back = spriteItem("all_back_normal.png", "all_back_select.png", this,
+                                                  menu_selector(ActivityScene::onBackClicked))) {
+        back->setAnchorPoint(Point(0, 1));
+        back->setPosition(Point(o.x + 30, top - 5));
+        if (engine::Menu* menu = engine::Menu::createWithItem(back)) {
+            menu->setPosition(Point(0, 0));
+            addChild(menu, 3);
         }
     }
 

@@ -1,8 +1,18 @@
 #include "hall/ui/StandardButton.h"
 
 #include "platform/engine/controls/ControlButton.h"
+#include "platform/engine/input/MenuItemSprite.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scale9Sprite.h"
+#include "platform/engine/nodes/Sprite.h"
+
+engine::MenuItemSprite* spriteItem(const char* normalFrame, const char* pressedFrame, engine::Ref* target,
+                                   engine::SEL_MenuHandler action) {
+    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName(normalFrame);
+    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(pressedFrame);
+    if (!up) return nullptr;
+    return engine::MenuItemSprite::create(up, down, nullptr, target, action);
+}
 
 engine::ControlButton* standardButtonWithTitle(const char* normalFrame, const char* pressedFrame,
                                                const char* title, engine::Ref* target,
