@@ -132,15 +132,16 @@ bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, 
     return true;
 }
 
-bool protobuf_codec::unpackage(const Incoming& envelope, std::unique_ptr<CBuffer>& data) {
-    if (!envelope.hasPayload) return true;
-    const unsigned char* bytes = envelope.payload;
-    size_t n = envelope.payloadBytes;
-    if (envelope.hasEncryptMethod) {
-        int flags = EkrReverseFlags(envelope.encryptMethod, kEkrMethodAes);
+bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data) {
+    if (!envelope.has_payload()) return true;
+    const std::string& payload = envelope.payload();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(payload.data());
+    size_t n = payload.size();
+    if (envelope.has_encrypt_method()) {
+        int flags = EkrReverseFlags(envelope.encrypt_method(), kEkrMethodAes);
         if (flags == 0) {
             HC_LOGW("protobuf_codec::decode , unknown encrypt_method %d, frame dropped",
-                    envelope.encryptMethod);
+                    envelope.encrypt_method());
             return false;
         }
         if (n % kAesBlock != 0) {
@@ -148,15 +149,14 @@ bool protobuf_codec::unpackage(const Incoming& envelope, std::unique_ptr<CBuffer
                     n);
             return false;
         }
-        int32_t keep = envelope.encryptLength;
+        int32_t keep = envelope.encrypt_length();
         if (keep < 0 || static_cast<size_t>(keep) > n) {
             HC_LOGW("protobuf_codec::decode , encrypt_length %d outside the payload of %zu, frame dropped",
                     keep, n);
             return false;
         }
         if (plain_.size() < n) plain_.resize(n);
-        uint32_t outLen = 0;
-        if (!n == 0 && !cipher_.AesDecrypt(bytes, static_cast<uint32_t>(n), plain_.data(), outLen)) {
+        if (n != 0 && !cipher_.DecryptBlocks(bytes, plain_.data(), static_cast<uint32_t>(n / kAesBlock))) {
             HC_LOGW("protobuf_codec::decode , decryption failed, frame dropped");
             return false;
         }
@@ -164,16 +164,16 @@ bool protobuf_codec::unpackage(const Incoming& envelope, std::unique_ptr<CBuffer
         n = static_cast<size_t>(keep);
     }
     std::unique_ptr<CBuffer> out;
-    if (envelope.hasCompressMethod) {
-        int flags = EkrReverseFlags(envelope.compressMethod, kEkrMethodZip);
+    if (envelope.has_compress_method()) {
+        int flags = EkrReverseFlags(envelope.compress_method(), kEkrMethodZip);
         if (flags == 0) {
             HC_LOGW("protobuf_codec::decode , unknown compress_method %d, frame dropped",
-                    envelope.compressMethod);
+                    envelope.compress_method());
             return false;
         }
         // The sender's stated length sizes the buffer once, in the buffer's own allocation, with the
         // room zlib's fast loop wants past the end; the inflate cap still rules.
-        const int64_t stated = envelope.compressLength;
+        const int64_t stated = envelope.compress_length();
         if (stated > 0 && static_cast<uint64_t>(stated) <= inflateMax_ &&
             static_cast<uint64_t>(stated) <= UINT32_MAX - CInflater::kSlack - 1024)
             out.reset(CBuffer::WithCapacity(static_cast<uint32_t>(stated) + CInflater::kSlack));
@@ -193,7 +193,7 @@ bool protobuf_codec::unpackage(const Incoming& envelope, std::unique_ptr<CBuffer
     return true;
 }
 
-bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L, Incoming& envelope) {
+bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L) {
     // The CRC runs over the frame with its own word taken as zero.
     if (crc_.CalcCRCZeroingWord(frame, L, 4) != ReadBeUInt32(frame + 4)) {
         HC_LOGW("protobuf_codec::decode , CRC mismatch, frame of %u bytes dropped", L);
@@ -203,27 +203,16 @@ bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L, Incoming
         HC_LOGW("protobuf_codec::decode , envelope does not parse, frame dropped");
         return false;
     }
-    const Request& in = *incoming_;
-    envelope.session = in.session();
-    envelope.needWait = in.need_wait();
-    envelope.msgType = in.msg_type();
-    envelope.requestId = in.request_id();
-    envelope.hasEncryptMethod = in.has_encrypt_method();
-    envelope.encryptMethod = in.encrypt_method();
-    envelope.encryptLength = in.encrypt_length();
-    envelope.hasCompressMethod = in.has_compress_method();
-    envelope.compressMethod = in.compress_method();
-    envelope.compressLength = in.compress_length();
-    envelope.hasPayload = in.has_payload();
-    envelope.payload = reinterpret_cast<const unsigned char*>(in.payload().data());
-    envelope.payloadBytes = static_cast<uint32_t>(in.payload().size());
     return true;
 }
 
-void protobuf_codec::handOver(const Incoming& envelope, std::unique_ptr<CBuffer> data) {
+void protobuf_codec::handOver() {
+    const Request& envelope = *incoming_;
+    std::unique_ptr<CBuffer> data;
+    if (!unpackage(envelope, data)) return;
     if (delegate_) {
-        delegate_->onProtobufDecodeSuccess(envelope.msgType, data.release(), envelope.requestId,
-                                           envelope.session, envelope.needWait);
+        delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
+                                           envelope.session(), envelope.need_wait());
     }
 }
 
@@ -242,9 +231,7 @@ int protobuf_codec::decode(const char* bytes, int n) {
                 return -1;
             }
             left = 0;
-            Incoming envelope;
-            std::unique_ptr<CBuffer> data;
-            if (parseFrame(in, L, envelope) && unpackage(envelope, data)) handOver(envelope, std::move(data));
+            if (parseFrame(in, L)) handOver();
         }
     }
     if (left > 0 && receive_.Write(in, left) != left) {
@@ -260,13 +247,11 @@ int protobuf_codec::decode(const char* bytes, int n) {
             return -1;
         }
         if (receive_.GetBufferLen() < L) break;
-        Incoming envelope;
-        std::unique_ptr<CBuffer> data;
-        const bool undone = parseFrame(receive_.GetBuffer(0), L, envelope) && unpackage(envelope, data);
-        // The frame leaves the buffer before delivery (its payload is undone by then), so a delegate
-        // that re-enters decode or reset sees a consistent buffer.
+        bool parsed = parseFrame(receive_.GetBuffer(0), L);
+        // The frame leaves the buffer before delivery, so a delegate that re-enters decode or reset
+        // sees a consistent buffer.
         receive_.Delete(L);
-        if (undone) handOver(envelope, std::move(data));
+        if (parsed) handOver();
     }
     return 0;
 }

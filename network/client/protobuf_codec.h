@@ -68,23 +68,12 @@ private:
     void setKey(const std::vector<uint8_t>& keyTable);
     // Payload of an outgoing envelope.
     bool package(Request& envelope, const unsigned char* data, uint32_t len);
-    // The fields of one received envelope that decoding uses; the payload points into incoming_.
-    struct Incoming {
-        int32_t session = 0;
-        bool needWait = false;
-        int32_t msgType = 0;
-        int32_t requestId = 0;
-        bool hasEncryptMethod = false, hasCompressMethod = false, hasPayload = false;
-        int32_t encryptMethod = 0, encryptLength = 0, compressMethod = 0, compressLength = 0;
-        const unsigned char* payload = nullptr;
-        uint32_t payloadBytes = 0;
-    };
+    // Payload of an incoming envelope; data stays null without field 10.
+    bool unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data);
     // Checks the CRC of one whole frame of L bytes and parses its envelope into incoming_.
-    bool parseFrame(const unsigned char* frame, uint32_t L, Incoming& envelope);
-    // Undoes the payload of an envelope; data stays null without field 10.
-    bool unpackage(const Incoming& envelope, std::unique_ptr<CBuffer>& data);
-    // Hands one record to the delegate.
-    void handOver(const Incoming& envelope, std::unique_ptr<CBuffer> data);
+    bool parseFrame(const unsigned char* frame, uint32_t L);
+    // Undoes the payload of the envelope parsed last and hands the record to the delegate.
+    void handOver();
 
     CBuffer receive_;
     protobuf_codec_delegate* delegate_;

@@ -29,26 +29,52 @@ struct Decrypt {
     HC_AES_TARGET static __m128i last(__m128i x, __m128i k) { return _mm_aesdeclast_si128(x, k); }
 };
 
-// ECB over whole blocks; Dir picks the cipher direction (decryption takes the inverse schedule).
+// N blocks side by side through all rounds; Dir picks the cipher direction (decryption takes the
+// inverse schedule).
+template <typename Dir, size_t N>
+HC_AES_TARGET inline void lanes(const __m128i* k, int rounds, const unsigned char* in, unsigned char* out) {
+    const __m128i* src = reinterpret_cast<const __m128i*>(in);
+    __m128i* dst = reinterpret_cast<__m128i*>(out);
+    __m128i x[N];
+    for (size_t j = 0; j < N; ++j) x[j] = _mm_xor_si128(_mm_loadu_si128(src + j), k[0]);
+    for (int r = 1; r < rounds; ++r)
+        for (size_t j = 0; j < N; ++j) x[j] = Dir::round(x[j], k[r]);
+    for (size_t j = 0; j < N; ++j) _mm_storeu_si128(dst + j, Dir::last(x[j], k[rounds]));
+}
+
+// ECB over whole blocks: groups of eight, then the rest as one group, so that a short record's blocks
+// overlap too.
 template <typename Dir>
 HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
                              unsigned char* out, size_t blocks) {
     __m128i k[15];
     loadKeys(roundKeys, rounds, k);
-    const __m128i* src = reinterpret_cast<const __m128i*>(in);
-    __m128i* dst = reinterpret_cast<__m128i*>(out);
-    size_t i = 0;
-    for (; i + kLanes <= blocks; i += kLanes) {
-        __m128i x[kLanes];
-        for (size_t j = 0; j < kLanes; ++j) x[j] = _mm_xor_si128(_mm_loadu_si128(src + i + j), k[0]);
-        for (int r = 1; r < rounds; ++r)
-            for (size_t j = 0; j < kLanes; ++j) x[j] = Dir::round(x[j], k[r]);
-        for (size_t j = 0; j < kLanes; ++j) _mm_storeu_si128(dst + i + j, Dir::last(x[j], k[rounds]));
-    }
-    for (; i < blocks; ++i) {
-        __m128i x = _mm_xor_si128(_mm_loadu_si128(src + i), k[0]);
-        for (int r = 1; r < rounds; ++r) x = Dir::round(x, k[r]);
-        _mm_storeu_si128(dst + i, Dir::last(x, k[rounds]));
+    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
+        lanes<Dir, kLanes>(k, rounds, in, out);
+    switch (blocks) {
+        case 7:
+            lanes<Dir, 7>(k, rounds, in, out);
+            break;
+        case 6:
+            lanes<Dir, 6>(k, rounds, in, out);
+            break;
+        case 5:
+            lanes<Dir, 5>(k, rounds, in, out);
+            break;
+        case 4:
+            lanes<Dir, 4>(k, rounds, in, out);
+            break;
+        case 3:
+            lanes<Dir, 3>(k, rounds, in, out);
+            break;
+        case 2:
+            lanes<Dir, 2>(k, rounds, in, out);
+            break;
+        case 1:
+            lanes<Dir, 1>(k, rounds, in, out);
+            break;
+        default:
+            break;
     }
 }
 
@@ -104,24 +130,51 @@ struct Decrypt {
     HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaesdq_u8(x, k); }
 };
 
+// N blocks side by side through all rounds.
+template <typename Dir, size_t N>
+HC_AES_TARGET inline void lanes(const uint8x16_t* k, int rounds, const unsigned char* in,
+                                unsigned char* out) {
+    uint8x16_t x[N];
+    for (size_t j = 0; j < N; ++j) x[j] = vld1q_u8(in + 16 * j);
+    for (int r = 0; r < rounds - 1; ++r)
+        for (size_t j = 0; j < N; ++j) x[j] = Dir::round(x[j], k[r]);
+    for (size_t j = 0; j < N; ++j)
+        vst1q_u8(out + 16 * j, veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
+}
+
+// ECB over whole blocks: groups of eight, then the rest as one group, so that a short record's blocks
+// overlap too.
 template <typename Dir>
 HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
                              unsigned char* out, size_t blocks) {
     uint8x16_t k[15];
     for (int r = 0; r <= rounds; ++r) k[r] = vld1q_u8(roundKeys + 16 * r);
-    size_t i = 0;
-    for (; i + kLanes <= blocks; i += kLanes) {
-        uint8x16_t x[kLanes];
-        for (size_t j = 0; j < kLanes; ++j) x[j] = vld1q_u8(in + 16 * (i + j));
-        for (int r = 0; r < rounds - 1; ++r)
-            for (size_t j = 0; j < kLanes; ++j) x[j] = Dir::round(x[j], k[r]);
-        for (size_t j = 0; j < kLanes; ++j)
-            vst1q_u8(out + 16 * (i + j), veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
-    }
-    for (; i < blocks; ++i) {
-        uint8x16_t x = vld1q_u8(in + 16 * i);
-        for (int r = 0; r < rounds - 1; ++r) x = Dir::round(x, k[r]);
-        vst1q_u8(out + 16 * i, veorq_u8(Dir::last(x, k[rounds - 1]), k[rounds]));
+    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
+        lanes<Dir, kLanes>(k, rounds, in, out);
+    switch (blocks) {
+        case 7:
+            lanes<Dir, 7>(k, rounds, in, out);
+            break;
+        case 6:
+            lanes<Dir, 6>(k, rounds, in, out);
+            break;
+        case 5:
+            lanes<Dir, 5>(k, rounds, in, out);
+            break;
+        case 4:
+            lanes<Dir, 4>(k, rounds, in, out);
+            break;
+        case 3:
+            lanes<Dir, 3>(k, rounds, in, out);
+            break;
+        case 2:
+            lanes<Dir, 2>(k, rounds, in, out);
+            break;
+        case 1:
+            lanes<Dir, 1>(k, rounds, in, out);
+            break;
+        default:
+            break;
     }
 }
 

@@ -67,19 +67,13 @@ uint32_t CBuffer::ReAllocateBuffer(uint32_t n) {
     return capacity_;
 }
 
-unsigned char* CBuffer::ReserveTail(uint32_t n) {
+unsigned char* CBuffer::growTail(uint32_t n) {
     if (n > capacity_ - length_) {
         const uint64_t wanted = uint64_t{length_} + n;
         if (wanted > UINT32_MAX || ReAllocateBuffer(static_cast<uint32_t>(wanted)) == 0) return nullptr;
     }
     // A never-grown buffer asked for no room has no block to point into.
     return data_ ? data_ + length_ : nullptr;
-}
-
-uint32_t CBuffer::CommitTail(uint32_t n) {
-    if (n > capacity_ - length_) return 0;
-    length_ += n;
-    return n;
 }
 
 uint32_t CBuffer::DeAllocateBuffer(uint32_t n) {

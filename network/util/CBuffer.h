@@ -44,10 +44,17 @@ public:
     // Room to append at least n bytes in place: grows like ReAllocateBuffer(length + n) when the block
     // is short and returns the end of the content, or null when growth fails. Nothing counts as
     // content until CommitTail.
-    unsigned char* ReserveTail(uint32_t n);
+    unsigned char* ReserveTail(uint32_t n) {
+        if (n <= capacity_ - length_ && data_) return data_ + length_;
+        return growTail(n);
+    }
     // Takes n bytes written past the end of the content into it. Returns n, or 0 without change when
     // n exceeds the room left in the block.
-    uint32_t CommitTail(uint32_t n);
+    uint32_t CommitTail(uint32_t n) {
+        if (n > capacity_ - length_) return 0;
+        length_ += n;
+        return n;
+    }
 
     // Appends n bytes. Returns n, or 0 (nothing written) when n is 0, src is null or growth fails.
     uint32_t Write(const void* src, uint32_t n);
@@ -81,6 +88,7 @@ private:
     // The first block of a WithCapacity buffer, right behind the object in the same allocation.
     unsigned char* inlineBlock() { return reinterpret_cast<unsigned char*>(this) + sizeof(CBuffer); }
     void releaseBlock();
+    unsigned char* growTail(uint32_t n);
 
     unsigned char* data_ = nullptr;
     uint32_t length_ = 0;

@@ -111,12 +111,33 @@ constexpr uint64_t kFold4Lo = foldConstant(4 * 128 + 32), kFold4Hi = foldConstan
 constexpr uint64_t kFold1Lo = foldConstant(128 + 32), kFold1Hi = foldConstant(128 - 32);
 constexpr uint64_t kFold64 = foldConstant(64);
 constexpr uint64_t kMu = reflect64(barrettQuotient(), 33), kPolyReflected = reflect64(kPoly, 33);
+// The pair that carries a block over d further blocks, d = 1..7, for short runs folded side by side.
+struct FoldPair {
+    uint64_t lo, hi;
+};
+constexpr FoldPair kFoldBy[8] = {
+    {0, 0},
+    {foldConstant(1 * 128 + 32), foldConstant(1 * 128 - 32)},
+    {foldConstant(2 * 128 + 32), foldConstant(2 * 128 - 32)},
+    {foldConstant(3 * 128 + 32), foldConstant(3 * 128 - 32)},
+    {foldConstant(4 * 128 + 32), foldConstant(4 * 128 - 32)},
+    {foldConstant(5 * 128 + 32), foldConstant(5 * 128 - 32)},
+    {foldConstant(6 * 128 + 32), foldConstant(6 * 128 - 32)},
+    {foldConstant(7 * 128 + 32), foldConstant(7 * 128 - 32)},
+};
 static_assert(kFold1Lo == 0x1751997d0ull && kMu == 0x1f7011641ull && kPolyReflected == 0x1db710641ull,
               "folding constants of the reflected CRC-32");
 
 HC_CRC_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next) {
     return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
                          next);
+}
+
+// v carried over d further blocks (without the next block added).
+HC_CRC_TARGET inline __m128i carry(__m128i v, size_t d) {
+    const __m128i k =
+        _mm_set_epi64x(static_cast<long long>(kFoldBy[d].hi), static_cast<long long>(kFoldBy[d].lo));
+    return _mm_xor_si128(_mm_clmulepi64_si128(v, k, 0x00), _mm_clmulepi64_si128(v, k, 0x11));
 }
 
 HC_CRC_TARGET inline __m128i load16(const unsigned char* p) {
@@ -151,8 +172,18 @@ HC_CRC_TARGET uint32_t clmulRun(__m128i x, const unsigned char* p, size_t n) {
             n -= 64;
         }
         x = fold(fold(fold(x, fold1, y), fold1, z), fold1, w);
+        for (; n >= 16; p += 16, n -= 16) x = fold(x, fold1, load16(p));
+    } else if (n >= 16) {
+        // A short run (a frame of a small record): every block is carried to the last one at once
+        // instead of one after the other, so the multiplies overlap.
+        const size_t more = n / 16;
+        __m128i acc = _mm_xor_si128(carry(x, more), load16(p + 16 * (more - 1)));
+        for (size_t i = 0; i + 1 < more; ++i)
+            acc = _mm_xor_si128(acc, carry(load16(p + 16 * i), more - 1 - i));
+        x = acc;
+        p += 16 * more;
+        n -= 16 * more;
     }
-    for (; n >= 16; p += 16, n -= 16) x = fold(x, fold1, load16(p));
     if (n > 0) {
         // r more bytes: the message reads as 16 - r zero bytes, x, then the r bytes, i.e. the two
         // blocks (x moved up by 16 - r) and (x moved down by r, then the r bytes).

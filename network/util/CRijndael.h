@@ -29,6 +29,12 @@ public:
     // False (out untouched, outLen unchanged) when no key is set or the size overflows.
     bool AesEncrypt(const unsigned char* data, uint32_t n, unsigned char* out, uint32_t& outLen);
     bool AesDecrypt(const unsigned char* data, uint32_t n, unsigned char* out, uint32_t& outLen);
+    // ECB over whole blocks only (no padding, no size query): false without a key.
+    bool DecryptBlocks(const unsigned char* in, unsigned char* out, uint32_t blocks) {
+        if (!hasKey()) return false;
+        cryptBlocks(false, in, out, blocks);
+        return true;
+    }
 
     // True when the CPU offers AES instructions.
     static bool hardwareAvailable();

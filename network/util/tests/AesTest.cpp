@@ -141,19 +141,25 @@ std::string opensslEcb(bool forward, const std::string& key, const std::string& 
 }
 
 TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
-    // Every key size, block counts around the hardware path's 8-block groups: against OpenSSL.
+    // Every key size, block counts through the hardware path's groups of eight and every rest: against
+    // OpenSSL.
     const std::string data = testing_support::pseudoRandomBytes(16000, 7);
     for (int bits : {128, 192, 256}) {
         const std::string k = testing_support::pseudoRandomBytes(bits / 8, static_cast<uint32_t>(bits));
         CRijndael aes;
         key(aes, hexOf(k));
-        for (size_t blocks : {1000, 1, 7, 8, 9, 17}) {
+        for (size_t blocks : {1000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 17}) {
             const std::string in = data.substr(0, blocks * 16);
             const std::string expect = opensslEcb(true, k, in);
             ASSERT_EQ(expect.size(), in.size());
             EXPECT_TRUE(ecb(aes, true, in) == expect) << bits << "-bit key, " << blocks << " blocks";
             EXPECT_TRUE(ecb(aes, false, expect) == in) << bits << "-bit key, " << blocks << " blocks";
             EXPECT_TRUE(opensslEcb(false, k, in) == ecb(aes, false, in)) << "decrypting arbitrary blocks";
+            // The whole-block decryption the frame codec uses gives the same bytes.
+            std::string whole(in.size(), '\0');
+            ASSERT_TRUE(aes.DecryptBlocks(u8(expect), reinterpret_cast<unsigned char*>(&whole[0]),
+                                          static_cast<uint32_t>(blocks)));
+            EXPECT_TRUE(whole == in) << bits << "-bit key, " << blocks << " blocks";
         }
     }
 }
@@ -182,6 +188,7 @@ TEST(AesKey, UnsupportedLengthsAreRefusedAndLeaveNoKey) {
         unsigned char out[32] = {};
         EXPECT_FALSE(aes.AesEncrypt(block, 16, out, outLen));
         EXPECT_FALSE(aes.AesDecrypt(block, 16, nullptr, outLen));
+        EXPECT_FALSE(aes.DecryptBlocks(block, out, 1));
         EXPECT_EQ(outLen, 77u);
     }
     CRijndael aes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,62 @@ TEST(CBuffer, AccessAndGrowthAreChecked) {
     EXPECT_EQ(b.ReAllocateBuffer(100), 0u);
     EXPECT_EQ(b.GetMemSize(), 2048u);
     EXPECT_EQ(contentOf(b), "abc");
+}
+
+TEST(CBuffer, TailIsWrittenInPlaceAndCountsOnlyWhenCommitted) {
+    CBuffer b;
+    fill(b, "head");
+    unsigned char* tail = b.ReserveTail(10);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail, b.GetBuffer(4));
+    EXPECT_EQ(b.GetMemSize(), 1024u);
+    std::memcpy(tail, "-tail", 5);
+    EXPECT_EQ(contentOf(b), "head");  // not content before the commit
+    EXPECT_EQ(b.CommitTail(5), 5u);
+    EXPECT_EQ(contentOf(b), "head-tail");
+    // A commit beyond the room of the block changes nothing; the exact room is fine.
+    EXPECT_EQ(b.CommitTail(1024 - 9 + 1), 0u);
+    EXPECT_EQ(b.GetBufferLen(), 9u);
+
+    // Asking for more room than is left grows the block and keeps the content.
+    tail = b.ReserveTail(2000);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(b.GetMemSize(), 2048u);
+    EXPECT_EQ(contentOf(b), "head-tail");
+    EXPECT_EQ(b.CommitTail(2048 - 9), 2048u - 9u);
+    EXPECT_EQ(b.ReserveTail(0xFFFFFFFFu), nullptr);  // the sum overflows: refused
+    EXPECT_EQ(b.GetBufferLen(), 2048u);
+
+    CBuffer never;
+    EXPECT_EQ(never.ReserveTail(0), nullptr);  // no block to point into
+    EXPECT_EQ(never.CommitTail(0), 0u);
+}
+
+TEST(CBuffer, WithCapacityStartsWithExactlyThatBlockAndGrowsOutOfIt) {
+    EXPECT_EQ(CBuffer::WithCapacity(0), nullptr);
+    EXPECT_EQ(CBuffer::WithCapacity(0xFFFFFFFFu), nullptr);
+
+    std::unique_ptr<CBuffer> b(CBuffer::WithCapacity(70));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetMemSize(), 70u);
+    EXPECT_EQ(b->GetBufferLen(), 0u);
+    const std::string first(70, 'a');
+    fill(*b, first);
+    EXPECT_EQ(b->GetMemSize(), 70u);  // an exact fit does not grow
+    // One byte more moves the content to a block of its own, in the usual 1024-byte steps.
+    fill(*b, "b");
+    EXPECT_EQ(b->GetMemSize(), 1024u);
+    EXPECT_EQ(contentOf(*b), first + "b");
+    b->Delete(60);
+    EXPECT_EQ(contentOf(*b), std::string(10, 'a') + "b");
+
+    // Deleted through the base pointer, as a delegate that receives one does (ASan checks the pair).
+    std::unique_ptr<CBuffer> kept(CBuffer::WithCapacity(16));
+    ASSERT_NE(kept, nullptr);
+    fill(*kept, "sixteen bytes!!!");
+    EXPECT_EQ(contentOf(*kept), "sixteen bytes!!!");
+    kept->ClearBuffer();  // an empty buffer gets its 1024-byte block, as every buffer does
+    EXPECT_EQ(kept->GetMemSize(), 1024u);
 }
 
 }  // namespace
