@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "hall/core/CoreImpl.h"
@@ -41,73 +39,26 @@
 #include "platform/engine/services/NotificationCenter.h"
 #include "platform/engine/services/UserDefault.h"
 #include "testing/TouchDriver.h"
-#include "testing/hall/ServerListTool.h"
 #include "testing/lobby/LobbyPackage.h"
-#include "testing/netutil/Bytes.h"
+#include "testing/lobby/LobbyStandins.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {
 
+using testing_support::LobbyStandins;
 using testing_support::StandinAccount;
-using testing_support::StandinArea;
-using testing_support::StandinRoom;
-
-constexpr int kAgentGroup = 7;
-constexpr int kGameId = 364;
-
-std::string transportKey() {
-    std::string k(128, '\0');
-    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-    return k;
-}
-
-std::string hexBytes(size_t n, int seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<char>((i * 53 + static_cast<size_t>(seed)) & 0xFF);
-    return testing_support::hexOf(b);
-}
-
-const char* const kListKey =
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff0011223344556677";
+constexpr int kAgentGroup = LobbyStandins::kAgentGroup;
 
 class LobbySignIn : public testing_support::LobbyPackageTest {
 protected:
-    LobbySignIn() : hallServer(transportKey()), roomServer(transportKey()) {}
-
     void SetUp() override {
         LobbyPackageTest::SetUp();
-        engine::Settings& s = engine::Settings::instance();
-        s.set("transport_key", testing_support::hexOf(transportKey()));
-        s.set("serverlist_key", kListKey);
-        s.set("saved_account_table", hexBytes(256, 17));
-        s.set("saved_account_fill", "90");
-        s.set("saved_account_md5_state", hexBytes(16, 3));
         configure("{\"offline\": {\"support\": 0}}");
-        hallServer.gameId = roomServer.gameId = kGameId;
-        hallServer.agentGroup = kAgentGroup;
-        hallServer.deposit = 3000;
-        ASSERT_TRUE(roomServer.start());
-        StandinRoom room;
-        room.roomId = 21;
-        room.port = roomServer.port() - 1000;
-        room.gameVid = 9;
-        room.name = "room21";
-        StandinArea area;
-        area.areaId = 11;
-        area.name = "area11";
-        area.rooms = {room};
-        hallServer.areas = {area};
-        core()->init(hall, &config());
+        standins.setUp(hall, &config());
     }
 
     void TearDown() override {
-        core()->destroyClients();
-        pump([] { return MCClientImpl::liveInstances() == 0; }, 3000);
-        hallServer.stop();
-        roomServer.stop();
-        core()->init(nullptr, nullptr);
+        standins.tearDown();
         LobbyPackageTest::TearDown();
     }
 
@@ -115,24 +66,12 @@ protected:
 
     // The hall stand-in on port (any when 0), and the hall list pointing at it.
     void startHall(uint16_t port = 0) {
-        ASSERT_TRUE(hallServer.start(port));
-        writeList(hallServer.port());
+        ASSERT_TRUE(standins.startHall(writable.file("GameHall.hsl"), port));
     }
-    void writeList(int port) {
-        testing_support::ServerListTool tool(HC_PYTHON, HC_SOURCE_DIR);
-        ASSERT_TRUE(
-            tool.write(writable.file("GameHall.hsl"), kListKey, {{"127.0.0.1", port - 1000, kAgentGroup}}));
-    }
+    void writeList(int port) { ASSERT_TRUE(standins.writeList(writable.file("GameHall.hsl"), port)); }
 
-    // Frames (dt 0) until pred holds, waiting on the sockets for at most wallMs.
     static bool pump(const std::function<bool()>& pred, int wallMs = 5000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
-        for (;;) {
-            engine::Director::getInstance()->mainLoop(0.0f);
-            if (pred()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        return LobbyStandins::pump(pred, wallMs);
     }
 
     // The lobby on stage as the application brings it: the hall connection opened while the loading
@@ -153,13 +92,7 @@ protected:
         return lobby();
     }
     // The lobby on stage now (it may have been opened again).
-    static RoomScene* lobby() {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* l = dynamic_cast<RoomScene*>(child)) return l;
-        return nullptr;
-    }
+    static RoomScene* lobby() { return LobbyStandins::lobby(); }
     bool loggedOn() const { return (hall->getFlags() & HallCore::kFlagLoggedOn) != 0; }
     bool signedIn() {
         return pump([&] { return loggedOn() && (hall->getFlags() & HallCore::kFlagUserGameInfo); });
@@ -201,13 +134,11 @@ protected:
         a.uniqueId = "U-" + std::to_string(userId);
         hallServer.configure([&] { hallServer.accounts.push_back(a); });
     }
-    void expectNoProblems() {
-        for (const std::string& p : hallServer.problems()) ADD_FAILURE() << "hall: " << p;
-        for (const std::string& p : roomServer.problems()) ADD_FAILURE() << "room: " << p;
-    }
+    void expectNoProblems() { standins.expectNoProblems(); }
 
-    testing_support::HallStandin hallServer;
-    testing_support::RoomStandin roomServer;
+    LobbyStandins standins;
+    testing_support::HallStandin& hallServer = standins.hallServer;
+    testing_support::RoomStandin& roomServer = standins.roomServer;
 };
 
 }  // namespace

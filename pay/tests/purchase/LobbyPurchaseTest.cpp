@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "hall/core/CoreImpl.h"
 #include "hall/core/HallCore.h"
@@ -17,40 +15,19 @@
 #include "hall/core/StringUtils.h"
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/Toast.h"
-#include "network/client/MCClientImpl.h"
 #include "pay/PayTrades.h"
 #include "pay/PayVipLayer.h"
 #include "pay/tests/purchase/PurchaseSupport.h"
 #include "platform/engine/controls/EditBox.h"
 #include "platform/engine/nodes/Scene.h"
-#include "testing/hall/ServerListTool.h"
-#include "testing/netutil/Bytes.h"
+#include "testing/lobby/LobbyStandins.h"
 #include "testing/standins/HallStandin.h"
 
 namespace {
 
 using engine::plugin::PayResultCode;
 using testing_support::HallStandin;
-
-constexpr int kAgentGroup = 7;
-constexpr int kGameId = 364;
-
-std::string transportKey() {
-    std::string k(128, '\0');
-    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 41 + 5) & 0xFF);
-    return k;
-}
-
-std::string hexBytes(size_t n, int seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<char>((i * 53 + static_cast<size_t>(seed)) & 0xFF);
-    return testing_support::hexOf(b);
-}
-
-const char* const kListKey =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
-    "00112233445566778899aabbccddeeff";
+using testing_support::LobbyStandins;
 
 // Whether a label under node shows the text.
 bool shows(engine::Node* node, const std::string& text) {
@@ -63,62 +40,21 @@ bool shows(engine::Node* node, const std::string& text) {
 
 class LobbyPurchase : public purchase_test::PurchaseTest {
 protected:
-    LobbyPurchase() : hallServer(transportKey()), roomServer(transportKey()) {}
-
     void SetUp() override {
         PurchaseTest::SetUp();
-        engine::Settings& s = engine::Settings::instance();
-        s.set("transport_key", testing_support::hexOf(transportKey()));
-        s.set("serverlist_key", kListKey);
-        s.set("saved_account_table", hexBytes(256, 29));
-        s.set("saved_account_fill", "90");
-        s.set("saved_account_md5_state", hexBytes(16, 7));
         configure("{\"offline\": {\"support\": 0}}");
-        hallServer.gameId = roomServer.gameId = kGameId;
-        hallServer.agentGroup = kAgentGroup;
-        hallServer.deposit = 3000;
-        ASSERT_TRUE(roomServer.start());
-        testing_support::StandinRoom room;
-        room.roomId = 21;
-        room.port = roomServer.port() - 1000;
-        room.name = "room21";
-        testing_support::StandinArea area;
-        area.areaId = 11;
-        area.name = "area11";
-        area.rooms = {room};
-        hallServer.areas = {area};
-        CoreImpl::sharedCoreImpl()->init(hall, &config());
-        ASSERT_TRUE(hallServer.start());
-        testing_support::ServerListTool tool(HC_PYTHON, HC_SOURCE_DIR);
-        ASSERT_TRUE(tool.write(writable.file("GameHall.hsl"), kListKey,
-                               {{"127.0.0.1", hallServer.port() - 1000, kAgentGroup}}));
+        standins.setUp(hall, &config());
+        ASSERT_TRUE(standins.startHall(writable.file("GameHall.hsl")));
     }
     void TearDown() override {
-        CoreImpl::sharedCoreImpl()->destroyClients();
-        pump([] { return MCClientImpl::liveInstances() == 0; }, 3000);
-        hallServer.stop();
-        roomServer.stop();
-        CoreImpl::sharedCoreImpl()->init(nullptr, nullptr);
+        standins.tearDown();
         PurchaseTest::TearDown();
     }
 
-    // Frames of dt (timers run on it) until pred holds, waiting on the sockets for at most wallMs.
     static bool pump(const std::function<bool()>& pred, int wallMs = 8000, float dt = 0.0f) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
-        for (;;) {
-            engine::Director::getInstance()->mainLoop(dt);
-            if (pred()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
+        return LobbyStandins::pump(pred, wallMs, dt);
     }
-    static RoomScene* lobby() {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* l = dynamic_cast<RoomScene*>(child)) return l;
-        return nullptr;
-    }
+    static RoomScene* lobby() { return LobbyStandins::lobby(); }
     // The lobby signed in (a quick sign-up on this fresh device) with its shop open.
     PayMain* signInAndOpenShop() {
         CoreImpl::sharedCoreImpl()->createHallClient();
@@ -149,12 +85,10 @@ protected:
     static std::string silverText(int amount) {
         return SafeFormat::format(StringUtils::getStringById("HLS_ROOM_DESPOIT_NOTITLE"), amount);
     }
-    void expectNoProblems() {
-        for (const std::string& p : hallServer.problems()) ADD_FAILURE() << "hall: " << p;
-    }
+    void expectNoProblems() { standins.expectNoProblems(); }
 
-    HallStandin hallServer;
-    testing_support::RoomStandin roomServer;
+    LobbyStandins standins;
+    HallStandin& hallServer = standins.hallServer;
 };
 
 // A silver purchase: the trade and the record at the pay proxy, then the hall server's notice with
