@@ -230,6 +230,55 @@ long gbkToUtf8(void* handle, const char* src, long* srcLen, char* dst, long* dst
     const long room = dst ? *dstLen : LONG_MAX;
     long i = 0;
     long o = 0;
+    if (dst) {
+        // While four bytes of room are left every character fits: no room checks, ASCII eight bytes at
+        // a time, and fixed-size stores. The loop below finishes the end of the room.
+        uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+        while (i < n && room - o >= 8) {
+            const uint8_t b = s[i];
+            if (b < 0x80) {
+                uint64_t word;
+                if (n - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ull) == 0)) {
+                    std::memcpy(out + o, &word, 8);
+                    o += 8;
+                    i += 8;
+                } else {
+                    out[o++] = b;
+                    ++i;
+                }
+                continue;
+            }
+            uint32_t unit;
+            long len = 2;
+            if (b == 0x80) {
+                unit = charset_tables::kGbkSingle[b];
+                len = 1;
+            } else if (i + 1 >= n) {
+                break;  // a lead byte at the end waits for its trail byte
+            } else {
+                unit = b == 0xFF ? 0xFFFE : charset_tables::kGbkDouble[b - 0x81][s[i + 1]];
+            }
+            uint8_t buf[4];
+            switch (encUtf8(unit, buf)) {
+                case 1:
+                    out[o++] = buf[0];
+                    break;
+                case 2:
+                    std::memcpy(out + o, buf, 2);
+                    o += 2;
+                    break;
+                case 3:
+                    std::memcpy(out + o, buf, 3);
+                    o += 3;
+                    break;
+                default:
+                    std::memcpy(out + o, buf, 4);
+                    o += 4;
+                    break;
+            }
+            i += len;
+        }
+    }
     while (i < n) {
         const uint8_t b = s[i];
         if (b < 0x80) {  // ASCII maps to itself, one byte each

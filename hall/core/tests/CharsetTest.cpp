@@ -62,6 +62,47 @@ TEST(GbkDecode, EveryByteAndPairMatchesIconv) {
     EXPECT_GT(defined, 21000);  // GBK defines 21886 pairs
 }
 
+// The same table in long texts, where the converter runs its fast loop: every defined pair and every
+// single byte, between ASCII runs of 0 to 17 bytes (runs shorter and longer than a word), as one call
+// each against one iconv call. Cut at every length near the end, so that the loop hands over to the
+// careful one at each place.
+TEST(GbkDecode, WholeTableInLongTextsMatchesIconv) {
+    IconvOracle oracle("UTF-8", "CP936");
+    ASSERT_TRUE(oracle.ok());
+    std::string text;
+    std::string expected;
+    int run = 0;
+    auto ascii = [&] {
+        for (int k = 0; k < run % 18; ++k) text += char('a' + k);
+        ++run;
+    };
+    for (int b = 0; b < 0x81; ++b) {
+        text += char(b);
+        ascii();
+    }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string in{char(lead), char(trail)};
+            if (!oracle.convert(in, expected)) continue;
+            text += in;
+            if (trail % 3 == 0) ascii();
+        }
+    }
+    ASSERT_TRUE(oracle.convert(text, expected));
+    EXPECT_TRUE(toUtf8(text) == expected) << "the whole table in one text";
+    for (size_t cut = text.size() - 40; cut <= text.size(); ++cut) {
+        const std::string part = text.substr(0, cut);
+        std::string theirs;
+        // A cut inside a pair leaves a lead byte that waits for its trail: neither side converts it.
+        const bool whole = oracle.convert(part, theirs);
+        const std::string ours = toUtf8(part);
+        if (whole)
+            EXPECT_EQ(hex(ours), hex(theirs)) << "cut at " << cut;
+        else
+            EXPECT_EQ(hex(ours), hex(toUtf8(text.substr(0, cut - 1)))) << "cut at " << cut;
+    }
+}
+
 // Every BMP code point (surrogates excluded) back to GBK; what iconv cannot encode becomes "?".
 TEST(GbkEncode, EveryBmpCodePointMatchesIconv) {
     IconvOracle oracle("CP936", "UTF-8");
