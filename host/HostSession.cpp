@@ -151,6 +151,18 @@ void HostSession::noteClientLine(const std::string& line) {
 void HostSession::noteDealerEvent(const testing_support::DealerEvent& e) {
     const int own = ownChair_.load();
     if (e.kind == testing_support::DealerEvent::Deal) ownCatches_.store(0);
+    if (e.kind == testing_support::DealerEvent::Win) {
+        // Every win, the user's or a bot's: play goes on among the others.
+        const char* how = e.kind2 == 2   ? "self-drawn"
+                          : e.kind2 == 4 ? "by robbing the kong of chair "
+                                         : "on the discard of chair ";
+        std::string text =
+            "chair " + std::to_string(e.chair) + (e.chair == own ? " (you)" : "") + " won " + how;
+        if (e.kind2 != 2) text += std::to_string(e.fromChair);
+        say(text + " with " + tileName(e.tile));
+        quietFrames_ = 0;
+        return;
+    }
     if (own < 0 || e.chair != own) return;
     if (e.kind == testing_support::DealerEvent::Catch) ++ownCatches_;
     if (e.kind == testing_support::DealerEvent::End) return;
@@ -170,7 +182,8 @@ void HostSession::noteDealerResult(const testing_support::game::GameWin& w) {
         fees[c] = s.hand.fee[c];
         score[c] = s.hand.units[c] * rules.baseScore;
     }
-    if (w.huChair >= 0 && w.huChair == ownChair_.load()) say("you win");
+    const int own = ownChair_.load();
+    if (own >= 0 && own < 4 && w.winOrder[own] > 0) say("you win");
     say("settlement reference: " + scores(silver, fees, score, ownChair_.load()));
 }
 

@@ -34,8 +34,10 @@ def main():
     kind = fault.split(":")[0]
     shutil.rmtree(writable, ignore_errors=True)
     session = ["--session", "--bot-ms", "150"] if kind == "game-drop" else []
+    # A whole hand played on after each win takes the user's auto-play a minute and a half or more.
+    seconds = "200" if kind == "game-drop" else "90"
     proc = subprocess.Popen([host, "--standins", "--writable", writable, "--fault", fault, "--press-ok",
-                             "--seconds", "90"] + session,
+                             "--seconds", seconds] + session,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     lines = []
     changed = threading.Condition()
@@ -79,7 +81,7 @@ def main():
         healed = index(HEALED, start)
         return healed >= 0 and index(LOBBY, healed) >= 0
 
-    deadline = time.monotonic() + 85
+    deadline = time.monotonic() + int(seconds) - 5
     with changed:
         while not journey_done() and proc.poll() is None and time.monotonic() < deadline:
             changed.wait(timeout=1)

@@ -243,7 +243,8 @@ TEST_F(VariantHand, TheGamesTableClassesPlayADealerHandToItsEnd) {
     EXPECT_EQ(kinds[1], LQDZ_THROW_PRE) << "a dance is told as kind 8";
     EXPECT_EQ(tan, laidOpen) << "with the tile laid open";
     EXPECT_EQ(scene->count("RSP_CardsThrow2("), 1);
-    // The end in the game's layout: the own hand as the client holds it, one winner at most.
+    // The end in the game's layout: the own hand as the client holds it, three winners at most
+    // (play goes on after a win).
     CGameInfoEx* info = app->GetGameInfoEx();
     int shown[32];
     const int n = info->GetChairCards(kChair, shown);
@@ -253,9 +254,12 @@ TEST_F(VariantHand, TheGamesTableClassesPlayADealerHandToItsEnd) {
     EXPECT_EQ(info->GetWinEntryCount(), 4);
     const _tagGAME_WIN_MJ_2* win = info->GetGameWinMJ2();
     int winners = 0;
-    for (int c = 0; c < 4; ++c) winners += win->nFinalStates[c] != 0;
+    for (int c = 0; c < 4; ++c) {
+        const int32_t state = win->nFinalStates[c];
+        winners += state == 1 || state == 2 || state == 4;
+    }
     EXPECT_EQ(win->nHuCount, winners);
-    EXPECT_LE(winners, 1);
+    EXPECT_LE(winners, 3);
     EXPECT_EQ(app->IsGameRunning(), 0);
     EXPECT_TRUE(server->problems().empty()) << server->problems().front();
 }

@@ -125,7 +125,14 @@ void Dealer::dealStacked(int banker, const std::array<std::vector<int>, 4>& hand
         seats_[c].melds.clear();
         seats_[c].discards.clear();
         seats_[c].flowers.clear();
+        seats_[c].huKind = 0;
+        seats_[c].huTile = -1;
+        seats_[c].winOrder = 0;
+        seats_[c].feeder = -1;
     }
+    winners_ = 0;
+    firstWin_ = DealerHandEnd();
+    layOpen_.clear();
     banker_ = banker;
     current_ = banker;
     phase_ = Phase::Throw;
@@ -186,6 +193,7 @@ std::vector<int> Dealer::takeFromHand(int chair, int index, int n) {
 }
 
 bool Dealer::canWin(int chair, int tile, int huKind) const {
+    if (seats_[chair].huKind) return false;
     if (huKind == 1 && !rules_->winOnDiscard()) return false;
     if (huKind == 4 && !rules_->robKongAllowed()) return false;
     std::vector<int> standing = seats_[chair].hand;
@@ -211,7 +219,7 @@ int32_t Dealer::selfFlags(int chair) const {
 Dealer::Act Dealer::catchTile(int chair) {
     if (phase_ != Phase::Catch || current_ != chair) return Act::Refused;
     if (wallLeft() <= 0) {
-        DealerHandEnd end;
+        DealerHandEnd end = firstWin_;
         end.draw = true;
         finish(end);
         return Act::Ended;
@@ -265,7 +273,7 @@ bool Dealer::chiOption(int chair, int tile, int* a, int* b) const {
 }
 
 int32_t Dealer::possible(int chair) const {
-    if (chair == lastThrower_ || lastTile_ < 0) return 0;
+    if (chair == lastThrower_ || lastTile_ < 0 || seats_[chair].huKind) return 0;
     const int n = count(chair, dealerTileIndex(lastTile_));
     int32_t f = 0;
     if (canWin(chair, lastTile_, 1)) f |= kClaimHu;
@@ -380,7 +388,7 @@ void Dealer::resolveClaims() {
         }
     }
     if (best < 0) {
-        toCatch(nextChair(thrower));
+        toCatch(nextActive(thrower));
         return;
     }
     const int32_t claim = bots_[best];
@@ -616,16 +624,59 @@ Dealer::Act Dealer::hu(int chair) {
         end.huTile = lastTile_;
         end.feeder = lastThrower_;
         removeOne(seats_[lastThrower_].discards, lastTile_);
-        wonTile_ = lastTile_;
     } else if (phase_ == Phase::Rob && (offers_[chair] & kClaimHu)) {
         end.huKind = 4;
         end.huTile = wonTile_;
         end.feeder = lastThrower_;
+        wonTile_ = -1;  // the kong is not made: its tile is the winner's
     } else {
         return Act::Refused;
     }
-    finish(end);
-    return Act::Ended;
+    Seat& s = seats_[chair];
+    s.huKind = end.huKind;
+    s.huTile = end.huTile;
+    s.feeder = end.feeder;
+    s.winOrder = ++winners_;
+    if (winners_ == 1) firstWin_ = end;
+    if (!rules_->playAfterWin() || winners_ >= 3) {
+        if (rules_->playAfterWin()) emitWin(chair);
+        finish(firstWin_);
+        return Act::Ended;
+    }
+    emitWin(chair);
+    toCatch(nextActive(chair));
+    return Act::Ok;
+}
+
+void Dealer::emitWin(int chair) {
+    const Seat& s = seats_[chair];
+    std::vector<int> shown = s.hand;
+    if (s.huKind != 2) shown.push_back(s.huTile);
+    layOpen(shown);
+    holding_ = {{false, false, false, false}};
+    offers_ = {{0, 0, 0, 0}};
+    bots_ = {{0, 0, 0, 0}};
+    DealerEvent e;
+    e.kind = DealerEvent::Win;
+    e.chair = chair;
+    e.tile = s.huTile;
+    e.fromChair = s.feeder;
+    e.kind2 = s.huKind;
+    emit(e);
+}
+
+void Dealer::layOpen(const std::vector<int>& tiles) {
+    for (int t : tiles)
+        if (t >= 0 && layOpen_.size() < 64 &&
+            std::find(layOpen_.begin(), layOpen_.end(), t) == layOpen_.end())
+            layOpen_.push_back(t);
+}
+
+int Dealer::nextActive(int chair) const {
+    if (winners_ >= 3 || chair < 0 || chair > 3) return -1;
+    int c = nextChair(chair);
+    while (seats_[c].huKind) c = nextChair(c);
+    return c;
 }
 
 Dealer::Act Dealer::layFlower(int chair, int tile) {
@@ -695,7 +746,7 @@ StartData Dealer::startDataFor(int chair) const {
     StartHead& h = s.head;
     h.banker = banker_;
     // While the chairs may claim a thrown tile, the turn is the next chair's.
-    h.currentChair = phase_ == Phase::Claims ? nextChair(current_) : current_;
+    h.currentChair = phase_ == Phase::Claims ? nextActive(current_) : current_;
     h.status = phase_ == Phase::Ended ? 0 : kStatusPlaying | (phase_ == Phase::Throw ? kStatusWaitThrow : 0);
     h.currentFlags = phase_ == Phase::Throw && chair == current_ ? selfFlags(chair) : 0;
     h.throwSeconds = rules_->throwSeconds;
@@ -721,10 +772,11 @@ TableState Dealer::tableStateFor(int chair) const {
         t.flowers[c] = seats_[c].flowers;
     }
     t.wallLeft = wallLeft();
-    if (phase_ == Phase::Ended && end_.winner >= 0) {
-        t.winKind[end_.winner] = end_.huKind;
-        t.wonTile[end_.winner] = end_.huTile;
+    for (int c = 0; c < 4; ++c) {
+        t.winKind[c] = seats_[c].huKind;
+        t.wonTile[c] = seats_[c].huKind ? seats_[c].huTile : -1;
     }
+    t.layOpen = layOpen_;
     return t;
 }
 
@@ -743,15 +795,18 @@ GameWin Dealer::gameWin(const std::array<int32_t, 4>& depositsBefore) const {
         w.tianjiao[c] = declared_[c][static_cast<int>(Declaration::TianJiao)];
         w.sing[c] = declared_[c][static_cast<int>(Declaration::Sing)];
         w.dance[c] = declared_[c][static_cast<int>(Declaration::Dance)];
+        w.huKind[c] = seats_[c].huKind;
+        w.winOrder[c] = seats_[c].winOrder;
+        w.feeder[c] = seats_[c].feeder;
+        w.winMark[c] = seats_[c].huKind ? 1 : 0;
     }
+    w.wallEnd = end_.draw;
+    // The framework's words name the first winner.
     if (end_.winner >= 0) {
         w.flags = end_.huKind == 2 ? kWinSelfDrawn : 0;
-        w.winMark[end_.winner] = 1;
         w.huChair = end_.winner;
         w.huTile = end_.huTile;
         w.apart = end_.huKind == 4 ? end_.feeder : -1;
-        w.winOrder[end_.winner] = 1;
-        w.feeder[end_.winner] = end_.feeder;
     }
     rules_->settle(w);
     return w;
@@ -765,6 +820,7 @@ bool Dealer::accounted(std::string* why) const {
         seen.insert(seen.end(), s.hand.begin(), s.hand.end());
         seen.insert(seen.end(), s.discards.begin(), s.discards.end());
         seen.insert(seen.end(), s.flowers.begin(), s.flowers.end());
+        if (s.huKind == 1 || s.huKind == 4) seen.push_back(s.huTile);
         for (const Meld& m : s.melds) {
             seen.insert(seen.end(), m.fromHand.begin(), m.fromHand.end());
             seen.push_back(m.claimed);

@@ -9,6 +9,13 @@
 // hu before kong and peng before chi (chi only by the next chair); between two hus the one nearer in
 // play order wins. Bots decide at once; a remote chair is offered only the claims that outrank every
 // bot's, and the table waits for its answer.
+//
+// A hand ends at its first win, or, with rules that play after a win (DealerRules::playAfterWin),
+// when all but one chair have won or the wall runs out. A win then lays the winner's hand down (a
+// Win event with its order and feeder) and play goes on among the others: the turn skips every
+// chair that has won, the next catch being the next such chair after the winner. A won tile taken
+// from a discard or a robbed kong is kept by the winner apart from its standing tiles; a self-drawn
+// one stays among them.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +32,8 @@ namespace testing_support {
 // Count-array index of a tile id (suit * 10 + value; honours 31-37), -1 for no tile.
 int dealerTileIndex(int id);
 
+// How a hand ended. The winner's fields are those of the first win; a hand played on after a win
+// keeps every winner's in its seats (Dealer::Seat).
 struct DealerHandEnd {
     bool draw = false;  // the wall ran out
     int winner = -1;
@@ -71,6 +80,10 @@ public:
     // A variant's own settlement of a finished hand: called last when the result is made, it may
     // replace the units, deposit and score changes (here: the units() above, at full value).
     virtual void settle(game::GameWin& /*w*/) const {}
+    // Whether play goes on after a win among the chairs that have not won (to the third win or the
+    // wall's end), and the id under which the system messages of such a hand (a win, the turn) go.
+    virtual bool playAfterWin() const { return false; }
+    virtual int32_t systemMessageId() const { return game::kNtfSysMsg; }
     int throwSeconds = 15;
     int claimSeconds = 10;
     int baseDeposit = 100;
@@ -100,7 +113,9 @@ inline bool dealerIsFlower(int id) {
 }
 
 struct DealerEvent {
-    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, Flower, End };
+    // Win: a win after which play goes on (chair, tile, fromChair the feeder or robbed chair, kind2
+    // the win kind); End: the end of the hand (chair, tile, fromChair and kind2 of its first win).
+    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, Flower, End, Win };
     Kind kind = Deal;
     int chair = -1;
     int tile = -1;     // caught, thrown, claimed or kong tile
@@ -111,7 +126,7 @@ struct DealerEvent {
     std::vector<int> fromHand;                        // claims: the tiles taken from the hand
     int replacement = -1;  // kongs and flowers: the replacement tile and its wall position
     int replacementPos = -1;
-    int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung
+    int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung; wins: the win kind
 };
 
 class Dealer {
@@ -127,6 +142,13 @@ public:
         std::vector<game::Meld> melds;
         std::vector<int> discards;
         std::vector<int> flowers;
+        // A chair that has won: its win kind (1 discard, 2 self-drawn, 4 robbing a kong; 0 not won),
+        // the won tile (kept apart from the hand unless self-drawn), its order among the winners
+        // (1, 2, 3) and the chair whose discard or kong it took.
+        int huKind = 0;
+        int huTile = -1;
+        int winOrder = 0;
+        int feeder = -1;
     };
 
     Dealer(std::shared_ptr<const DealerRules> rules, uint32_t seed,
@@ -172,6 +194,14 @@ public:
     const Seat& seat(int chair) const { return seats_[chair]; }
     const std::vector<DealerEvent>& events() const { return events_; }
     const DealerHandEnd& handEnd() const { return end_; }
+    int winners() const { return winners_; }
+    // The chair that plays after a chair: the next one in play that has not won; -1 once all but
+    // one chair have won.
+    int nextActive(int chair) const;
+    // The tiles laid open on the table (by a dance or a win), as the table state and the win
+    // message tell them; the table adds a dance's.
+    const std::vector<int>& layOpenList() const { return layOpen_; }
+    void layOpen(const std::vector<int>& tiles);
     int wallLeft() const { return static_cast<int>(wall_.size()) - taken_; }
     int wallSize() const { return static_cast<int>(wall_.size()); }
     // What a chair is offered on the tile in play (Claims or Rob), 0 otherwise.
@@ -198,6 +228,8 @@ private:
     void resolveClaims();
     void toCatch(int chair);
     void finish(const DealerHandEnd& end);
+    // Tells a win after which play goes on: its tiles laid open, its Win event.
+    void emitWin(int chair);
     int claimRank(int chair, int32_t flag) const;
     int32_t possible(int chair) const;  // claims a chair could make on the tile in play
     int32_t botChoice(int chair) const;
@@ -232,8 +264,11 @@ private:
     std::array<bool, 4> holding_{{false, false, false, false}};  // bots that have not answered
     std::array<bool, 4> waited_{{false, false, false, false}};   // remote claims told to wait
     int robKind_ = 0;                                            // in Rob: 2 added kong
-    int wonTile_ = -1;                                           // a won tile taken from a discard or kong
+    int wonTile_ = -1;  // an added kong's tile while it may be robbed
     DealerHandEnd end_;
+    DealerHandEnd firstWin_;
+    int winners_ = 0;
+    std::vector<int> layOpen_;
     std::vector<DealerEvent> events_;
     std::array<std::array<bool, 3>, 4> declared_{};
 };

@@ -262,6 +262,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             if (act != Dealer::Act::Refused && (throwKind_ == 6 || throwKind_ == 7))
                 dealer_->declare(chair,
                                  throwKind_ == 6 ? Dealer::Declaration::Dance : Dealer::Declaration::Sing);
+            if (act != Dealer::Act::Refused && throwKind_ == 6) dealer_->layOpen(throwTan_);
             server.answer(r, act == Dealer::Act::Refused ? kOperateFailed : kOk,
                           act == Dealer::Act::Refused ? std::string() : r.record);
             break;
@@ -297,6 +298,8 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             const DealerEvent* e = nullptr;
             for (DealerEvent::Kind k : {DealerEvent::MnGang, DealerEvent::AnGang, DealerEvent::PnGang})
                 if (!e) e = last(k);
+            // An added kong robbed at once by a bot, the hand played on: the kong is over for it.
+            if (act == Dealer::Act::Ok && !e) act = Dealer::Act::Ended;
             if (act == Dealer::Act::Ok && e) {
                 // The reply carries the kong's units at words 4-7.
                 std::string reply = cardCaught(chair, e->replacement, e->replacementPos, e->flags);
@@ -314,9 +317,9 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         case kHuCard:
             act = dealer_->hu(chair);
             server.answer(r,
-                          act == Dealer::Act::Ended  ? kOk
-                          : act == Dealer::Act::Wait ? kOperateWait
-                                                     : kOperateFailed,
+                          act == Dealer::Act::Ended || act == Dealer::Act::Ok ? kOk
+                          : act == Dealer::Act::Wait                          ? kOperateWait
+                                                                              : kOperateFailed,
                           std::string());
             break;
         case kHuaCard: {
@@ -359,9 +362,10 @@ void DealerTable::askAgain(GameStandin& server, int chair, int conn) {
 
 void DealerTable::forward(GameStandin& server, const DealerEvent& e, int requester) {
     // An added kong that waited for a client: its answer comes with the outcome.
-    if (robWaiting_ && (e.kind == DealerEvent::PnGang || e.kind == DealerEvent::End)) {
+    if (robWaiting_ &&
+        (e.kind == DealerEvent::PnGang || e.kind == DealerEvent::End || e.kind == DealerEvent::Win)) {
         robWaiting_ = false;
-        if (e.kind == DealerEvent::End) server.answer(robWait_, kOperateEnd, std::string());
+        if (e.kind != DealerEvent::PnGang) server.answer(robWait_, kOperateEnd, std::string());
         requester = -1;  // the kong's own chair gets the notice too: its wait answer said nothing more
     }
     for (int c = 0; c < 4; ++c) {
@@ -415,6 +419,15 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                     sendCard(server, c, kNtfPreGangOk,
                              preGangOk(e.chair, e.chair, e.tile, e.kind2, e.claimFlags));
                 break;
+            case DealerEvent::Win: {
+                // Every chair lays the winner's hand down; while play goes on, the turn follows.
+                const int32_t sys = options_.rules->systemMessageId();
+                sendCard(server, c, sys,
+                         winMessage(e.chair, e.fromChair, e.kind2, e.tile, dealer_->layOpenList()));
+                if (dealer_->phase() == Dealer::Phase::Catch)
+                    sendCard(server, c, sys, systemMessage(kSysMsgTurn, dealer_->current()));
+                break;
+            }
             case DealerEvent::End:
                 sendCard(server, c, kNtfGameWin, options_.rules->resultRecord(dealer_->gameWin(deposits_)));
                 break;

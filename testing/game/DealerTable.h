@@ -20,6 +20,10 @@
 // requests before that are refused, a pre-throw (229811) is answered 10 with the request, and the
 // throw notice carries the thrower's kind under the rules' id.
 //
+// With rules that play after a win, every win goes to every chair as system message 3 and, while
+// play goes on, the turn as message 4 naming the next chair in play (under the rules' system message
+// id); a hu that lets play go on is answered 10, and an added kong robbed at once by a bot 229101.
+//
 // Bots move at once, or paced: openingMs after the start data, botMoveMs before each move (a
 // thread of the table then makes the moves).
 

@@ -464,6 +464,7 @@ std::string tableInfo(const TableState& t, const std::vector<SoloPlayer>* player
         put(b, 4804 + 4 * c, static_cast<int32_t>(f.size()));
     }
     put(b, 6112, t.wallLeft);
+    putTiles(b, 6196, 64, t.layOpen);
     // Every chair has made its opening decision, so no declaration phase is open.
     for (size_t c = 0; c < 4; ++c) put(b, 6148 + 4 * c, 0);
     if (players) b += playerBlock(*players);
@@ -623,6 +624,24 @@ std::string lqdzCardsThrow(int32_t userId, int32_t chair, const std::array<int32
     put(b, 64, kind);
     putTiles(b, 340, 64, tanTiles);
     for (size_t i = 0; i < 64; ++i) put(b, 596 + 4 * i, tanCounts[i]);
+    return b;
+}
+
+std::string systemMessage(int32_t msgId, int32_t chair) {
+    std::string b(16, '\0');
+    put(b, 8, msgId);
+    put(b, 12, chair);
+    return b;
+}
+
+std::string winMessage(int32_t chair, int32_t robbedChair, int32_t huKind, int32_t tile,
+                       const std::vector<int>& layOpen) {
+    std::string b = systemMessage(kSysMsgWin, chair);
+    b.resize(kWinMessageSize, '\0');
+    put(b, 16, huKind == 4 ? robbedChair : -1);
+    put(b, 20, huKind);
+    put(b, 24, tile);
+    putTiles(b, 28, 64, layOpen);
     return b;
 }
 

@@ -226,6 +226,7 @@ struct TableState {
     int32_t wallLeft = 0;
     std::array<int32_t, 4> winKind{{0, 0, 0, 0}};
     std::array<int32_t, 4> wonTile{{-1, -1, -1, -1}};
+    std::vector<int> layOpen;  // the tiles laid open on the table (64 slots at byte 6196)
 };
 // 7,476 bytes; with players, followed by the player block.
 std::string tableInfo(const TableState& t, const std::vector<SoloPlayer>* players = nullptr);
@@ -274,10 +275,14 @@ struct GameWin {
     int32_t noTanPaiSound = 0;  // 0: the result sound plays
     std::array<std::vector<int>, 4> hands;
     std::array<int32_t, 4> winOrder{{0, 0, 0, 0}};
-    std::array<int32_t, 4> feeder{{-1, -1, -1, -1}};
+    std::array<int32_t, 4> feeder{{-1, -1, -1, -1}};  // of a discard win; a robbed kong's chair
     // Not written by gameWin: what a variant's settlement reads of the hand (the chairs' laid-down
-    // groups, and the regional game's declarations).
+    // groups, and the regional game's declarations), each chair's win kind (1 discard, 2 self-drawn,
+    // 4 robbing a kong; 0 none: then the framework's words above name the one winner) and whether
+    // the hand ended at the wall's end.
     std::array<std::vector<Meld>, 4> melds;
+    std::array<int32_t, 4> huKind{{0, 0, 0, 0}};
+    bool wallEnd = false;
     std::array<bool, 4> tianjiao{{false, false, false, false}};
     std::array<bool, 4> sing{{false, false, false, false}};
     std::array<bool, 4> dance{{false, false, false, false}};
@@ -306,6 +311,16 @@ std::string lqdzGameWin(const GameWin& w, const LqdzResult& v);
 std::string lqdzCardsThrow(int32_t userId, int32_t chair, const std::array<int32_t, 4>& claimFlags,
                            int32_t tile, int32_t kind, const std::vector<int>& tanTiles,
                            const std::array<int32_t, 64>& tanCounts);
+// The system messages of a hand played on after a win (229500; the regional game's go as 229800):
+// word 2 the message, word 3 the chair. Message 4 tells the turn (16 bytes); message 3 a win (284
+// bytes): word 4 the robbed chair of a rob-kong win (kind 4), word 5 the win kind (1 discard, 2
+// self-drawn, 4 robbing a kong), word 6 the won tile and from byte 28 the lay-open list (64 ids).
+constexpr int32_t kSysMsgWin = 3;
+constexpr int32_t kSysMsgTurn = 4;
+constexpr size_t kWinMessageSize = 284;
+std::string systemMessage(int32_t msgId, int32_t chair);
+std::string winMessage(int32_t chair, int32_t robbedChair, int32_t huKind, int32_t tile,
+                       const std::vector<int>& layOpen);
 // The table's tianjiao decisions (229810): word 3 the chair that decided, words 6-9 every chair's
 // (-1 undecided, 0 passed, 1 declared).
 std::string lqdzTianJiao(int32_t userId, int32_t roomId, int32_t tableNo, int32_t chair,

@@ -49,23 +49,33 @@ LqdzDealerRules::Settled LqdzDealerRules::settlement(const game::GameWin& w) con
             }
         return false;
     };
-    const bool draw = w.huChair < 0;
+    // A chair's win kind; a record that names one winner only by the framework's words gives it
+    // from them.
+    auto kindOf = [&](int c) {
+        if (w.huKind[c]) return w.huKind[c];
+        if (c != w.huChair) return 0;
+        return (w.flags & game::kWinSelfDrawn) ? 2 : w.apart >= 0 ? 4 : 1;
+    };
+    bool anyWin = false;
+    for (int c = 0; c < 4; ++c) anyWin = anyWin || kindOf(c) != 0;
+    // The chairs that have not won are checked when the wall ran out, not after the third win.
+    const bool checks = w.wallEnd || !anyWin;
     for (int c = 0; c < 4; ++c) {
         h.tianjiao[c] = w.tianjiao[c];
         h.sing[c] = w.sing[c];
         h.dance[c] = w.dance[c];
         h.winOrder[c] = w.winOrder[c];
-        if (c == w.huChair) {
-            h.state[c] = (w.flags & game::kWinSelfDrawn) ? 2 : w.apart >= 0 ? 4 : 1;
+        if (kindOf(c)) {
+            h.state[c] = kindOf(c);
             if (h.state[c] == 1) h.feeder[c] = w.feeder[c];
-            if (h.state[c] == 4) h.robbed[c] = w.apart;
+            if (h.state[c] == 4) h.robbed[c] = w.feeder[c] >= 0 ? w.feeder[c] : w.apart;
             v.gains[c][1] = 1;
             v.gains[c][2] = h.state[c] == 2 ? 1 : 0;
             for (const game::Meld& m : w.melds[c])
                 if (m.kind != game::Meld::Peng && m.kind != game::Meld::Chi) ++v.gains[c][4];
             const int extra = (w.tianjiao[c] ? 1 : 0) + (w.sing[c] ? 1 : 0) + (w.dance[c] ? 2 : 0);
             for (int p = 0; p < 4; ++p) h.extra[c][p] = p == c ? 0 : extra;
-        } else if (draw) {
+        } else if (checks) {
             h.state[c] = holdsThreeSuits(w.hands[c], w.melds[c]) ? 16 : ready(c) ? 32 : 0;
         }
         for (int g = 1; g < 32; ++g) h.fans[c] += std::abs(v.gains[c][g]);

@@ -143,4 +143,56 @@ TEST(LqdzDealerRules, ADrawChecksFlowerPigsAndReadyHands) {
     EXPECT_EQ(word(b, 560 + 12), 32);
 }
 
+TEST(LqdzDealerRules, TwoWinnersAtTheWallsEndAreSettledInTheirOrderAndTheOthersAreChecked) {
+    // Chair 1 won first on chair 0's discard, chair 2 then self-drawn; the wall ran out with chair 3
+    // ready and chair 0 neither ready nor a flower pig (two suits).
+    Table t;
+    t.rules.fee = 0;
+    t.w.huKind = {{0, 1, 2, 0}};
+    t.w.winOrder = {{0, 1, 2, 0}};
+    t.w.feeder[1] = 0;
+    t.w.wallEnd = true;
+    t.w.hands[0] = suitRun(0, {1, 3, 5, 7, 9});
+    for (int v : {1, 3, 5, 7, 9, 2, 4, 6}) t.w.hands[0].push_back(tile(1, v));
+    t.w.hands[3] = suitRun(2, {1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9});
+    t.rules.settle(t.w);
+    const LqdzDealerRules::Settled s = t.rules.settlement(t.w);
+    EXPECT_EQ(s.hand.state, (std::array<int32_t, 4>{{0, 1, 2, 32}}));
+    // The discard win: 2 units from chair 0. The self-drawn win (2 fans): 4 from each chair still
+    // playing, chairs 0 and 3, not from chair 1 which won before. The ting check: 1 from chair 0.
+    EXPECT_EQ(t.w.units, (std::array<int32_t, 4>{{-7, 2, 8, -3}}));
+    EXPECT_EQ(t.w.depositChange, (std::array<int32_t, 4>{{-700, 200, 800, -300}}));
+    const std::string b = t.rules.resultRecord(t.w);
+    EXPECT_EQ(word(b, 556), 2);
+    EXPECT_EQ(word(b, 560 + 12), 32);
+    EXPECT_EQ(word(b, g::kGameWinHeadSize + 2 * g::kGameWinEntrySize + 152), 2);
+    EXPECT_EQ(word(b, g::kGameWinHeadSize + g::kGameWinEntrySize + 156), 0);
+}
+
+TEST(LqdzDealerRules, AnExposedKongsWindIsNettedAgainstTheAddedKongsOfTheOthers) {
+    // The session's first hand: the user (chair 0) kongs a discard of chair 3 (2 units from it) and
+    // pays 1 to each of the added kongs of chairs 1 and 2; chair 3 wins on chair 2's discard. The
+    // user's list holds the one row every list has, wind and rain, at 0, as its silver.
+    Table t;
+    t.rules.fee = 0;
+    t.w.huChair = 3;
+    t.w.winOrder[3] = 1;
+    t.w.feeder[3] = 2;
+    t.w.melds[0].push_back(
+        {g::Meld::MnGang, {tile(1, 8, 0), tile(1, 8, 1), tile(1, 8, 2)}, tile(1, 8, 3), 3});
+    t.w.melds[1].push_back(
+        {g::Meld::PnGang, {tile(1, 4, 0), tile(1, 4, 1), tile(1, 4, 2)}, tile(1, 4, 3), 3});
+    t.w.melds[2].push_back(
+        {g::Meld::PnGang, {tile(2, 9, 0), tile(2, 9, 1), tile(2, 9, 2)}, tile(2, 9, 3), 1});
+    t.rules.settle(t.w);
+    const LqdzDealerRules::Settled s = t.rules.settlement(t.w);
+    EXPECT_EQ(s.hand.windUnits, (std::array<int32_t, 4>{{0, 2, 2, -4}}));
+    EXPECT_EQ(t.w.depositChange, (std::array<int32_t, 4>{{0, 200, 0, -200}}));
+    const std::vector<g::SettlementRow> rows = g::settlementRows(s.hand, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kind, g::SettlementKind::WindRain);
+    EXPECT_EQ(rows[0].amount, 0);
+    EXPECT_EQ(word(t.rules.resultRecord(t.w), g::kGameWinHeadSize + 144), 0);
+}
+
 }  // namespace

@@ -2,9 +2,14 @@
 // A player of the table protocol for the game stand-in's tests: the network client and a few lines
 // of play (throw the least connected tile, win when told it may, pass every other claim, catch on
 // its turn, as the table clock would: at once only when no other chair may claim the thrown tile).
-// It keeps its own view of its hand from the start data, its catches and its throws.
+// It keeps its own view of its hand from the start data, its catches and its throws. At a table of
+// the regional rules (the start data gives tianjiao seconds) it passes the tianjiao decision before
+// play, and it plays on after a win as the game's client does: a win message (system message 3)
+// lays a chair out of play, whose turn the next chair in play takes, and the turn message
+// (system message 4) naming its own chair makes it catch.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -76,6 +81,7 @@ public:
     std::string fault;
     std::string lastResult;
     std::string enterReply;
+    std::vector<std::string> winMessages;  // the win messages of the hand, as received
     int32_t enterCode = 0;
     int wins = 0;
 
@@ -102,8 +108,9 @@ private:
                     hand_.clear();
                     for (int i = 0; i < 32 && game::word(d, (4868 / 4) + i) >= 0; ++i)
                         hand_.push_back(game::word(d, 4868 / 4 + i));
+                    for (int c = 0; c < 4; ++c) won_[c] = game::word(d, 6056 / 4 + c) != 0;
                     // Its turn: to throw, or to catch.
-                    if (game::word(d, 13) == chair_) {
+                    if (game::word(d, 13) == chair_ && !won_[chair_]) {
                         if (game::word(d, 14) & game::kStatusWaitThrow)
                             mustThrow_ = true;
                         else
@@ -113,6 +120,13 @@ private:
                 return;
             }
             if (m.requestId == 10100) fault += "request " + std::to_string(request) + " failed; ";
+            if (request == 229810 && m.requestId == 10 && bankerTurn_) {  // decided: the banker plays
+                bankerTurn_ = false;
+                if (bankerFlags_ & game::kClaimHu)
+                    send(229080, head(48, {{16, chair_}, {20, hand_.back()}, {24, 2}}));
+                else
+                    mustThrow_ = true;
+            }
             if (request == 229000 && m.requestId == 10) {
                 hand_.push_back(game::word(d, 1));
                 if (game::word(d, 3) & game::kClaimHu)
@@ -127,17 +141,27 @@ private:
                 hand_.clear();
                 for (int i = 0; i < 32 && game::word(d, 53 + i) >= 0; ++i)
                     hand_.push_back(game::word(d, 53 + i));
+                won_ = {{false, false, false, false}};
+                winMessages.clear();
                 mustThrow_ = game::word(d, 11) == chair_;
+                if (game::word(d, 41) > 0) {  // tianjiao seconds: the decision comes first
+                    bankerTurn_ = mustThrow_;
+                    bankerFlags_ = game::word(d, 15);
+                    mustThrow_ = false;
+                    send(229810, head(64, {{36, 0}}));
+                    break;
+                }
                 if (mustThrow_ && (game::word(d, 15) & game::kClaimHu)) {
                     mustThrow_ = false;
                     send(229080, head(48, {{16, chair_}, {20, hand_.back()}, {24, 2}}));
                 }
                 break;
-            case 221170: {
+            case 221170:
+            case 222170: {
                 const int thrower = game::word(d, 1), tile = game::word(d, 21),
                           flags = game::word(d, 6 + chair_);
                 if (thrower == chair_) break;
-                next_ = (thrower + 3) % 4 == chair_;
+                next_ = nextActive(thrower) == chair_;
                 if (flags & game::kClaimHu) {
                     send(229080, head(48, {{16, thrower}, {20, tile}, {24, 1}}));
                 } else if (flags) {
@@ -160,6 +184,24 @@ private:
             case 229195:
                 next_ = false;
                 break;
+            case 229500:
+            case 229800: {
+                const int32_t msg = game::word(d, 2), chair = game::word(d, 3);
+                if (chair < 0 || chair > 3) {
+                    fault += "system message " + std::to_string(msg) + " for chair " + std::to_string(chair) +
+                             "; ";
+                    break;
+                }
+                if (msg == game::kSysMsgWin) {
+                    winMessages.push_back(d);
+                    won_[chair] = true;
+                    next_ = false;  // the turn message tells who plays on
+                    if (chair == chair_) mustThrow_ = false;
+                } else if (msg == game::kSysMsgTurn && chair == chair_ && !won_[chair_]) {
+                    catchTile();
+                }
+                break;
+            }
             case 211080:
                 ended_ = true;
                 lastResult = d;
@@ -167,6 +209,15 @@ private:
             default:
                 break;
         }
+    }
+
+    // The chair that plays after a chair: the next one that has not won.
+    int nextActive(int chair) const {
+        for (int k = 0; k < 4; ++k) {
+            chair = (chair + 3) % 4;
+            if (!won_[chair]) return chair;
+        }
+        return -1;
     }
 
     int user_, room_, table_, chair_, gameId_;
@@ -180,6 +231,9 @@ private:
     bool ended_ = false;
     int throws_ = 0;
     bool passive_ = false;
+    std::array<bool, 4> won_{{false, false, false, false}};
+    bool bankerTurn_ = false;
+    int32_t bankerFlags_ = 0;
 };
 
 }  // namespace testing_support
