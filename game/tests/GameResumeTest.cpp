@@ -184,9 +184,12 @@ protected:
         EXPECT_EQ(server->problems(), std::vector<std::string>());
         std::string why;
         EXPECT_TRUE(dealer->accounted(&why)) << why;
+        // The hand's first win: told as a win while the others play on (or as the end).
         int winner = -1, kind = -1, won = -1;
         for (const auto& e : dealer->events())
-            if (e.kind == testing_support::DealerEvent::End) {
+            if ((e.kind == testing_support::DealerEvent::Win ||
+                 e.kind == testing_support::DealerEvent::End) &&
+                winner < 0) {
                 winner = e.chair;
                 kind = e.kind2;
                 won = e.tile;
