@@ -32,7 +32,7 @@
 #include "testing/game/Dealer.h"
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
-#include "testing/lqdz/GameSceneFixture.h"
+#include "testing/lqdz/GameDealerFixture.h"
 #include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 
@@ -47,7 +47,7 @@ constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) ->
 constexpr int kTop = 0, kRight = 1, kLeft = 3;
 
 int tile(int suit, int value, int copy) {
-    return suit * 36 + copy * 9 + value - 1;
+    return testing_support::scriptTile(suit, value, copy);
 }
 
 const int kFirstCatch = tile(2, 3, 0), kFirstThrow = tile(2, 1, 0);
@@ -57,14 +57,6 @@ const int kSecondCatch = tile(2, 6, 0);
 const int kTopWins = tile(1, 3, 0);  // the top seat's self-drawn winning tile
 const int kBankerThrow = tile(0, 9, 1), kRightThrow = tile(2, 7, 3), kTopThrow = tile(2, 8, 2),
           kLeftThrow = tile(2, 9, 1);
-
-class ScriptRules : public testing_support::LqdzDealerRules {
-public:
-    ScriptRules() {
-        throwSeconds = 15;
-        claimSeconds = 10;
-    }
-};
 
 void dealScript(testing_support::Dealer& d, int banker) {
     std::array<std::vector<int>, 4> hands;
@@ -95,50 +87,21 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-class VariantResume : public testing_support::GameSceneFixture {
+class VariantResume : public testing_support::GameDealerFixture {
 protected:
-    void configureServer() override {
+    testing_support::DealerTableOptions dealerOptions() override {
         testing_support::DealerTableOptions o;
-        o.roomId = TableHall::kRoomId;
-        o.tableNo = TableHall::kTableNo;
-        o.rules = std::make_shared<ScriptRules>();
+        o.rules = regionalRules();
         o.bot = std::make_shared<testing_support::ScriptBot>(
             std::vector<int>{kBankerThrow, kPengTile, kRightThrow, kTopThrow, kLeftThrow});
         o.banker = kLeft;
         o.deal = dealScript;
-        dealer = std::make_shared<testing_support::DealerTable>(o);
-        server->setDealer(dealer);
-        server->userId = 0;  // the dealer seats and checks the chairs
-        server->chairNo = -1;
-    }
-
-    bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 150) {
-        for (int i = 0; i < n; ++i) {
-            if (until(pred, 20)) return true;
-            step(dt);
-        }
-        return pred();
-    }
-    int sent(int32_t id) { return server->count(id); }
-    testing_support::DecodedRequest last(int32_t id) {
-        std::vector<testing_support::DecodedRequest> all = server->requestsWith(id);
-        return all.empty() ? testing_support::DecodedRequest() : all.back();
-    }
-
-    void openRun() {
-        openGame();
-        probe = TableProbe(table, TableProbe::Taps::HostInput,
-                           {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
-                            Game::kDanceItemTag, Game::kCancelItemTag});
+        return o;
     }
 
     // Start, dice, deal, tianjiao, the banker's throw; the own catch by the clock and its throw.
     void startToTheOwnThrow() {
-        engine::Node* start =
-            table->getChildByTag(CMJGame::kStartMenuTag)->getChildByTag(CMJGame::kStartItemTag);
-        ASSERT_TRUE(start->isVisible());
-        testing_support::TouchDriver::tap(TableProbe::centreOf(start));
-        ASSERT_TRUE(received(g::kStartGameEx));
+        ASSERT_NO_FATAL_FAILURE(pressStart());
         ASSERT_TRUE(playUntil([&] { return probe.ownSlotOf(kFirstCatch) >= 0; }, 0.1f, 250))
             << "the own first catch";
         step(0.2f);
@@ -198,9 +161,6 @@ protected:
         EXPECT_EQ(kind, 2) << "self-drawn";
         EXPECT_EQ(won, kTopWins);
     }
-
-    std::shared_ptr<testing_support::DealerTable> dealer;
-    TableProbe probe{nullptr};
 };
 
 TEST_F(VariantResume, ReEntriesRestoreTheTableOfTheRunThatNeverDropped) {

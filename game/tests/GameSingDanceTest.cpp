@@ -34,7 +34,7 @@
 #include "testing/game/Dealer.h"
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
-#include "testing/lqdz/GameSceneFixture.h"
+#include "testing/lqdz/GameDealerFixture.h"
 #include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 #include "testing/render/RenderFixtures.h"
@@ -49,7 +49,7 @@ constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) ->
 constexpr int kTop = 0, kRight = 1, kLeft = 3;
 
 int tile(int suit, int value, int copy) {
-    return suit * 36 + copy * 9 + value - 1;
+    return testing_support::scriptTile(suit, value, copy);
 }
 
 // The script's tiles.
@@ -61,14 +61,6 @@ const int kWinning = tile(1, 8, 0);      // thrown by the right seat later: the 
 const int kSecondCatch = tile(2, 1, 0);  // the own second catch, thrown again
 const int kFive0 = tile(1, 5, 0), kFive1 = tile(1, 5, 1);
 const int kBankerThrow = tile(0, 9, 1), kTopThrow = tile(2, 8, 2), kLeftThrow = tile(2, 9, 1);
-
-class ScriptRules : public testing_support::LqdzDealerRules {
-public:
-    ScriptRules() {
-        throwSeconds = 15;
-        claimSeconds = 10;
-    }
-};
 
 void dealScript(testing_support::Dealer& d, int banker) {
     std::array<std::vector<int>, 4> hands;
@@ -99,42 +91,19 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-class SingDance : public testing_support::GameSceneFixture {
+class SingDance : public testing_support::GameDealerFixture {
 protected:
-    void configureServer() override {
+    testing_support::DealerTableOptions dealerOptions() override {
         testing_support::DealerTableOptions o;
-        o.roomId = TableHall::kRoomId;
-        o.tableNo = TableHall::kTableNo;
-        o.rules = std::make_shared<ScriptRules>();
+        o.rules = regionalRules();
         o.bot = std::make_shared<testing_support::ScriptBot>(
             std::vector<int>{kBankerThrow, kPairTile, kTopThrow, kLeftThrow, kWinning});
         o.banker = kLeft;
         o.deal = dealScript;
-        dealer = std::make_shared<testing_support::DealerTable>(o);
-        server->setDealer(dealer);
-        server->userId = 0;  // the dealer seats and checks the chairs
-        server->chairNo = -1;
+        return o;
     }
 
-    void TearDown() override {
-        probe = TableProbe(nullptr);
-        GameSceneFixture::TearDown();
-    }
-
-    // Steps the clock by dt, letting the network deliver between frames, until pred holds.
-    bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 150) {
-        for (int i = 0; i < n; ++i) {
-            if (until(pred, 20)) return true;
-            step(dt);
-        }
-        return pred();
-    }
     GameManager* manager() { return table->getGameManager(); }
-    int sent(int32_t id) { return server->count(id); }
-    testing_support::DecodedRequest last(int32_t id) {
-        std::vector<testing_support::DecodedRequest> all = server->requestsWith(id);
-        return all.empty() ? testing_support::DecodedRequest() : all.back();
-    }
     std::vector<int> buttons() {
         std::vector<int> out;
         for (const auto& d : server->requestsWith(g::kButtonPress))
@@ -146,15 +115,8 @@ protected:
     // Start by the start button, dice, deal, tianjiao (the own hand waits on nothing and passes at
     // once), the banker's throw and the own catch of the 7 by the clock.
     void startToTheOwnCatch() {
-        openGame();
-        probe = TableProbe(table, TableProbe::Taps::HostInput,
-                           {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
-                            Game::kDanceItemTag, Game::kCancelItemTag});
-        engine::Node* start =
-            table->getChildByTag(CMJGame::kStartMenuTag)->getChildByTag(CMJGame::kStartItemTag);
-        ASSERT_TRUE(start->isVisible());
-        testing_support::TouchDriver::tap(TableProbe::centreOf(start));
-        ASSERT_TRUE(received(g::kStartGameEx));
+        ASSERT_NO_FATAL_FAILURE(openRun());
+        ASSERT_NO_FATAL_FAILURE(pressStart());
         ASSERT_TRUE(playUntil([&] { return sent(g::kTianJiao) > 0; }, 0.1f, 200))
             << "the deal ends in tianjiao";
         EXPECT_EQ(last(g::kTianJiao).integer("choice"), 0) << "a hand that waits on nothing passes";
@@ -190,9 +152,6 @@ protected:
         }
         return ids;
     }
-
-    std::shared_ptr<testing_support::DealerTable> dealer;
-    TableProbe probe{nullptr};
 };
 
 TEST_F(SingDance, AfterSingingOnlyTheCaughtTileIsThrownAPassIsMadeAloneAndAWinTakenAtOnce) {
@@ -294,6 +253,10 @@ TEST_F(SingDance, DancingLaysOpenTheTilesMarkedByTouchOnceTheyMakeWholeUnitsWith
     auto* plane = dynamic_cast<CGameTimeInfoPlane*>(table->getChildByTag(CMJGame::kTimePlaneTag));
     ASSERT_NE(plane, nullptr);
     plane->timeLabel()->setString("09:05");
+    // The notice board's text scrolls with the clock, which the network's pace steps on while the
+    // hand is dealt: it is left out of the picture (the scene keeps it at z 85).
+    for (engine::Node* child : table->getChildren())
+        if (child->getZOrder() == 85) child->setVisible(false);
     step(0);
     engine::Image image;
     ASSERT_TRUE(testing_support::renderToImage(stage, 1280, 720, image));

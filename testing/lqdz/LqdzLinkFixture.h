@@ -17,6 +17,7 @@
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/lqdz/LqdzTestbed.h"
 #include "testing/netutil/Bytes.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
 
@@ -54,12 +55,7 @@ inline void LqdzLinkFixture::SetUp() {
     HallPackageFixture::SetUp();
     loadEchoStrings();
     engine::Settings::instance().set("transport_key", hexOf(key()));
-    server.reset(new GameStandin(key()));
-    server->userId = TableHall::kUserId;
-    server->roomId = TableHall::kRoomId;
-    server->tableNo = TableHall::kTableNo;
-    server->chairNo = TableHall::kChairNo;
-    server->gameId = TableHall::kGameId;
+    server = seatedStandin(key());
     configureServer();
     ASSERT_TRUE(server->start());
     bed.reset(new TableHall());

@@ -14,6 +14,11 @@
 
 namespace testing_support {
 
+// The id of a suited tile of the scripts: suit 0-2, value 1-9, copy 0-3.
+inline int scriptTile(int suit, int value, int copy) {
+    return suit * 36 + copy * 9 + value - 1;
+}
+
 class ScriptBot : public DealerBot {
 public:
     using ChairTile = std::function<bool(int chair, int tile)>;

@@ -16,6 +16,7 @@
 #include "testing/game/GameStandin.h"
 #include "testing/hallctl/HallCoreFixture.h"
 #include "testing/netutil/Bytes.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
@@ -30,12 +31,7 @@ protected:
         HallPackageFixture::SetUp();
         loadEchoStrings();
         engine::Settings::instance().set("transport_key", hexOf(key()));
-        server.reset(new GameStandin(key()));
-        server->userId = TableHall::kUserId;
-        server->roomId = TableHall::kRoomId;
-        server->tableNo = TableHall::kTableNo;
-        server->chairNo = TableHall::kChairNo;
-        server->gameId = TableHall::kGameId;
+        server = seatedStandin(key());
         configureServer();
         ASSERT_TRUE(server->start());
         bed.reset(new TableHall());

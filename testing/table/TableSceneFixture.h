@@ -1,10 +1,9 @@
 #pragma once
 // GoogleTest fixture: the real table scene base (BaseGame, through a least derived scene) on stage,
-// on the package's own art and string tables (res/, the application's search folders and content
-// scale), linked over real TCP to the game stand-in on loopback. The hall session seats user 5001 at
-// table 7, chair 2 of room 21 (TableHall); the dispatcher is the framework's own. A recording
-// safe-box panel stands where the hall's panel goes. Frames step with dt 0 while sockets work;
-// timers are driven by step(dt).
+// on the package's own art and string tables (TablePackageFixture), linked over real TCP to the game
+// stand-in on loopback. The hall session seats user 5001 at table 7, chair 2 of room 21 (TableHall);
+// the dispatcher is the framework's own. A recording safe-box panel stands where the hall's panel
+// goes. Frames step with dt 0 while sockets work; timers are driven by step(dt).
 
 #include <gtest/gtest.h>
 
@@ -35,6 +34,7 @@
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/netutil/Bytes.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
@@ -110,37 +110,17 @@ private:
     std::vector<std::string>* log_;
 };
 
-class TableSceneFixture : public EngineTest {
+class TableSceneFixture : public TablePackageFixture {
 protected:
-    // The application's content scale: the art is drawn for the 854 x 480 screen.
-    static constexpr float kContentScale = 480.0f / 720.0f;
-
-    static std::string key() { return wire::patternBytes(32, 2026); }
-    static std::string res() { return std::string(HC_SOURCE_DIR) + "/res"; }
-
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(res());
-        files->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480"});
-        files->setWritablePath(writable.path());
-        engine::Director::getInstance()->setContentScaleFactor(kContentScale);
-        clearArt();
-        StringUtils::purgeStringUtils();
-        ASSERT_TRUE(StringUtils::loadString((res() + "/mhall/hall_strings.xml").c_str()));
-        ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
-        engine::Settings::instance().set("transport_key", hexOf(key()));
+        TablePackageFixture::SetUp();
+        if (HasFatalFailure()) return;
         TableMoneyBox::setMaker(
             [this](int, int deposit, int take, int save, SafeBoxListener*) -> engine::Node* {
                 return RecordingMoneyBox::create(&boxLog, deposit, take, save);
             });
 
-        server.reset(new GameStandin(key()));
-        server->userId = TableHall::kUserId;
-        server->roomId = TableHall::kRoomId;
-        server->tableNo = TableHall::kTableNo;
-        server->chairNo = TableHall::kChairNo;
-        server->gameId = TableHall::kGameId;
+        server = seatedStandin(key());
         ASSERT_TRUE(server->start());
         bed.reset(new TableHall());
         bed->setRoom(0, 0, static_cast<int>(server->port()) - 20000);
@@ -159,7 +139,7 @@ protected:
 
     void TearDown() override {
         closeTable();
-        server->stop();
+        if (server) server->stop();
         if (table) {
             table->removeFromParent();
             table->release();
@@ -169,17 +149,7 @@ protected:
         app.reset();
         bed.reset();
         server.reset();
-        engine::Director::getInstance()->reset();
-        StringUtils::purgeStringUtils();
-        clearArt();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        EngineTest::TearDown();
-    }
-
-    static void clearArt() {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::TextureCache::getInstance()->removeAllTextures();
+        TablePackageFixture::TearDown();
     }
 
     // Opens the game connection and waits for the entry (version check and enter).
@@ -202,16 +172,6 @@ protected:
         notify.reset();
     }
 
-    static bool until(const std::function<bool()>& pred, int wallMs = 5000) {
-        return pumpUntil(pred, wallMs);
-    }
-    bool received(int32_t id, int n = 1) {
-        return until([&] { return server->count(id) >= n; });
-    }
-    // Lets the network settle without moving the clock: whatever is under way arrives within wallMs.
-    void settle(int wallMs = 150) {
-        until([] { return false; }, wallMs);
-    }
     Response* response() { return app->GetResponse(); }
     // The current room's minimum deposit.
     void setRoomMinDeposit(int value) {
@@ -232,10 +192,6 @@ protected:
             if (auto* label = dynamic_cast<engine::LabelTTF*>(child)) return label->getString();
         return std::string();
     }
-    static std::string text(const char* key) { return StringUtils::getStringById(key); }
-
-    TempDir writable;
-    std::unique_ptr<GameStandin> server;
     std::unique_ptr<TableHall> bed;
     std::unique_ptr<TestGameApp> app;
     std::unique_ptr<TableNotify> notify;

@@ -36,6 +36,7 @@
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/netutil/Bytes.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
 #include "testing/tiles/TileTable.h"
 #include "testing/wire/ClientProbe.h"
@@ -116,7 +117,7 @@ private:
     CGameWinApp* app_;
 };
 
-class MJFlowFixture : public EngineTest {
+class MJFlowFixture : public TablePackageFixture {
 public:
     // The own player only looks on.
     void lookOn() { app->SetLookOn(1); }
@@ -129,30 +130,15 @@ protected:
     static constexpr int kRandomRoom = 0x2;                // room configuration bit
 
     static std::string key() { return wire::patternBytes(32, 2027); }
-    static std::string res() { return std::string(HC_SOURCE_DIR) + "/res"; }
+    std::string linkKey() const override { return key(); }
 
     void SetUp() override { setUpTable(0); }
 
     // The table in a room with this configuration word.
     void setUpTable(int roomConfigs) {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(res());
-        files->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480"});
-        files->setWritablePath(writable.path());
-        engine::Director::getInstance()->setContentScaleFactor(480.0f / 720.0f);
-        clearArt();
-        StringUtils::purgeStringUtils();
-        ASSERT_TRUE(StringUtils::loadString((res() + "/mhall/hall_strings.xml").c_str()));
-        ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
-        engine::Settings::instance().set("transport_key", hexOf(key()));
-
-        server.reset(new GameStandin(key()));
-        server->userId = TableHall::kUserId;
-        server->roomId = TableHall::kRoomId;
-        server->tableNo = TableHall::kTableNo;
-        server->chairNo = TableHall::kChairNo;
-        server->gameId = TableHall::kGameId;
+        TablePackageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        server = seatedStandin(key());
         ASSERT_TRUE(server->start());
         bed.reset(new TableHall());
         bed->setRoom(0, roomConfigs, static_cast<int>(server->port()) - 20000);
@@ -181,18 +167,7 @@ protected:
         app.reset();
         bed.reset();
         server.reset();
-        engine::Director::getInstance()->reset();
-        StringUtils::purgeStringUtils();
-        clearArt();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        EngineTest::TearDown();
-    }
-
-    static void clearArt() {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AnimationCache::getInstance()->removeAllAnimations();
+        TablePackageFixture::TearDown();
     }
 
     // Opens the game connection and waits for the entry (version check and enter).
@@ -215,23 +190,12 @@ protected:
         notify.reset();
     }
 
-    static bool until(const std::function<bool()>& pred, int wallMs = 5000) {
-        return pumpUntil(pred, wallMs);
-    }
-    bool received(int32_t id, int n = 1) {
-        return until([&] { return server->count(id) >= n; });
-    }
-    // Lets the network settle without moving the clock.
-    void settle(int wallMs = 150) {
-        until([] { return false; }, wallMs);
-    }
     Response* response() { return app->GetResponse(); }
     // The latest request with this id as the stand-in decoded it (id 0 when there is none).
     DecodedRequest last(int32_t id) {
         std::vector<DecodedRequest> all = server->requestsWith(id);
         return all.empty() ? DecodedRequest() : all.back();
     }
-    static std::string text(const char* key) { return StringUtils::getStringById(key); }
     // Player records for the other three chairs (the own one is the hall's).
     void seatPlayers() {
         for (int chair : {kLeftChair, kTopChair, kRightChair}) bed->addPlayer(9000 + chair, chair, "p");
@@ -271,8 +235,6 @@ protected:
         return nullptr;
     }
 
-    TempDir writable;
-    std::unique_ptr<GameStandin> server;
     std::unique_ptr<TableHall> bed;
     TileGameData data;
     std::unique_ptr<TileSession> app;

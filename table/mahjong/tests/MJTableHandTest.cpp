@@ -55,6 +55,7 @@
 #include "testing/mjtable/TableProbe.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/render/RenderFixtures.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
 #include "testing/wire/ClientProbe.h"
 #include "testing/wire/WireCodec.h"
@@ -69,7 +70,7 @@ constexpr int kTop = 0, kRight = 1, kLeft = 3;
 constexpr int kThrowSeconds = 15, kClaimSeconds = 10;
 
 int tile(int suit, int value, int copy) {
-    return suit * 36 + copy * 9 + value - 1;
+    return testing_support::scriptTile(suit, value, copy);
 }
 
 // The script's tiles.
@@ -119,23 +120,12 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-class MJTableHand : public testing_support::EngineTest {
+class MJTableHand : public testing_support::TablePackageFixture {
 protected:
-    static std::string key() { return testing_support::wire::patternBytes(32, 2026); }
-    static std::string res() { return std::string(HC_SOURCE_DIR) + "/res"; }
-
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(res());
-        files->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480"});
-        files->setWritablePath(writable.path());
-        engine::Director::getInstance()->setContentScaleFactor(480.0f / 720.0f);
-        clearArt();
-        StringUtils::purgeStringUtils();
-        ASSERT_TRUE(StringUtils::loadString((res() + "/mhall/hall_strings.xml").c_str()));
-        ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
-        engine::Settings::instance().set("transport_key", testing_support::hexOf(key()));
+        TablePackageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        CMJCard::ReloadFrames();
         stage = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(stage);
         step(0);
@@ -143,17 +133,7 @@ protected:
 
     void TearDown() override {
         closeRun();
-        engine::Director::getInstance()->reset();
-        StringUtils::purgeStringUtils();
-        clearArt();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        EngineTest::TearDown();
-    }
-
-    static void clearArt() {
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::TextureCache::getInstance()->removeAllTextures();
+        TablePackageFixture::TearDown();
         CMJCard::ReloadFrames();
     }
 
@@ -366,10 +346,8 @@ protected:
         EXPECT_EQ(end.huTile, kWinner);
     }
 
-    testing_support::TempDir writable;
     engine::Scene* stage = nullptr;
     std::shared_ptr<testing_support::DealerTable> dealer;
-    std::unique_ptr<testing_support::GameStandin> server;
     std::unique_ptr<TableHall> bed;
     std::unique_ptr<testing_support::MiniSession> session;
     std::unique_ptr<testing_support::MiniNotify> notify;

@@ -1,0 +1,89 @@
+#pragma once
+// GoogleTest fixture: the regional game's real table scene (GameSceneFixture) against the game
+// stand-in's dealer table, which seats the client at the hall session's chair and plays the other
+// three chairs; the test gives the table's options (rules, bots, banker, a stacked deal). The table
+// is played as a player does (TableProbe: taps through the host's input), on a stepped clock that
+// does not run while a reply is awaited, so that the clock's time at each step of a hand is the
+// same however fast the network answers.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "testing/TouchDriver.h"
+#include "testing/game/DealerTable.h"
+#include "testing/game/LqdzDealerRules.h"
+#include "testing/lqdz/GameSceneFixture.h"
+#include "testing/mjtable/TableProbe.h"
+
+namespace testing_support {
+
+class GameDealerFixture : public GameSceneFixture {
+protected:
+    // The dealer table's options; the room and table are the hall session's.
+    virtual DealerTableOptions dealerOptions() = 0;
+
+    void configureServer() override {
+        DealerTableOptions o = dealerOptions();
+        o.roomId = TableHall::kRoomId;
+        o.tableNo = TableHall::kTableNo;
+        dealer = std::make_shared<DealerTable>(o);
+        server->setDealer(dealer);
+        server->userId = 0;  // the dealer seats and checks the chairs
+        server->chairNo = -1;
+    }
+
+    void TearDown() override {
+        probe = TableProbe(nullptr);
+        GameSceneFixture::TearDown();
+    }
+
+    // The regional rules with the clock's seconds of the scripted hands.
+    static std::shared_ptr<LqdzDealerRules> regionalRules() {
+        auto rules = std::make_shared<LqdzDealerRules>();
+        rules->throwSeconds = 15;
+        rules->claimSeconds = 10;
+        return rules;
+    }
+
+    // Enters the table and reads it with the declaration items beside the claim buttons.
+    void openRun() {
+        openGame();
+        probe = TableProbe(table, TableProbe::Taps::HostInput,
+                           {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
+                            Game::kDanceItemTag, Game::kCancelItemTag});
+    }
+    // A tap on the start button; the start request goes out.
+    void pressStart() {
+        engine::Node* menu = table->getChildByTag(CMJGame::kStartMenuTag);
+        engine::Node* start = menu ? menu->getChildByTag(CMJGame::kStartItemTag) : nullptr;
+        ASSERT_TRUE(start && start->isVisible());
+        TouchDriver::tap(TableProbe::centreOf(start));
+        ASSERT_TRUE(received(game::kStartGameEx));
+    }
+
+    // Steps the clock by dt until pred holds, letting the network deliver between frames; while a
+    // reply is awaited the clock waits for it (up to 5 s of wall time).
+    bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 150) {
+        for (int i = 0; i < n; ++i) {
+            if (until(pred, 20)) return true;
+            until([&] { return pred() || !response() || response()->getResponse() == WAITING_NOTHING; });
+            if (pred()) return true;
+            step(dt);
+        }
+        return pred();
+    }
+    int sent(int32_t id) { return server->count(id); }
+    // The latest request with this id as the stand-in decoded it (id 0 when there is none).
+    DecodedRequest last(int32_t id) {
+        std::vector<DecodedRequest> all = server->requestsWith(id);
+        return all.empty() ? DecodedRequest() : all.back();
+    }
+
+    std::shared_ptr<DealerTable> dealer;
+    TableProbe probe{nullptr};
+};
+
+}  // namespace testing_support
