@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The desktop host's cost against its stand-ins: the time from start to the lobby, and the CPU time
 per second and peak memory while it rests in the lobby and while a hand runs, headless and with the
-screen drawn.
+screen drawn; in the lobby also with the window on a virtual X display (xvfb-run, when installed),
+where the figure holds the display server's share too.
 
 The idle cost is the difference of two runs that differ only in length, divided by the difference
 of their lengths, so that start-up and sign-in cancel out. The cost while a hand runs is read from the
@@ -15,6 +16,7 @@ include the stand-ins' threads, which run inside the host. Run from a build dire
 
 import os
 import resource
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,12 +25,13 @@ import time
 LOBBY_LINE = "lobby entry reached"
 
 
-def run(host, args):
-    """Runs the host; returns (wall seconds, CPU seconds, peak resident KB of the run)."""
+def run(host, args, prefix=()):
+    """Runs the host (under prefix, a command that starts it); returns (wall seconds, CPU seconds of the
+    host and whatever prefix started, peak resident KB of the run, output)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
-    done = subprocess.run([host, "--standins"] + args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          text=True, check=False)
+    done = subprocess.run(list(prefix) + [host, "--standins"] + args, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, check=False)
     wall = time.monotonic() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
@@ -78,9 +81,13 @@ def main():
         if LOBBY_LINE not in out:
             sys.exit("the host never reached the lobby:\n" + out[-2000:])
         print("start to lobby (saved account, headless): %.2f s" % wall)
-        for name, extra in (("headless", []), ("drawn", ["--snapshot", os.path.join(tmp, "shot.png")])):
-            _, cpu_short, _, _ = run(host, ["--writable", writable, "--seconds", str(short)] + extra)
-            _, cpu_long, peak, _ = run(host, ["--writable", writable, "--seconds", str(long)] + extra)
+        modes = [("headless", [], ()), ("drawn", ["--snapshot", os.path.join(tmp, "shot.png")], ())]
+        xvfb = shutil.which("xvfb-run")
+        if xvfb:
+            modes.append(("window", ["--window"], (xvfb, "-a", "-s", "-screen 0 1280x720x24")))
+        for name, extra, prefix in modes:
+            _, cpu_short, _, _ = run(host, ["--writable", writable, "--seconds", str(short)] + extra, prefix)
+            _, cpu_long, peak, _ = run(host, ["--writable", writable, "--seconds", str(long)] + extra, prefix)
             per_second = (cpu_long - cpu_short) / (long - short)
             print("idle in the lobby, %-8s: %.2f%% of a core, peak %d MB" % (name, 100 * per_second, peak // 1024))
         for name, extra in (("headless", []), ("drawn", ["--snapshot", os.path.join(tmp, "hand.png")])):

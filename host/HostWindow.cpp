@@ -40,6 +40,10 @@ bool HostWindow::open(int width, int height) {
         SDL_Quit();
         return false;
     }
+    // On X11 the window's surface goes to the display as shared memory, rectangle by rectangle; the
+    // framebuffer SDL would otherwise put behind it (a texture of a GL renderer) redraws and presents
+    // the whole window for every update, which a software GL makes dearer than drawing the frame.
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto sdl = std::make_unique<Sdl>();
     sdl->width = width;
     sdl->height = height;
