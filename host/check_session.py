@@ -2,7 +2,8 @@
 """The whole session headless against the stand-ins (mjhall-host --standins --session), run twice
 with one writable folder. Each run must show the milestones in their order (the hall connected, signed
 in, a room entered, a seat at the table, the hand started, at least one throw of the user, the hand's
-end, back in the lobby) and leave through the exit dialog with status 0; the scores the client
+end, back in the lobby) and leave through the exit dialog with status 0; one line for each win of the
+hand, which plays on after a win (at most three, distinct chairs, before its end); the scores the client
 received must equal the settlement reference's for the same hand. The first run signs up quickly,
 the second signs in with the saved account.
 
@@ -29,6 +30,8 @@ MILESTONES = [
     r"back in the lobby$",
     r"leaving through the exit dialog$",
 ]
+WIN = re.compile(r"^chair ([0-3])( \(you\))? won (self-drawn|on the discard of chair [0-3]|"
+                 r"by robbing the kong of chair [0-3]) with \d[WTB]$")
 SCORES = re.compile(r"^chair 0( \(you\))? silver [+-]\d+ fee \d+ score [+-]\d+(, chair [1-3]( \(you\))? silver [+-]\d+ fee \d+ score [+-]\d+){3}$")
 
 
@@ -49,6 +52,14 @@ def check(status, lines, source):
             failures.append("milestone /%s/ missing after %r" % (pattern, said[at - 1] if at else "the start"))
             break
         at = found + 1
+    # The wins of the first hand, told as they happen.
+    start = next((i for i, s in enumerate(said) if s == "hand started"), 0)
+    settled = next((i for i, s in enumerate(said) if s.startswith("settlement reference: ")), len(said))
+    wins = [s for s in said[start:settled] if " won " in s]
+    if not 1 <= len(wins) <= 3 or any(not WIN.match(s) for s in wins):
+        failures.append("win lines %r: one to three expected, in the form chair N won ... with TILE" % wins)
+    elif len({WIN.match(s).group(1) for s in wins}) != len(wins):
+        failures.append("a chair won twice: %r" % wins)
     reference = [s[len("settlement reference: "):] for s in said if s.startswith("settlement reference: ")]
     ended = [s[len("hand ended: "):] for s in said if s.startswith("hand ended: ")]
     if not ended or any(not SCORES.match(s) for s in ended):

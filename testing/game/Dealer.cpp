@@ -132,7 +132,7 @@ void Dealer::dealStacked(int banker, const std::array<std::vector<int>, 4>& hand
     }
     winners_ = 0;
     firstWin_ = DealerHandEnd();
-    layOpen_.clear();
+    for (std::vector<int>& l : layOpen_) l.clear();
     banker_ = banker;
     current_ = banker;
     phase_ = Phase::Throw;
@@ -650,9 +650,6 @@ Dealer::Act Dealer::hu(int chair) {
 
 void Dealer::emitWin(int chair) {
     const Seat& s = seats_[chair];
-    std::vector<int> shown = s.hand;
-    if (s.huKind != 2) shown.push_back(s.huTile);
-    layOpen(shown);
     holding_ = {{false, false, false, false}};
     offers_ = {{0, 0, 0, 0}};
     bots_ = {{0, 0, 0, 0}};
@@ -665,11 +662,21 @@ void Dealer::emitWin(int chair) {
     emit(e);
 }
 
-void Dealer::layOpen(const std::vector<int>& tiles) {
+void Dealer::layOpen(int chair, const std::vector<int>& tiles) {
+    if (chair < 0 || chair > 3) return;
+    std::vector<int>& l = layOpen_[chair];
     for (int t : tiles)
-        if (t >= 0 && layOpen_.size() < 64 &&
-            std::find(layOpen_.begin(), layOpen_.end(), t) == layOpen_.end())
-            layOpen_.push_back(t);
+        if (t >= 0 && std::find(l.begin(), l.end(), t) == l.end()) l.push_back(t);
+}
+
+std::vector<int> Dealer::layOpenList() const {
+    std::vector<int> out;
+    for (int c = 0; c < 4; ++c) {
+        if (seats_[c].huKind) continue;  // a winner's wait is over
+        for (int t : layOpen_[c])
+            if (out.size() < 64) out.push_back(t);
+    }
+    return out;
 }
 
 int Dealer::nextActive(int chair) const {
@@ -776,7 +783,7 @@ TableState Dealer::tableStateFor(int chair) const {
         t.winKind[c] = seats_[c].huKind;
         t.wonTile[c] = seats_[c].huKind ? seats_[c].huTile : -1;
     }
-    t.layOpen = layOpen_;
+    t.layOpen = layOpenList();
     return t;
 }
 

@@ -12,7 +12,8 @@
 //
 // A hand ends at its first win, or, with rules that play after a win (DealerRules::playAfterWin),
 // when all but one chair have won or the wall runs out. A win then lays the winner's hand down (a
-// Win event with its order and feeder) and play goes on among the others: the turn skips every
+// Win event with its order and feeder; the tiles it laid open by a dance, which the others may not
+// throw while it plays, leave the lay-open list) and play goes on among the others: the turn skips every
 // chair that has won, the next catch being the next such chair after the winner. A won tile taken
 // from a discard or a robbed kong is kept by the winner apart from its standing tiles; a self-drawn
 // one stays among them.
@@ -198,10 +199,10 @@ public:
     // The chair that plays after a chair: the next one in play that has not won; -1 once all but
     // one chair have won.
     int nextActive(int chair) const;
-    // The tiles laid open on the table (by a dance or a win), as the table state and the win
-    // message tell them; the table adds a dance's.
-    const std::vector<int>& layOpenList() const { return layOpen_; }
-    void layOpen(const std::vector<int>& tiles);
+    // The lay-open list: the tiles laid open by a dance of the chairs still in play (at most 64),
+    // as the table state and the win message tell them; the table adds a dance's (layOpen).
+    std::vector<int> layOpenList() const;
+    void layOpen(int chair, const std::vector<int>& tiles);
     int wallLeft() const { return static_cast<int>(wall_.size()) - taken_; }
     int wallSize() const { return static_cast<int>(wall_.size()); }
     // What a chair is offered on the tile in play (Claims or Rob), 0 otherwise.
@@ -228,7 +229,7 @@ private:
     void resolveClaims();
     void toCatch(int chair);
     void finish(const DealerHandEnd& end);
-    // Tells a win after which play goes on: its tiles laid open, its Win event.
+    // Tells a win after which play goes on: its Win event.
     void emitWin(int chair);
     int claimRank(int chair, int32_t flag) const;
     int32_t possible(int chair) const;  // claims a chair could make on the tile in play
@@ -268,7 +269,7 @@ private:
     DealerHandEnd end_;
     DealerHandEnd firstWin_;
     int winners_ = 0;
-    std::vector<int> layOpen_;
+    std::array<std::vector<int>, 4> layOpen_;
     std::vector<DealerEvent> events_;
     std::array<std::array<bool, 3>, 4> declared_{};
 };

@@ -262,7 +262,7 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             if (act != Dealer::Act::Refused && (throwKind_ == 6 || throwKind_ == 7))
                 dealer_->declare(chair,
                                  throwKind_ == 6 ? Dealer::Declaration::Dance : Dealer::Declaration::Sing);
-            if (act != Dealer::Act::Refused && throwKind_ == 6) dealer_->layOpen(throwTan_);
+            if (act != Dealer::Act::Refused && throwKind_ == 6) dealer_->layOpen(chair, throwTan_);
             server.answer(r, act == Dealer::Act::Refused ? kOperateFailed : kOk,
                           act == Dealer::Act::Refused ? std::string() : r.record);
             break;

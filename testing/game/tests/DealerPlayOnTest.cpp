@@ -1,5 +1,6 @@
 // The dealer under the regional rules plays on after a win: the winner's hand is laid down (a Win
-// event with its order and feeder, its tiles on the lay-open list, its state in the table state),
+// event with its order and feeder, its state in the table state, its dance's tiles off the lay-open
+// list),
 // the turn skips every chair that has won, and the hand ends at the third win or at the wall's end,
 // settled with every winner. A scripted hand takes the three roads of a win in turn (a discard, a
 // self-drawn tile, a robbed kong); seeded hands of four bots show the rest against the mahjong oracle.
@@ -82,6 +83,14 @@ TEST_F(PlayOn, ADiscardWinASelfDrawnWinAndARobbedKongEachLayAHandDownAndTheThird
             0, {26, 26, 16, 6, 26, 19});
     deal(s);
     const int five = tileOf(s.hands[0], 15);
+    // Chairs 1 and 3 have laid tiles open by a dance.
+    const std::vector<int> tan1 = {tileOf(s.hands[1], 11), tileOf(s.hands[1], 12)};
+    const std::vector<int> tan3 = {tileOf(s.hands[3], 15), tileOf(s.hands[3], 17)};
+    d.layOpen(1, tan1);
+    d.layOpen(3, tan3);
+    std::vector<int> both = tan1;
+    both.insert(both.end(), tan3.begin(), tan3.end());
+    EXPECT_EQ(d.layOpenList(), both);
 
     // The discard win: chair 1's hand is laid down, and the thrower, the next chair after the
     // winner, catches.
@@ -98,14 +107,12 @@ TEST_F(PlayOn, ADiscardWinASelfDrawnWinAndARobbedKongEachLayAHandDownAndTheThird
     EXPECT_EQ(d.seat(0).discards, std::vector<int>()) << "the won tile left the discards";
     EXPECT_EQ(d.winners(), 1);
     accounted();
-    std::vector<int> laid = s.hands[1];
-    laid.push_back(five);
-    EXPECT_EQ(d.layOpenList(), laid);
+    EXPECT_EQ(d.layOpenList(), tan3) << "the winner's wait is over";
     {
         const g::TableState t = d.tableStateFor(2);
         EXPECT_EQ(t.winKind, (std::array<int32_t, 4>{{0, 1, 0, 0}}));
         EXPECT_EQ(t.wonTile, (std::array<int32_t, 4>{{-1, five, -1, -1}}));
-        EXPECT_EQ(t.layOpen, laid);
+        EXPECT_EQ(t.layOpen, tan3);
         EXPECT_EQ(t.start.head.currentChair, 0);
         EXPECT_EQ(t.start.head.status & g::kStatusWaitThrow, 0);
     }
@@ -133,6 +140,7 @@ TEST_F(PlayOn, ADiscardWinASelfDrawnWinAndARobbedKongEachLayAHandDownAndTheThird
     EXPECT_EQ(d.nextActive(2), 0);
     accounted();
     EXPECT_EQ(d.tableStateFor(0).winKind, (std::array<int32_t, 4>{{0, 1, 0, 2}}));
+    EXPECT_EQ(d.layOpenList(), std::vector<int>());
 
     // Chairs 2 and 0 alone play on; chair 2 adds its fourth 9p to the pung, and chair 0 robs it.
     catchAndThrow(2, 0);
@@ -249,9 +257,6 @@ TEST(DealerPlayOnSeeds, BotsPlayOnAfterEachWinToTheThirdWinOrTheWallsEnd) {
                     std::vector<int> tiles = d.seat(e.chair).hand;
                     if (e.kind2 != 2) tiles.push_back(e.tile);
                     EXPECT_TRUE(oracleWins(tiles, d.seat(e.chair).melds.size())) << "the oracle sees no win";
-                    for (int t : tiles)
-                        EXPECT_NE(std::find(d.layOpenList().begin(), d.layOpenList().end(), t),
-                                  d.layOpenList().end());
                     expectCatch = std::count(won.begin(), won.end(), true) < 3 ? nextActive(e.chair) : -1;
                 }
             }

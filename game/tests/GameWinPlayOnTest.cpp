@@ -1,0 +1,306 @@
+// A win in the middle of a hand of the regional game, through the real table scene over real TCP to
+// the game stand-in's dealer table (regional rules, stacked deal, scripted bots), played through the
+// host's input on a stepped clock.
+//
+// The hand: every chair passes tianjiao; the left seat deals and throws a 9 on which the right seat
+// wins. The right seat's hand is laid down; play goes on: the top seat and the left seat catch and
+// throw, the own seat catches and throws, and the turn passes over the right seat to the top seat,
+// which wins by itself; the left seat then wins by itself, the third win, and the hand ends. The
+// result dialog lists for every chair what the settlement reference gives it. A second run drops the
+// connection after the first win: the re-entry's table state shows the right seat's hand laid down
+// and play goes on to the same end.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/CGameApp.h"
+#include "game/Game.h"
+#include "game/GameManager.h"
+#include "game/ResultPlane.h"
+#include "table/mahjong/CMJCard.h"
+#include "testing/TouchDriver.h"
+#include "testing/game/Dealer.h"
+#include "testing/game/DealerTable.h"
+#include "testing/game/LqdzDealerRules.h"
+#include "testing/game/LqdzSettlement.h"
+#include "testing/lqdz/GameSceneFixture.h"
+#include "testing/mjtable/ScriptBot.h"
+#include "testing/mjtable/TableProbe.h"
+
+namespace {
+
+namespace g = testing_support::game;
+using testing_support::TableHall;
+using testing_support::TableProbe;
+
+constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) -> 2 -> 1 (right) -> 0 (top)
+constexpr int kTop = 0, kRight = 1, kLeft = 3;
+
+int tile(int suit, int value, int copy) {
+    return suit * 36 + copy * 9 + value - 1;
+}
+
+const int kBankerThrow = tile(0, 9, 1);  // the right seat wins on it
+const int kTopCatch = tile(2, 1, 3), kLeftCatch = tile(1, 3, 3), kOwnCatch = tile(0, 8, 3);
+const int kTopWins = tile(2, 9, 1), kLeftWins = tile(0, 6, 2);
+
+std::vector<int> tiles(std::initializer_list<std::initializer_list<int>> specs) {
+    std::vector<int> out;
+    for (const auto& s : specs) {
+        const int* p = s.begin();
+        out.push_back(tile(p[0], p[1], p[2]));
+    }
+    return out;
+}
+
+void dealScript(testing_support::Dealer& d, int banker) {
+    std::array<std::vector<int>, 4> hands;
+    // Right: 1-2-3 and 4-5-6 of the third suit, 7-8-9 and two 1s of the second, 7-8 of the first:
+    // waits on a 6 or a 9 of the first suit.
+    hands[kRight] = tiles({{2, 1, 0},
+                           {2, 2, 0},
+                           {2, 3, 0},
+                           {2, 4, 0},
+                           {2, 5, 0},
+                           {2, 6, 0},
+                           {1, 7, 0},
+                           {1, 8, 0},
+                           {1, 9, 0},
+                           {1, 1, 0},
+                           {1, 1, 1},
+                           {0, 7, 0},
+                           {0, 8, 0}});
+    // Top: 1-6 of the first suit, 4-5-6 of the second, two 5s and 7-8 of the third: waits on its 9.
+    hands[kTop] = tiles({{0, 1, 1},
+                         {0, 2, 1},
+                         {0, 3, 1},
+                         {0, 4, 1},
+                         {0, 5, 1},
+                         {0, 6, 1},
+                         {1, 4, 1},
+                         {1, 5, 1},
+                         {1, 6, 1},
+                         {2, 5, 1},
+                         {2, 5, 2},
+                         {2, 7, 1},
+                         {2, 8, 1}});
+    // Left (the banker): its 9 to throw, 1-2-3 of each suit, two 9s of the second, 4-5 of the first:
+    // waits on a 3 or a 6 of the first suit.
+    hands[kLeft] = tiles({{0, 9, 1},
+                          {0, 1, 2},
+                          {0, 2, 2},
+                          {0, 3, 2},
+                          {1, 1, 2},
+                          {1, 2, 2},
+                          {1, 3, 2},
+                          {2, 1, 2},
+                          {2, 2, 2},
+                          {2, 3, 2},
+                          {1, 9, 1},
+                          {1, 9, 2},
+                          {0, 4, 2},
+                          {0, 5, 2}});
+    // Own: loose tiles that claim nothing.
+    hands[kOwn] = tiles({{0, 1, 3},
+                         {0, 3, 3},
+                         {0, 5, 3},
+                         {0, 7, 3},
+                         {1, 2, 3},
+                         {1, 4, 3},
+                         {1, 5, 3},
+                         {1, 6, 3},
+                         {1, 8, 3},
+                         {2, 2, 3},
+                         {2, 4, 3},
+                         {2, 6, 3},
+                         {2, 8, 3}});
+    std::set<int> used;
+    for (const auto& h : hands) used.insert(h.begin(), h.end());
+    // The catches in turn after the first win: top, left, own; top (wins), left (wins).
+    const std::vector<int> head = {kTopCatch, kLeftCatch, kOwnCatch, kTopWins, kLeftWins};
+    used.insert(head.begin(), head.end());
+    std::vector<int> wall = head;
+    for (int id = 0; id < 108; ++id)
+        if (!used.count(id)) wall.push_back(id);
+    d.dealStacked(banker, hands, wall);
+}
+
+class WinPlayOn : public testing_support::GameSceneFixture {
+protected:
+    void configureServer() override {
+        testing_support::DealerTableOptions o;
+        o.roomId = TableHall::kRoomId;
+        o.tableNo = TableHall::kTableNo;
+        o.rules = rules;
+        o.bot = std::make_shared<testing_support::ScriptBot>(
+            std::vector<int>{kBankerThrow, kTopCatch, kLeftCatch},
+            [](int chair, int t) { return chair == kRight && t == kBankerThrow; });
+        o.banker = kLeft;
+        o.deal = dealScript;
+        o.watchResult = [this](const g::GameWin& w) {
+            std::lock_guard<std::mutex> lock(mutex);
+            result = w;
+            ended = true;
+        };
+        dealer = std::make_shared<testing_support::DealerTable>(o);
+        server->setDealer(dealer);
+        server->userId = 0;  // the dealer seats and checks the chairs
+        server->chairNo = -1;
+    }
+
+    bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 300) {
+        for (int i = 0; i < n; ++i) {
+            if (until(pred, 20)) return true;
+            step(dt);
+        }
+        return pred();
+    }
+    int seatOf(int chair) { return table->RUL_GetDrawIndexByChairNO(chair); }
+    GameManager* manager() { return table->getGameManager(); }
+
+    void openRun() {
+        openGame();
+        probe = TableProbe(table, TableProbe::Taps::HostInput,
+                           {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
+                            Game::kDanceItemTag, Game::kCancelItemTag});
+    }
+
+    // Start, dice, deal, the tianjiao decisions by the clock, the banker's throw and the right
+    // seat's win on it.
+    void toTheFirstWin() {
+        engine::Node* start =
+            table->getChildByTag(CMJGame::kStartMenuTag)->getChildByTag(CMJGame::kStartItemTag);
+        ASSERT_TRUE(start->isVisible());
+        testing_support::TouchDriver::tap(TableProbe::centreOf(start));
+        ASSERT_TRUE(received(g::kStartGameEx));
+        ASSERT_TRUE(playUntil([&] { return table->GetHuKind(kRight) != Game::kHuNone; })) << "the first win";
+    }
+
+    // The right seat's hand lies down with its won tile; nothing is laid open (no chair danced), so
+    // no tile of the own hand is held back.
+    void expectRightLaidDown() {
+        EXPECT_EQ(table->GetHuKind(kRight), Game::kHuDiscard);
+        EXPECT_EQ(table->GetHuCard(kRight), kBankerThrow);
+        const int seat = seatOf(kRight);
+        int laid = 0;
+        for (int k = 1; k < 18; ++k)
+            if (CMJCard* c = manager()->handCard(seat, k))
+                if (c->m_nShown && c->m_nArea == CMJCard::kAreaLaidDown) ++laid;
+        EXPECT_EQ(laid, 13) << "the right seat's standing tiles laid down";
+        const TABLE_INFO* info = CGameApp::sharedVqGameWinApp()->GetTableInfo();
+        for (int32_t id : info->nTanCards) EXPECT_EQ(id, -1);
+    }
+
+    // Play goes on: the top and left seats throw, the own seat catches and throws, and the turn
+    // passes over the right seat to the top seat.
+    void ownTurnAfterTheWin() {
+        ASSERT_TRUE(playUntil([&] { return probe.ownSlotOf(kOwnCatch) >= 0; })) << "the own catch";
+        EXPECT_TRUE(probe.thrownBy(seatOf(kTop), kTopCatch));
+        EXPECT_TRUE(probe.thrownBy(seatOf(kLeft), kLeftCatch));
+        step(0.2f);
+        const int throws = server->count(g::kThrowCardsVariant);
+        ASSERT_TRUE(probe.tapOwnTile(kOwnCatch));
+        ASSERT_TRUE(received(g::kThrowCardsVariant, throws + 1));
+        // The table and the dealer agree: after the own seat the top seat plays, not the right.
+        EXPECT_EQ(table->GetNextActiveChair(kOwn), kTop);
+        EXPECT_EQ(table->GetNextActiveChair(kLeft), kOwn);
+        ASSERT_TRUE(until([&] { return catchAfterOwnThrow() >= 0; }));
+        EXPECT_EQ(catchAfterOwnThrow(), kTop) << "the turn skips the right seat";
+    }
+    // The chair of the dealer's first catch after the own seat's throw of its caught tile.
+    int catchAfterOwnThrow() {
+        bool thrown = false;
+        for (const testing_support::DealerEvent& e : dealer->events()) {
+            if (e.kind == testing_support::DealerEvent::Throw && e.chair == kOwn && e.tile == kOwnCatch)
+                thrown = true;
+            else if (thrown && e.kind == testing_support::DealerEvent::Catch)
+                return e.chair;
+        }
+        return -1;
+    }
+
+    // The top and left seats win by themselves; the third win ends the hand, and the result dialog
+    // follows with every chair's list as the settlement reference gives it.
+    void toTheResult() {
+        ASSERT_TRUE(playUntil([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }))
+            << "the hand's end";
+        EXPECT_EQ(table->GetHuKind(kTop), Game::kHuSelfDrawn);
+        EXPECT_EQ(table->GetHuKind(kLeft), Game::kHuSelfDrawn);
+        EXPECT_EQ(table->GetHuKind(kOwn), Game::kHuNone);
+        step(1.6f);
+        auto* plane = dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag));
+        ASSERT_NE(plane, nullptr) << "the result dialog";
+        ASSERT_TRUE(until([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return ended;
+        }));
+        g::GameWin w;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            w = result;
+        }
+        const g::SettlementHand hand = rules->settlement(w).hand;
+        EXPECT_EQ(hand.winOrder, (std::array<int32_t, 4>{{2, 1, 0, 3}}));
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(rows(plane->model().rowsOf(c)), rows(g::settlementRows(hand, c))) << "chair " << c;
+            EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
+        }
+        std::string why;
+        EXPECT_TRUE(dealer->accounted(&why)) << why;
+        EXPECT_EQ(server->problems(), std::vector<std::string>());
+    }
+
+    static std::vector<std::string> rows(const std::vector<ResultModel::Row>& rs) {
+        std::vector<std::string> out;
+        for (const ResultModel::Row& r : rs)
+            out.push_back(r.text + " " + std::to_string(r.chair) + " " + std::to_string(r.fan) + " " +
+                          std::to_string(r.amount));
+        return out;
+    }
+    static std::vector<std::string> rows(const std::vector<g::SettlementRow>& rs) {
+        std::vector<std::string> out;
+        for (const g::SettlementRow& r : rs)
+            out.push_back(std::string(g::settlementText(r.kind)) + " " + std::to_string(r.chair) + " " +
+                          std::to_string(r.fan) + " " + std::to_string(r.amount));
+        return out;
+    }
+
+    std::shared_ptr<testing_support::LqdzDealerRules> rules =
+        std::make_shared<testing_support::LqdzDealerRules>();
+    std::shared_ptr<testing_support::DealerTable> dealer;
+    TableProbe probe{nullptr};
+    std::mutex mutex;
+    g::GameWin result;
+    bool ended = false;
+};
+
+TEST_F(WinPlayOn, AWinLaysTheHandDownThePlayGoesOnPastTheWinnerAndTheThirdWinEndsTheHand) {
+    ASSERT_NO_FATAL_FAILURE(openRun());
+    ASSERT_NO_FATAL_FAILURE(toTheFirstWin());
+    step(0.2f);
+    expectRightLaidDown();
+    EXPECT_NE(table->OPE_GetGameStatus(), CMJGame::kHandEnded);
+    ASSERT_NO_FATAL_FAILURE(ownTurnAfterTheWin());
+    ASSERT_NO_FATAL_FAILURE(toTheResult());
+    EXPECT_EQ(server->connections(), 1);
+}
+
+TEST_F(WinPlayOn, AReEntryAfterAWinShowsTheWinnersHandLaidDownAndPlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(openRun());
+    ASSERT_NO_FATAL_FAILURE(toTheFirstWin());
+    server->abortConnection();
+    ASSERT_TRUE(received(g::kEnterGame, 2)) << "the client enters again";
+    ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; })) << "the table state";
+    step(0.2f);
+    EXPECT_EQ(server->connections(), 2);
+    expectRightLaidDown();
+    ASSERT_NO_FATAL_FAILURE(ownTurnAfterTheWin());
+    ASSERT_NO_FATAL_FAILURE(toTheResult());
+}
+
+}  // namespace
