@@ -34,6 +34,7 @@
 #include "platform/engine/nodes/Sprite.h"
 #include "table/framework/Response.h"
 #include "table/mahjong/CMJCard.h"
+#include "table/mahjong/MJTableLayout.h"
 
 Game* Game::s_sharedGame = nullptr;
 
@@ -162,23 +163,9 @@ TABLE_INFO* Game::tableInfo() {
 
 namespace {
 
-struct Visible {
-    float l, r, b, t;
-    engine::Point c;
-};
-
-Visible visible() {
-    engine::Director* d = engine::Director::getInstance();
-    const engine::Point o = d->getVisibleOrigin();
-    const engine::Size s = d->getVisibleSize();
-    return {o.x, o.x + s.width, o.y, o.y + s.height, engine::Point(o.x + s.width / 2, o.y + s.height / 2)};
-}
-
-engine::Sprite* widget(const char* frame) {
-    engine::Sprite* s = frame ? engine::Sprite::createWithSpriteFrameName(frame) : nullptr;
-    if (frame && !s) HC_LOGW("Game: no frame %s", frame);
-    return s ? s : engine::Sprite::create();
-}
+using mjlayout::visible;
+using mjlayout::Visible;
+using mjlayout::widget;
 
 void hideAndDisable(engine::MenuItem* item) {
     if (!item) return;
