@@ -206,17 +206,7 @@ bool Game::OPE_PreThrowOneCard(int tile) {
 
 int Game::REQ_PreThrowCardEx(int tile) {
     if (!m_pGameRequest) return 0;
-    CGameApp* app = GetGameApp();
-    _tagTHROW_CARDS rec{};
-    fillHead(rec.head);
-    rec.nTableNO = app->GetTableNO();
-    rec.nChairNO = app->GetChairNO();
-    rec.nUserID = app->GetUserID();
-    rec.nFlag = 1;
-    rec.nThrowKind = LQDZ_THROW_PRE;
-    rec.nCardsCount = 1;
-    for (int32_t& id : rec.nCardIDs) id = -1;
-    rec.nCardIDs[0] = tile;
+    _tagTHROW_CARDS rec = ownThrowRecord(tile, LQDZ_THROW_PRE);
     std::string name = "Game::REQ_PreThrowCardEx";
     return m_pGameRequest->PreThrowCardEx(name, &rec);
 }
@@ -359,19 +349,11 @@ int Game::OPE_ThrowOneCard2(int tile) {
 
 int Game::REQ_ThrowCard2(int tile) {
     if (!m_pGameRequest || tile < 0) return 0;
-    CGameApp* app = GetGameApp();
-    _tagTHROW_CARDS_KAI rec{};
-    _tagTHROW_CARDS& t = rec.throwCards;
-    fillHead(t.head);
-    t.nTableNO = app->GetTableNO();
-    t.nChairNO = app->GetChairNO();
-    t.nUserID = app->GetUserID();
-    t.nFlag = 1;
     const int state = TC_GetPGCH();
-    t.nThrowKind = state == kPGCHPreThrow ? LQDZ_THROW_DANCE : state == kPGCHSing ? LQDZ_THROW_SING : 0;
-    t.nCardsCount = 1;
-    for (int32_t& id : t.nCardIDs) id = -1;
-    t.nCardIDs[0] = tile;
+    _tagTHROW_CARDS_KAI rec{};
+    rec.throwCards = ownThrowRecord(tile, state == kPGCHPreThrow ? LQDZ_THROW_DANCE
+                                          : state == kPGCHSing   ? LQDZ_THROW_SING
+                                                                 : 0);
     markedCounts(rec.nTanCounts);
     nThrowCardID = tile;
     std::string name = "Game::REQ_ThrowCard2";

@@ -302,18 +302,8 @@ void Game::markedCounts(int32_t* counts) {
 
 int Game::REQ_ThrowCard(int tile) {
     if (!m_pGameRequest) return 0;
-    CGameApp* app = GetGameApp();
     _tagTHROW_CARDS_KAI rec{};
-    _tagTHROW_CARDS& t = rec.throwCards;
-    fillHead(t.head);
-    t.nTableNO = app->GetTableNO();
-    t.nChairNO = app->GetChairNO();
-    t.nUserID = app->GetUserID();
-    t.nFlag = 1;
-    t.nThrowKind = TC_GetPGCH();
-    t.nCardsCount = 1;
-    for (int32_t& id : t.nCardIDs) id = -1;
-    t.nCardIDs[0] = tile;
+    rec.throwCards = ownThrowRecord(tile, TC_GetPGCH());
     markedCounts(rec.nTanCounts);
     nThrowCardID = tile;
     std::string name = "Game::REQ_ThrowCard";

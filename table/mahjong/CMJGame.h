@@ -379,6 +379,8 @@ protected:
     bool lookOn();
     CMJGameConnect* mjConnect();
     void fillHead(_tagTABLE_HEAD& head);
+    // The own throw of one tile: the own table head and ids, the throw kind, the tile.
+    _tagTHROW_CARDS ownThrowRecord(int tile, int kind = 0);
     // The claim record's thrower and tile and its first handTiles tiles (the rest -1).
     void combFromClaim(_tagCOMB_CARD& record, int kind, int handTiles);
     int m_nDealStartIndex = 3;

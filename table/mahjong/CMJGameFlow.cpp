@@ -811,18 +811,24 @@ void CMJGame::fillHead(_tagTABLE_HEAD& head) {
     head.nChairNO = app->GetChairNO();
 }
 
-int CMJGame::REQ_ThrowCard(int tile) {
-    CMJGameConnect* connect = mjConnect();
-    if (!connect) return 0;
+_tagTHROW_CARDS CMJGame::ownThrowRecord(int tile, int kind) {
     _tagTHROW_CARDS r{};
     fillHead(r.head);
     r.nTableNO = r.head.nTableNO;
     r.nChairNO = r.head.nChairNO;
     r.nUserID = r.head.nUserID;
     r.nFlag = 1;
+    r.nThrowKind = kind;
     r.nCardsCount = 1;
     for (int32_t& id : r.nCardIDs) id = -1;
     r.nCardIDs[0] = tile;
+    return r;
+}
+
+int CMJGame::REQ_ThrowCard(int tile) {
+    CMJGameConnect* connect = mjConnect();
+    if (!connect) return 0;
+    _tagTHROW_CARDS r = ownThrowRecord(tile);
     std::string name("REQ_ThrowCard");
     return connect->ThrowCard(name, &r);
 }
