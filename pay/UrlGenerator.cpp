@@ -60,15 +60,6 @@ std::string digestToHex(const unsigned char digest[16]) {
     return to_hex(digest, 16);
 }
 
-std::string md5Hex(const std::string& text) {
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                 static_cast<unsigned>(text.size()));
-    EkrMD5Final(&ctx);
-    return digestToHex(ctx.digest);
-}
-
 std::string encriptyNonceStr(const std::string& a, const std::string& b) {
     return md5Hex(a + b);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "network/util/MD5.h"  // md5Hex, which the signatures below are made of
+
 // Case-insensitive ascending key order (bytes lowered with C tolower); keys that differ only in case
 // are one key.
 struct cmp_key {
@@ -33,8 +35,6 @@ private:
 std::string UrlEncode(const std::string& text);
 // The 16 bytes of a digest as 32 lower-case hex characters.
 std::string digestToHex(const unsigned char digest[16]);
-// Lower-case hex MD5 of a text.
-std::string md5Hex(const std::string& text);
 // Lower-case hex MD5 of a + b.
 std::string encriptyNonceStr(const std::string& a, const std::string& b);
 // The local trade signature: "key=value" of every non-empty entry in key order joined by "&", then

@@ -14,21 +14,6 @@
 
 namespace {
 
-std::string md5Hex(const std::string& text) {
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                 static_cast<unsigned>(text.size()));
-    EkrMD5Final(&ctx);
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : ctx.digest) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string activityBase() {
     std::string url = engine::Settings::instance().getString("activity_service_base_url");
     if (!url.empty() && url.back() != '/') url += '/';

@@ -25,6 +25,7 @@
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/Toast.h"
+#include "network/util/MD5.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
@@ -173,9 +174,8 @@ std::string RoomScene::getWelfareUrlParas(std::time_t seconds) const {
     const int userId = gameData_ ? gameData_->getUserId() : 0;
     char keyText[96];
     std::snprintf(keyText, sizeof keyText, "%d|%d|%s", actId, userId, seconds000(seconds).c_str());
-    return "ActId=" + std::to_string(actId) + "&Time=" + seconds000(seconds) +
-           "&Key=" + ActivityService::md5Hex(keyText) + "&UserId=" + std::to_string(userId) +
-           "&UserName=" + esc(core_->getLastUtf8Name()) +
+    return "ActId=" + std::to_string(actId) + "&Time=" + seconds000(seconds) + "&Key=" + md5Hex(keyText) +
+           "&UserId=" + std::to_string(userId) + "&UserName=" + esc(core_->getLastUtf8Name()) +
            "&SilverLocation=0&DeviceId=" + esc(ActivityService::deviceList()) + "&input_charset=UTF-8";
 }
 
@@ -355,8 +355,8 @@ void RoomScene::getPayActivity(float) {
 std::string RoomScene::getPayActivityUrl(std::time_t seconds) const {
     const int userId = core_->getUserId();
     const std::string devices = ActivityService::deviceList();
-    const std::string key = ActivityService::md5Hex(ActivityService::signKey() + "|" + devices + "|" +
-                                                    std::to_string(userId) + "|" + seconds000(seconds));
+    const std::string key = md5Hex(ActivityService::signKey() + "|" + devices + "|" + std::to_string(userId) +
+                                   "|" + seconds000(seconds));
     return ActivityService::baseUrl() +
            "MobileGameActivity/HasAwardByGameAbbr?UID=" + std::to_string(userId) +
            "&UserName=" + esc(core_->getLastUtf8Name()) + "&MobileGameAbbr=" + esc(config().getAppName()) +
@@ -497,8 +497,8 @@ std::string RoomScene::deviceBindingUrl(std::time_t seconds, const std::string& 
     const std::string imsi = idOf(JniUtils_getImsi);
     const std::string sim = idOf(JniUtils_getSimSerialNumber);
     const std::string t = std::to_string(static_cast<long long>(seconds));
-    const std::string sign = ActivityService::md5Hex(ActivityService::bindingSignKey() + name + imei + imsi +
-                                                     sim + system + hard + t);
+    const std::string sign =
+        md5Hex(ActivityService::bindingSignKey() + name + imei + imsi + sim + system + hard + t);
     return ActivityService::bindingPageUrl() + "?UserName=" + esc(name) + "&ImeiID=" + esc(imei) +
            "&ImsiID=" + esc(imsi) + "&SimSerialNO=" + esc(sim) + "&SystemID=" + esc(system) +
            "&WifiID=" + esc(hard) + "&Time=" + t + "&Sign=" + sign;

@@ -14,6 +14,7 @@
 #include "hall/ui/AudioEngine.h"
 #include "hall/ui/CTopBar.h"
 #include "hall/ui/StandardButton.h"
+#include "network/util/MD5.h"
 #include "pay/PayMain.h"
 #include "pay/QmrMobilePay.h"
 #include "platform/engine/art/SpriteFrameCache.h"
@@ -109,8 +110,8 @@ std::string ActivityScene::genWebUrl(long long t) const {
     const std::string devices = ActivityService::deviceList();
     const int userId = core_->getUserId();
     const std::string stamp = std::to_string(t) + "000";
-    const std::string key = ActivityService::md5Hex(ActivityService::signKey() + "|" + devices + "|" +
-                                                    std::to_string(userId) + "|" + stamp);
+    const std::string key =
+        md5Hex(ActivityService::signKey() + "|" + devices + "|" + std::to_string(userId) + "|" + stamp);
     return getPayActivityUrl() + "MobileGameActivity/Activities?UID=" + std::to_string(userId) +
            "&UserName=" + engine::urlEscape(core_->getLastUtf8Name()) +
            "&MobileGameAbbr=" + engine::urlEscape(config.getAppName()) +

@@ -4,8 +4,6 @@
 
 #include "hall/core/GameData.h"
 #include "hall/ui/JniUtils.h"
-#include "network/util/HexText.h"
-#include "network/util/MD5.h"
 #include "platform/engine/base/Settings.h"
 
 namespace {
@@ -59,13 +57,4 @@ std::string ActivityService::bindingSignKey() {
 
 std::string ActivityService::deviceList() {
     return idOf(hardId) + "," + idOf(JniUtils_getImei) + "," + idOf(JniUtils_getSystemId);
-}
-
-std::string ActivityService::md5Hex(const std::string& text) {
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                 static_cast<unsigned>(text.size()));
-    EkrMD5Final(&ctx);
-    return to_hex(ctx.digest, 16);
 }

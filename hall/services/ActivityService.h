@@ -23,6 +23,4 @@ public:
     static std::string bindingSignKey();
     // "hard id,IMEI,system id", each read into a zeroed 32-byte buffer.
     static std::string deviceList();
-    // Lower-case hex MD5 (RFC 1321, standard initial state) of the text.
-    static std::string md5Hex(const std::string& text);
 };

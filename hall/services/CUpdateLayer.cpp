@@ -476,13 +476,7 @@ bool CUpdateLayer::checkMD5(const std::string& path, const std::string& md5Hex) 
         if (n > 0) EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(buf), static_cast<unsigned>(n));
     }
     EkrMD5Final(&ctx);
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : ctx.digest) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    return text == md5Hex;
+    return to_hex(ctx.digest, 16) == md5Hex;
 }
 
 std::string CUpdateLayer::getMD5String(const std::string& list, const std::string& key) {

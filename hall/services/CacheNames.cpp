@@ -1,8 +1,5 @@
 #include "hall/services/CacheNames.h"
 
-#include "network/util/HexText.h"
-#include "network/util/MD5.h"
-
 namespace hallservices {
 
 namespace {
@@ -17,22 +14,6 @@ bool isSafeBaseName(const std::string& name) {
         if (!ok) return false;
     }
     return true;
-}
-
-std::string md5Hex(const std::string& bytes) {
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t left = bytes.size();
-    // EkrMD5Update takes an unsigned count: feed large inputs in pieces.
-    while (left > 0) {
-        const unsigned n = left > (1u << 30) ? (1u << 30) : static_cast<unsigned>(left);
-        EkrMD5Update(&ctx, p, n);
-        p += n;
-        left -= n;
-    }
-    EkrMD5Final(&ctx);
-    return to_hex(ctx.digest, 16);
 }
 
 std::string cacheFileName(const std::string& name, const std::string& url) {

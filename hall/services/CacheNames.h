@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "network/util/MD5.h"
+
 namespace hallservices {
 
 // True for a name that is safe as a single file name in a cache folder.
 bool isSafeBaseName(const std::string& name);
 // The lower-case hex MD5 of the bytes.
-std::string md5Hex(const std::string& bytes);
+using ::md5Hex;
 // name when isSafeBaseName(name), else md5Hex(url).
 std::string cacheFileName(const std::string& name, const std::string& url);
 

@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -14,7 +13,6 @@
 #include "hall/services/CurlDown.h"
 #include "hall/ui/JniUtils.h"
 #include "hall/ui/SimpleFileOperator.h"
-#include "network/util/HexText.h"
 #include "network/util/MD5.h"
 #include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
@@ -203,12 +201,7 @@ const char* CheckIn::statusTextKey(int status) {
 std::string CheckIn::requestKey(int actId, int userId, std::time_t seconds) {
     char text[96];
     std::snprintf(text, sizeof text, "%d|%d|%lld000", actId, userId, static_cast<long long>(seconds));
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(text),
-                 static_cast<unsigned>(std::strlen(text)));
-    EkrMD5Final(&ctx);
-    return to_hex(ctx.digest, 16);
+    return md5Hex(text);
 }
 
 std::string CheckIn::genCheckInUrl(int type, const CheckInRequestValues& v, std::time_t seconds) {

@@ -9,7 +9,6 @@
 #include "hall/core/GameData.h"
 #include "hall/core/HallCore.h"
 #include "hall/ui/JniUtils.h"
-#include "network/util/HexText.h"
 #include "network/util/MD5.h"
 #include "pay/UrlGenerator.h"
 #include "platform/engine/base/JsonText.h"
@@ -21,15 +20,6 @@
 namespace {
 
 const char kPath[] = "/client/mobilegameapi.aspx";
-
-std::string md5Of(const std::string& text) {
-    MD5_CTX ctx;
-    EkrMD5Init(&ctx);
-    EkrMD5Update(&ctx, reinterpret_cast<const unsigned char*>(text.data()),
-                 static_cast<unsigned>(text.size()));
-    EkrMD5Final(&ctx);
-    return to_hex(ctx.digest, 16);
-}
 
 // The answer's object, or false when there is none or it is not one.
 bool answerOf(engine::HttpResponse* response, Json::Value& root) {
@@ -94,8 +84,8 @@ void FeedbackClientDesign::onRequestSent(FeedbackParas& paras) {
 
 void FeedbackClientDesign::setClientParas(FeedbackParas& paras) {
     paras_ = paras;
-    paras_["hardsign"] = md5Of(paras_["imeiID"] + paras_["systemID"] + paras_["wifiID"]);
-    paras_["sign"] = md5Of(paras_["uid"] + paras_["hardsign"] + paras_["key"]);
+    paras_["hardsign"] = md5Hex(paras_["imeiID"] + paras_["systemID"] + paras_["wifiID"]);
+    paras_["sign"] = md5Hex(paras_["uid"] + paras_["hardsign"] + paras_["key"]);
 }
 
 void FeedbackClientDesign::onRequestCallback(engine::HttpResponse* response) {

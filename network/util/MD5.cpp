@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "network/util/HexText.h"
+
 namespace {
 
 inline uint32_t rotl(uint32_t x, int s) {
@@ -113,4 +115,20 @@ void EkrMD5Final(MD5_CTX* ctx) {
     EkrMD5Update(ctx, kPadding, padLen);
     EkrMD5Update(ctx, bits, 8);
     for (int i = 0; i < 4; ++i) storeLe(ctx->digest + 4 * i, ctx->state[i]);
+}
+
+std::string md5Hex(const std::string& bytes) {
+    MD5_CTX ctx;
+    EkrMD5Init(&ctx);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t left = bytes.size();
+    // EkrMD5Update takes an unsigned count: large inputs go in pieces.
+    while (left > 0) {
+        const unsigned n = left > (1u << 30) ? (1u << 30) : static_cast<unsigned>(left);
+        EkrMD5Update(&ctx, p, n);
+        p += n;
+        left -= n;
+    }
+    EkrMD5Final(&ctx);
+    return to_hex(ctx.digest, 16);
 }

@@ -17,7 +17,7 @@ using testing_support::u8;
 
 namespace {
 
-std::string md5Hex(const std::string& msg, const uint32_t* state = nullptr) {
+std::string digestHex(const std::string& msg, const uint32_t* state = nullptr) {
     MD5_CTX ctx;
     EkrMD5Init(&ctx, state);
     EkrMD5Update(&ctx, u8(msg), static_cast<unsigned>(msg.size()));
@@ -118,7 +118,7 @@ TEST(MD5, Rfc1321TestSuite) {
     };
     for (const auto& v : suite) {
         EXPECT_EQ(md5Hex(v.first), v.second) << '"' << v.first << '"';
-        EXPECT_EQ(md5Hex(v.first, kStandard), v.second) << "explicit standard state";
+        EXPECT_EQ(digestHex(v.first, kStandard), v.second) << "explicit standard state";
         EXPECT_EQ(referenceMd5(v.first, kStandard), v.second) << "the test's own reference";
     }
 }
@@ -144,7 +144,7 @@ TEST(MD5, MatchesHashlibAtBlockEdgesAndRandomLengths) {
     for (size_t i = 0; i < messages.size(); ++i) {
         std::string expect;
         ASSERT_TRUE(std::getline(lines, expect)) << "oracle gave fewer digests";
-        EXPECT_EQ(md5Hex(messages[i]), expect) << "length " << messages[i].size();
+        EXPECT_EQ(digestHex(messages[i]), expect) << "length " << messages[i].size();
         EXPECT_EQ(md5HexPieces(messages[i], {1, 63, 7, 64, 130}), expect)
             << "pieces, length " << messages[i].size();
     }
@@ -161,7 +161,7 @@ TEST(MD5, CustomInitialStateMatchesReference) {
             const std::string msg =
                 testing_support::pseudoRandomBytes(len, static_cast<uint32_t>(len * 7 + 1));
             const std::string expect = referenceMd5(msg, state);
-            EXPECT_EQ(md5Hex(msg, state), expect) << "length " << len;
+            EXPECT_EQ(digestHex(msg, state), expect) << "length " << len;
 
             // The saved accounts' verify code: the same hex, cut to the caller's length.
             char code[40];
