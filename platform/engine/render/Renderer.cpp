@@ -516,6 +516,35 @@ constexpr int kMaxEdits = 256;
 
 }  // namespace
 
+namespace {
+
+// What of b is not hidden under the opaque rectangles (drawn above it and unchanged): b trimmed
+// from its ends, or emptied, by those that cover it across; a hole in its middle leaves it whole.
+template <typename B>
+B uncovered(B b, const std::vector<B>& covers) {
+    for (bool trimmed = true; trimmed && !b.empty();) {
+        trimmed = false;
+        for (const B& o : covers) {
+            if (b.empty()) break;
+            const bool acrossY = o.y0 <= b.y0 && o.y1 >= b.y1;
+            const bool acrossX = o.x0 <= b.x0 && o.x1 >= b.x1;
+            if (acrossX && acrossY) {
+                b = B{};
+                break;
+            }
+            B was = b;
+            if (acrossY && o.x0 <= b.x0 && o.x1 > b.x0) b.x0 = std::min(o.x1, b.x1);
+            if (acrossY && o.x0 < b.x1 && o.x1 >= b.x1) b.x1 = std::max(o.x0, b.x0);
+            if (acrossX && o.y0 <= b.y0 && o.y1 > b.y0) b.y0 = std::min(o.y1, b.y1);
+            if (acrossX && o.y0 < b.y1 && o.y1 >= b.y1) b.y1 = std::max(o.y0, b.y0);
+            trimmed |= !(was == b);
+        }
+    }
+    return b.empty() ? B{} : b;
+}
+
+}  // namespace
+
 bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vector<Record>& now,
                               std::vector<Bounds>& regions) const {
     // The common head and tail first: usually all but a few records.
@@ -530,55 +559,72 @@ bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vect
     const int n = static_cast<int>(before.size() - head - tail);
     const int m = static_cast<int>(now.size() - head - tail);
     if (n + m == 0) return true;
-    if (n == 0 || m == 0) {
-        for (int i = 0; i < n; ++i) addRegion(regions, a[i].bounds);
-        for (int j = 0; j < m; ++j) addRegion(regions, b[j].bounds);
-        return true;
-    }
-    // The shortest edit script between the middles (Myers): the records it removes from the old
-    // frame and adds in the new one are the changed draws; those it keeps are the same draws in the
-    // same order.
-    const int most = std::min(n + m, kMaxEdits);
-    const int offset = most + 1;
-    std::vector<int> v(static_cast<size_t>(2 * most + 3), 0);
-    std::vector<std::vector<int>> trace;
-    int found = -1;
-    for (int d = 0; d <= most && found < 0; ++d) {
-        trace.push_back(v);
-        for (int k = -d; k <= d; k += 2) {
-            int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
-                                                                                   : v[offset + k - 1] + 1;
-            int y = x - k;
-            while (x < n && y < m && a[x] == b[y]) {
-                ++x;
-                ++y;
-            }
-            v[offset + k] = x;
-            if (x >= n && y >= m) {
-                found = d;
-                break;
+    // Which of the middles' records changed: all of one when the other is empty, else those the
+    // shortest edit script between them (Myers) removes from the old frame or adds in the new one;
+    // those it keeps are the same draws in the same order.
+    std::vector<char> gone(static_cast<size_t>(n), n == 0 || m == 0);
+    std::vector<char> added(static_cast<size_t>(m), n == 0 || m == 0);
+    if (n > 0 && m > 0) {
+        const int most = std::min(n + m, kMaxEdits);
+        const int offset = most + 1;
+        std::vector<int> v(static_cast<size_t>(2 * most + 3), 0);
+        std::vector<std::vector<int>> trace;
+        int found = -1;
+        for (int d = 0; d <= most && found < 0; ++d) {
+            trace.push_back(v);
+            for (int k = -d; k <= d; k += 2) {
+                int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]))
+                            ? v[offset + k + 1]
+                            : v[offset + k - 1] + 1;
+                int y = x - k;
+                while (x < n && y < m && a[x] == b[y]) {
+                    ++x;
+                    ++y;
+                }
+                v[offset + k] = x;
+                if (x >= n && y >= m) {
+                    found = d;
+                    break;
+                }
             }
         }
-    }
-    if (found < 0) return false;
-    int x = n, y = m;
-    for (int d = found; d > 0; --d) {
-        const std::vector<int>& vd = trace[static_cast<size_t>(d)];
-        const int k = x - y;
-        const int prevK = (k == -d || (k != d && vd[offset + k - 1] < vd[offset + k + 1])) ? k + 1 : k - 1;
-        const int prevX = vd[offset + prevK];
-        const int prevY = prevX - prevK;
-        while (x > prevX && y > prevY) {
-            --x;
-            --y;
+        if (found < 0) return false;
+        int x = n, y = m;
+        for (int d = found; d > 0; --d) {
+            const std::vector<int>& vd = trace[static_cast<size_t>(d)];
+            const int k = x - y;
+            const int prevK =
+                (k == -d || (k != d && vd[offset + k - 1] < vd[offset + k + 1])) ? k + 1 : k - 1;
+            const int prevX = vd[offset + prevK];
+            const int prevY = prevX - prevK;
+            while (x > prevX && y > prevY) {
+                --x;
+                --y;
+            }
+            if (x == prevX)
+                added[static_cast<size_t>(y - 1)] = 1;
+            else
+                gone[static_cast<size_t>(x - 1)] = 1;
+            x = prevX;
+            y = prevY;
         }
-        if (x == prevX)
-            addRegion(regions, b[y - 1].bounds);  // added in the new frame
-        else
-            addRegion(regions, a[x - 1].bounds);  // gone from the old one
-        x = prevX;
-        y = prevY;
     }
+    // A changed record's pixels under an unchanged opaque draw above it (in its own frame) keep their
+    // colour: everything beneath that draw is painted over the same way in both frames.
+    auto damage = [&](const std::vector<Record>& frame, const std::vector<char>& changed) {
+        std::vector<Bounds> covers;
+        for (size_t i = frame.size(); i-- > 0;) {
+            const bool inMiddle = i >= head && i < head + changed.size();
+            if (inMiddle && changed[i - head]) {
+                const Bounds left = covers.empty() ? frame[i].bounds : uncovered(frame[i].bounds, covers);
+                if (!left.empty()) addRegion(regions, left);
+            } else if (!frame[i].opaque.empty()) {
+                covers.push_back(frame[i].opaque);
+            }
+        }
+    };
+    damage(before, gone);
+    damage(now, added);
     return true;
 }
 
@@ -588,6 +634,7 @@ void Renderer::beginRecord(uint64_t kind, const Bounds& bounds) {
     hash_ = t.levels.empty() ? frameKey_ : t.levels.back().context;
     mix(kind);
     recordBounds_ = bounds;
+    recordOpaque_ = Bounds{};
     recordOpen_ = true;
 }
 
@@ -601,7 +648,7 @@ void Renderer::closeRecord() {
         context = (context ^ (hash_ * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
         return;
     }
-    if (!recordBounds_.empty()) records_.push_back(Record{hash_, recordBounds_});
+    if (!recordBounds_.empty()) records_.push_back(Record{hash_, recordBounds_, recordOpaque_});
 }
 
 void Renderer::mix(uint64_t v) {
@@ -807,20 +854,6 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
                            bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint) {
     if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
-    if (fingerprinting()) {
-        const AffineTransform toPixels = nodeToPixels(node);
-        beginRecord(1, pixelBounds(toPixels, quad));
-        mixTransform(toPixels);
-        mixRect(quad);
-        mix(texture->serial());
-        mixRect(picture);
-        mixRect(sub);
-        mix(static_cast<uint64_t>(rotated) | static_cast<uint64_t>(flipX) << 1 |
-            static_cast<uint64_t>(flipY) << 2);
-        mixColor(tint);
-        mixScissor();
-        return;
-    }
     const float scale = Texture2D::contentScale();
     // Texel of (s, t) in the quad (s right, t down, both 0 to 1).
     auto texelAt = [&](float s, float t) {
@@ -856,7 +889,60 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
     src.minY = clampi(clampedInt(std::floor(ly + 0.5f)), 0, src.height - 1);
     src.maxX = clampi(clampedInt(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
     src.maxY = clampi(clampedInt(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    if (fingerprinting()) {
+        const AffineTransform toPixels = nodeToPixels(node);
+        beginRecord(1, pixelBounds(toPixels, quad));
+        mixTransform(toPixels);
+        mixRect(quad);
+        mix(texture->serial());
+        mixRect(picture);
+        mixRect(sub);
+        mix(static_cast<uint64_t>(rotated) | static_cast<uint64_t>(flipX) << 1 |
+            static_cast<uint64_t>(flipY) << 2);
+        mixColor(tint);
+        mixScissor();
+        // Every texel sampled lies in the clamped rectangle.
+        if (tint.a == 255 && !src.repeat &&
+            texelsOpaque(texture, src.minX, src.minY, src.maxX + 1, src.maxY + 1))
+            markOpaque(toPixels, quad);
+        return;
+    }
     rasterQuad(nodeToPixels(node), quad, &src, m, tint);
+}
+
+bool Renderer::texelsOpaque(const Texture2D* texture, int x0, int y0, int x1, int y1) {
+    uint64_t key = texture->serial() * 0x9e3779b97f4a7c15ull;
+    for (int v : {x0, y0, x1, y1}) key = (key ^ static_cast<uint32_t>(v)) * 0x100000001b3ull;
+    const auto found = opaqueTexels_.find(key);
+    if (found != opaqueTexels_.end()) return found->second;
+    const int w = texture->getPixelsWide();
+    const uint8_t* px = texture->getPixels().data();
+    bool opaque = x0 < x1 && y0 < y1;
+    for (int y = y0; opaque && y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] !=
+                255) {
+                opaque = false;
+                break;
+            }
+    // Textures come and go with scenes: the answers are forgotten now and then.
+    if (opaqueTexels_.size() > 4096) opaqueTexels_.clear();
+    opaqueTexels_.emplace(key, opaque);
+    return opaque;
+}
+
+void Renderer::markOpaque(const AffineTransform& toPixels, const Rect& quad) {
+    const Target& t = targets_.back();
+    if (!recordOpen_ || !t.levels.empty() || toPixels.b != 0.0f || toPixels.c != 0.0f) return;
+    // The pixels whose centres the quad holds, less one at each side against rounding.
+    const Rect r = RectApplyAffineTransform(quad, toPixels);
+    Bounds b;
+    if (!clipBounds(b.x0, b.y0, b.x1, b.y1)) return;
+    b.x0 = std::max(b.x0, clampedInt(std::ceil(r.getMinX() - 0.5f)) + 1);
+    b.x1 = std::min(b.x1, clampedInt(std::ceil(r.getMaxX() - 0.5f)) - 1);
+    b.y0 = std::max(b.y0, clampedInt(std::ceil(r.getMinY() - 0.5f)) + 1);
+    b.y1 = std::min(b.y1, clampedInt(std::ceil(r.getMaxY() - 0.5f)) - 1);
+    if (!b.empty()) recordOpaque_ = b;
 }
 
 void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
@@ -868,6 +954,7 @@ void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color
         mixRect(rect);
         mixColor(color);
         mixScissor();
+        if (color.a == 255) markOpaque(toPixels, rect);
         return;
     }
     rasterQuad(nodeToPixels(node), rect, nullptr, AffineTransform::IDENTITY, color);

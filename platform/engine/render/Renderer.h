@@ -18,7 +18,9 @@
 // removed or changed record touches is covered by the same draws in the same order as before, so it
 // keeps its colour. Only the regions those records touch are cleared and drawn again (each one by a
 // visit clipped to it), or nothing when the lists are equal; the whole screen after a resize, an
-// invalidateScreen, or when the changes are many or cover much of it. Screen overlays cannot be
+// invalidateScreen, or when the changes are many or cover much of it. A change hidden under an
+// unchanged opaque drawing above it (a colour layer or an unturned picture whose texels are all
+// opaque, outside any clip) does not count where it is hidden. Screen overlays cannot be
 // fingerprinted, so while any is shown every frame is drawn whole.
 //
 // Clip masks: each clipping level d writes d into the mask where its stencil covers (inverted:
@@ -27,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,6 +163,7 @@ private:
     struct Record {
         uint64_t hash = 0;
         Bounds bounds;
+        Bounds opaque;  // pixels the draw covers with opaque colour whatever lies beneath; often none
         bool operator==(const Record& o) const { return hash == o.hash && bounds == o.bounds; }
     };
     struct Level {
@@ -195,6 +199,10 @@ private:
     void beginRecord(uint64_t kind, const Bounds& bounds);
     // Ends the open record: kept in records_, or folded into the stencil being written.
     void closeRecord();
+    // For the open record: the pixels a quad through toPixels covers with opaque colour (its tint or
+    // texels being opaque is the caller's finding), when it is drawn unturned and outside any clip.
+    void markOpaque(const AffineTransform& toPixels, const Rect& quad);
+    bool texelsOpaque(const Texture2D* texture, int x0, int y0, int x1, int y1);
     // The regions of the screen where the records of two frames differ; false when they differ in
     // too many draw calls to tell cheaply.
     bool damagedRegions(const std::vector<Record>& before, const std::vector<Record>& now,
@@ -216,6 +224,9 @@ private:
     uint64_t frameKey_ = 0;  // this frame's screen size and view, which every record depends on
     bool recordOpen_ = false;
     Bounds recordBounds_;
+    Bounds recordOpaque_;
+    // Whether every texel of a texture's rectangle is opaque, by texture serial and rectangle.
+    std::unordered_map<uint64_t, bool> opaqueTexels_;
     std::vector<Record> records_;  // this frame's
     std::vector<Record> shown_;    // those of the picture the screen holds
     uint64_t shownKey_ = 0;

@@ -303,6 +303,69 @@ TEST_F(ScreenRedrawTest, ChangesFarApartAreDrawnAsSeparateRegions) {
     EXPECT_EQ(drawnAfresh(), shown);
 }
 
+TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
+    // The cover: an opaque picture over [16, 64) x [16, 64), above the sprite at [32, 48) x [32, 48).
+    struct Case {
+        const char* name;
+        std::function<void(Tree&, engine::Sprite* cover)> change;
+        bool drawn;
+        int regionsRightOf;  // drawn regions end left of this x (0: not checked)
+    } cases[] = {
+        {"moved under the cover", [](Tree& t, engine::Sprite*) { t.sprite->setPosition(Point(45, 38)); },
+         false, 0},
+        {"turned under the cover", [](Tree& t, engine::Sprite*) { t.sprite->setRotation(30); }, false, 0},
+        {"hidden under the cover", [](Tree& t, engine::Sprite*) { t.sprite->setVisible(false); }, false, 0},
+        {"out from under its left edge",
+         [](Tree& t, engine::Sprite*) { t.sprite->setPosition(Point(20, 40)); }, true, 17},
+        {"the cover moved", [](Tree&, engine::Sprite* cover) { cover->setPosition(Point(41, 40)); }, true, 0},
+        {"the cover faded", [](Tree&, engine::Sprite* cover) { cover->setOpacity(200); }, true, 0},
+        {"the cover turned",
+         [](Tree& t, engine::Sprite* cover) {
+             cover->setRotation(10);
+             t.sprite->setPosition(Point(41, 40));
+         },
+         true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t = buildTree();
+        engine::Sprite* cover = engine::Sprite::createWithTexture(checker(kRed, kBlue));
+        cover->setScale(3);
+        cover->setPosition(Point(40, 40));
+        t.scene->addChild(cover, 6);
+        engine::Director::getInstance()->replaceScene(t.scene);
+        step(1.0f / 60, 2);
+        const std::vector<uint8_t> before = drawnAfresh();
+        step(1.0f / 60);
+        c.change(t, cover);
+        step(1.0f / 60);
+        EXPECT_EQ(renderer().screenChanged(), c.drawn);
+        for (const auto& r : renderer().drawnRegions()) {
+            if (c.regionsRightOf) {
+                EXPECT_LE(r.x + r.width, c.regionsRightOf);
+            }
+        }
+        const std::vector<uint8_t> shown = pixels();
+        if (!c.drawn) {
+            EXPECT_EQ(shown, before);
+        }
+        EXPECT_EQ(drawnAfresh(), shown);
+    }
+    // Under a cover that is not opaque, the same move shows.
+    Tree t = buildTree();
+    engine::Sprite* veil = engine::Sprite::createWithTexture(checker(kRed, Color4B(0, 0, 255, 250)));
+    veil->setScale(3);
+    veil->setPosition(Point(40, 40));
+    t.scene->addChild(veil, 6);
+    engine::Director::getInstance()->replaceScene(t.scene);
+    step(1.0f / 60, 2);
+    t.sprite->setPosition(Point(45, 38));
+    step(1.0f / 60);
+    EXPECT_TRUE(renderer().screenChanged());
+    const std::vector<uint8_t> shown = pixels();
+    EXPECT_EQ(drawnAfresh(), shown);
+}
+
 TEST_F(ScreenRedrawTest, ManyChangesAreDrawnWhole) {
     Tree t = buildTree();
     std::vector<engine::Sprite*> dots;
