@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "hall/core/CoreImpl.h"
 #include "hall/core/GameConfig.h"
@@ -15,42 +13,15 @@
 #include "hall/scenes/RoomScene.h"
 #include "hall/ui/BaseScene.h"
 #include "hall/ui/InfoDialog.h"
-#include "network/client/MCClientImpl.h"
-#include "platform/engine/base/Settings.h"
 #include "platform/engine/controls/ControlButton.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "testing/TouchDriver.h"
-#include "testing/netutil/Bytes.h"
 
 namespace testing_support {
 
-namespace {
-
-constexpr int kAgentGroup = 7;
-constexpr int kGameId = 364;
-
-std::string transportKey() {
-    std::string k(128, '\0');
-    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 41 + 5) & 0xFF);
-    return k;
-}
-
-std::string hexBytes(size_t n, int seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<char>((i * 59 + static_cast<size_t>(seed)) & 0xFF);
-    return hexOf(b);
-}
-
-const char* const kListKey =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
-    "00112233445566778899aabbccddeeff";
-
-}  // namespace
-
-HallSceneBed::HallSceneBed() : hallServer(transportKey()), roomServer(transportKey()) {}
+HallSceneBed::HallSceneBed() : hallServer(stand.hallServer), roomServer(stand.roomServer) {}
 
 CoreImpl* HallSceneBed::core() {
     return CoreImpl::sharedCoreImpl();
@@ -58,45 +29,17 @@ CoreImpl* HallSceneBed::core() {
 
 void HallSceneBed::SetUp() {
     LobbyPackageTest::SetUp();
-    engine::Settings& s = engine::Settings::instance();
-    s.set("transport_key", hexOf(transportKey()));
-    s.set("serverlist_key", kListKey);
-    s.set("saved_account_table", hexBytes(256, 23));
-    s.set("saved_account_fill", "77");
-    s.set("saved_account_md5_state", hexBytes(16, 9));
     configure("{\"offline\": {\"support\": 0}}");
-    hallServer.gameId = roomServer.gameId = kGameId;
-    hallServer.agentGroup = kAgentGroup;
-    ASSERT_TRUE(roomServer.start());
-    StandinRoom room;
-    room.roomId = 31;
-    room.port = roomServer.port() - 1000;
-    room.name = "room31";
-    StandinArea area;
-    area.areaId = 3;
-    area.name = "area3";
-    area.rooms = {room};
-    hallServer.areas = {area};
-    core()->init(hall, &config());
+    stand.setUp(hall, &config());
 }
 
 void HallSceneBed::TearDown() {
-    core()->destroyClients();
-    pump([] { return MCClientImpl::liveInstances() == 0; }, 3000);
-    hallServer.stop();
-    roomServer.stop();
-    core()->init(nullptr, nullptr);
+    stand.tearDown();
     LobbyPackageTest::TearDown();
 }
 
 bool HallSceneBed::pump(const std::function<bool()>& pred, int wallMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
-    for (;;) {
-        engine::Director::getInstance()->mainLoop(0.0f);
-        if (pred()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    return LobbyStandins::pump(pred, wallMs);
 }
 
 void HallSceneBed::addAccount(const std::string& gbName, const std::string& password, int userId) {
@@ -116,7 +59,7 @@ bool HallSceneBed::signInThroughLobby() {
     std::memset(&server, 0, sizeof server);
     std::strcpy(server.host, "127.0.0.1");
     server.port = static_cast<int>(hallServer.port()) - 1000;
-    server.agentGroup = kAgentGroup;
+    server.agentGroup = LobbyStandins::kAgentGroup;
     if (!ServerLists::saveHallSvr(1, &server)) return false;
     core()->createHallClient();
     if (!pump([&] { return (hall->getFlags() & HallCore::kFlagVersionChecked) != 0; })) return false;
@@ -145,11 +88,6 @@ bool HallSceneBed::pressDialogOk(BaseScene* scene) {
     if (!dialog || !dialog->getPositiveButton()) return false;
     TouchDriver::tap(dialog->getPositiveButton()->convertToWorldSpace(engine::Point(10, 10)));
     return true;
-}
-
-void HallSceneBed::expectNoProblems() {
-    for (const std::string& p : hallServer.problems()) ADD_FAILURE() << "hall: " << p;
-    for (const std::string& p : roomServer.problems()) ADD_FAILURE() << "room: " << p;
 }
 
 }  // namespace testing_support

@@ -1,12 +1,14 @@
 #pragma once
-// Hall scenes on the stand-ins: the lobby fixture on the package's files with a hall and a room
-// stand-in on loopback, the shared protocol client pointed at them, a saved account the lobby signs in
-// with, and frames that wait on the sockets (the engine clock stays at dt 0 unless a test steps it).
+// Hall scenes on the stand-ins: the lobby fixture on the package's files with the lobby tests' hall
+// and room stand-ins on loopback (LobbyStandins), the shared protocol client pointed at them, a saved
+// account the lobby signs in with, and frames that wait on the sockets (the engine clock stays at dt 0
+// unless a test steps it).
 
 #include <functional>
 #include <string>
 
 #include "testing/lobby/LobbyPackage.h"
+#include "testing/lobby/LobbyStandins.h"
 #include "testing/standins/HallStandin.h"
 
 class BaseScene;
@@ -38,10 +40,11 @@ protected:
     // The text of the scene's message dialog (tag 2), or "(none)".
     static std::string dialogText(BaseScene* scene);
     static bool pressDialogOk(BaseScene* scene);
-    void expectNoProblems();
+    void expectNoProblems() { stand.expectNoProblems(); }
 
-    HallStandin hallServer;
-    RoomStandin roomServer;
+    LobbyStandins stand;
+    HallStandin& hallServer;
+    RoomStandin& roomServer;
 
 private:
     static std::vector<engine::Node*> runningChildren();
