@@ -13,7 +13,8 @@
 // tile's area, seat, slot and id, the clock, the claim and declaration buttons, the scores shown)
 // equals the table of the run that never dropped; the second re-entry throws at once, without a
 // touch, the tile the manager chooses, and the run that never dropped throws the same one by hand.
-// The end of the hand is the same too.
+// The end of the hand is the same too. A return from the background drops the card and tianjiao
+// notices until the table state, asked for 0.4 s later, has rebuilt the same table.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,34 @@ TEST_F(VariantResume, ReEntriesRestoreTheTableOfTheRunThatNeverDropped) {
     EXPECT_EQ(probe.settle(), endedAgain);
     EXPECT_EQ(server->connections(), 1);
     expectCleanServer();
+}
+
+TEST_F(VariantResume, BackFromTheBackgroundTheTableStateRebuildsTheSameTable) {
+    ASSERT_NO_FATAL_FAILURE(openRun());
+    ASSERT_NO_FATAL_FAILURE(startToTheOwnThrow());
+    ASSERT_NO_FATAL_FAILURE(askedToPung());
+    const TableView asked = probe.settle();
+    table->pause();
+    table->resume();
+    EXPECT_TRUE(table->IsResync());
+    // Notices before the table state are dropped: the top seat's catch would give it a tile and
+    // point the clock at it; a tianjiao result would begin play again.
+    server->notify(g::kNtfCardCaught, g::cardCaught(kTop, 200, 60, 0));
+    server->notify(g::kNtfTianJiao, g::lqdzTianJiao(TableHall::kUserId + 1, TableHall::kRoomId,
+                                                    TableHall::kTableNo, kTop, {{0, 0, 0, 0}}));
+    settle(100);
+    EXPECT_EQ(probe.view(), asked) << "nothing moved while the table waits for its state";
+    step(0.3f);
+    EXPECT_EQ(sent(g::kGetTableInfo), 0);
+    step(0.15f);
+    ASSERT_TRUE(received(g::kGetTableInfo)) << "the table state is asked for 0.4 s after the return";
+    ASSERT_TRUE(until([&] {
+        return !table->IsResync() && response()->getResponse() == WAITING_NOTHING &&
+               probe.shown(CMJGame::kPengItemTag);
+    }));
+    EXPECT_EQ(probe.settle(), asked) << "the table from its state";
+    ASSERT_NO_FATAL_FAILURE(pungToTheSecondCatch());
+    EXPECT_EQ(server->problems(), std::vector<std::string>());
 }
 
 }  // namespace
