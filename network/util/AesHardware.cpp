@@ -8,11 +8,13 @@
 // CPU and reaches them after the run-time check.
 #define HC_AES_TARGET __attribute__((target("aes,sse2")))
 
+#define HC_AES_BLOCKS 1
+
 namespace aes_hw {
 
 namespace {
 
-constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the round instruction
+using Block = __m128i;
 
 HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, __m128i* k) {
     for (int r = 0; r <= rounds; ++r)
@@ -42,12 +44,103 @@ HC_AES_TARGET inline void lanes(const __m128i* k, int rounds, const unsigned cha
     for (size_t j = 0; j < N; ++j) _mm_storeu_si128(dst + j, Dir::last(x[j], k[rounds]));
 }
 
+}  // namespace
+
+bool available() {
+    __builtin_cpu_init();  // may run before the run-time's own CPU probe (static initialisation)
+    return __builtin_cpu_supports("aes");
+}
+
+}  // namespace aes_hw
+
+#elif defined(__aarch64__)
+
+#include <arm_neon.h>
+#include <sys/auxv.h>
+
+#ifndef HWCAP_AES
+#define HWCAP_AES (1 << 3)
+#endif
+
+// Only these functions use the ARMv8 cryptography extension; the rest of the library builds for the
+// baseline CPU and reaches them after the run-time check.
+#define HC_AES_TARGET __attribute__((target("+crypto")))
+
+#define HC_AES_BLOCKS 1
+
+namespace aes_hw {
+
+namespace {
+
+using Block = uint8x16_t;
+
+// ARM's AESE adds the round key before SubBytes and ShiftRows, and AESMC is MixColumns apart: a round
+// of the FIPS-197 cipher with key k[r] is AESMC(AESE(x, k[r - 1])) followed by the next key, and the
+// last round AESE with k[rounds - 1], then an XOR with k[rounds]. The decryption schedule here is the
+// equivalent inverse cipher's, so AESD and AESIMC mirror it exactly.
+struct Encrypt {
+    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesmcq_u8(vaeseq_u8(x, k)); }
+    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaeseq_u8(x, k); }
+};
+
+struct Decrypt {
+    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesimcq_u8(vaesdq_u8(x, k)); }
+    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaesdq_u8(x, k); }
+};
+
+// N blocks side by side through all rounds.
+template <typename Dir, size_t N>
+HC_AES_TARGET inline void lanes(const uint8x16_t* k, int rounds, const unsigned char* in,
+                                unsigned char* out) {
+    uint8x16_t x[N];
+    for (size_t j = 0; j < N; ++j) x[j] = vld1q_u8(in + 16 * j);
+    for (int r = 0; r < rounds - 1; ++r)
+        for (size_t j = 0; j < N; ++j) x[j] = Dir::round(x[j], k[r]);
+    for (size_t j = 0; j < N; ++j)
+        vst1q_u8(out + 16 * j, veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
+}
+
+HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, uint8x16_t* k) {
+    for (int r = 0; r <= rounds; ++r) k[r] = vld1q_u8(roundKeys + 16 * r);
+}
+
+}  // namespace
+
+bool available() {
+    return (getauxval(AT_HWCAP) & HWCAP_AES) != 0;
+}
+
+}  // namespace aes_hw
+
+#else
+
+namespace aes_hw {
+
+bool available() {
+    return false;
+}
+void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+
+}  // namespace aes_hw
+
+#endif
+
+#if defined(HC_AES_BLOCKS)
+
+// The same on both CPUs, over the Block type, Encrypt/Decrypt, loadKeys and lanes above.
+namespace aes_hw {
+
+namespace {
+
+constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the round instructions
+
 // ECB over whole blocks: groups of eight, then the rest as one group, so that a short record's blocks
 // overlap too.
 template <typename Dir>
 HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
                              unsigned char* out, size_t blocks) {
-    __m128i k[15];
+    Block k[15];
     loadKeys(roundKeys, rounds, k);
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
         lanes<Dir, kLanes>(k, rounds, in, out);
@@ -80,11 +173,6 @@ HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const u
 
 }  // namespace
 
-bool available() {
-    __builtin_cpu_init();  // may run before the run-time's own CPU probe (static initialisation)
-    return __builtin_cpu_supports("aes");
-}
-
 HC_AES_TARGET void encryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
                                  unsigned char* out, size_t blocks) {
     runBlocks<Encrypt>(roundKeys, rounds, in, out, blocks);
@@ -94,117 +182,6 @@ HC_AES_TARGET void decryptBlocks(const unsigned char* roundKeys, int rounds, con
                                  unsigned char* out, size_t blocks) {
     runBlocks<Decrypt>(roundKeys, rounds, in, out, blocks);
 }
-
-}  // namespace aes_hw
-
-#elif defined(__aarch64__)
-
-#include <arm_neon.h>
-#include <sys/auxv.h>
-
-#ifndef HWCAP_AES
-#define HWCAP_AES (1 << 3)
-#endif
-
-// Only these functions use the ARMv8 cryptography extension; the rest of the library builds for the
-// baseline CPU and reaches them after the run-time check.
-#define HC_AES_TARGET __attribute__((target("+crypto")))
-
-namespace aes_hw {
-
-namespace {
-
-constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the round instructions
-
-// ARM's AESE adds the round key before SubBytes and ShiftRows, and AESMC is MixColumns apart: a round
-// of the FIPS-197 cipher with key k[r] is AESMC(AESE(x, k[r - 1])) followed by the next key, and the
-// last round AESE with k[rounds - 1], then an XOR with k[rounds]. The decryption schedule here is the
-// equivalent inverse cipher's, so AESD and AESIMC mirror it exactly.
-struct Encrypt {
-    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesmcq_u8(vaeseq_u8(x, k)); }
-    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaeseq_u8(x, k); }
-};
-
-struct Decrypt {
-    HC_AES_TARGET static uint8x16_t round(uint8x16_t x, uint8x16_t k) { return vaesimcq_u8(vaesdq_u8(x, k)); }
-    HC_AES_TARGET static uint8x16_t last(uint8x16_t x, uint8x16_t k) { return vaesdq_u8(x, k); }
-};
-
-// N blocks side by side through all rounds.
-template <typename Dir, size_t N>
-HC_AES_TARGET inline void lanes(const uint8x16_t* k, int rounds, const unsigned char* in,
-                                unsigned char* out) {
-    uint8x16_t x[N];
-    for (size_t j = 0; j < N; ++j) x[j] = vld1q_u8(in + 16 * j);
-    for (int r = 0; r < rounds - 1; ++r)
-        for (size_t j = 0; j < N; ++j) x[j] = Dir::round(x[j], k[r]);
-    for (size_t j = 0; j < N; ++j)
-        vst1q_u8(out + 16 * j, veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
-}
-
-// ECB over whole blocks: groups of eight, then the rest as one group, so that a short record's blocks
-// overlap too.
-template <typename Dir>
-HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
-                             unsigned char* out, size_t blocks) {
-    uint8x16_t k[15];
-    for (int r = 0; r <= rounds; ++r) k[r] = vld1q_u8(roundKeys + 16 * r);
-    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
-        lanes<Dir, kLanes>(k, rounds, in, out);
-    switch (blocks) {
-        case 7:
-            lanes<Dir, 7>(k, rounds, in, out);
-            break;
-        case 6:
-            lanes<Dir, 6>(k, rounds, in, out);
-            break;
-        case 5:
-            lanes<Dir, 5>(k, rounds, in, out);
-            break;
-        case 4:
-            lanes<Dir, 4>(k, rounds, in, out);
-            break;
-        case 3:
-            lanes<Dir, 3>(k, rounds, in, out);
-            break;
-        case 2:
-            lanes<Dir, 2>(k, rounds, in, out);
-            break;
-        case 1:
-            lanes<Dir, 1>(k, rounds, in, out);
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
-
-bool available() {
-    return (getauxval(AT_HWCAP) & HWCAP_AES) != 0;
-}
-
-HC_AES_TARGET void encryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
-                                 unsigned char* out, size_t blocks) {
-    runBlocks<Encrypt>(roundKeys, rounds, in, out, blocks);
-}
-
-HC_AES_TARGET void decryptBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
-                                 unsigned char* out, size_t blocks) {
-    runBlocks<Decrypt>(roundKeys, rounds, in, out, blocks);
-}
-
-}  // namespace aes_hw
-
-#else
-
-namespace aes_hw {
-
-bool available() {
-    return false;
-}
-void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
-void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
 
 }  // namespace aes_hw
 
