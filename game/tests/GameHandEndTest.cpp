@@ -18,6 +18,7 @@
 #include "testing/TouchDriver.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/lqdz/GameSceneFixture.h"
+#include "testing/lqdz/ResultRows.h"
 
 namespace {
 
@@ -63,21 +64,6 @@ protected:
 
     ResultPlane* dialog() { return dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag)); }
 
-    static std::vector<std::string> rows(const std::vector<ResultModel::Row>& rs) {
-        std::vector<std::string> out;
-        for (const ResultModel::Row& r : rs)
-            out.push_back(r.text + " " + std::to_string(r.chair) + " " + std::to_string(r.fan) + " " +
-                          std::to_string(r.amount));
-        return out;
-    }
-    static std::vector<std::string> rows(const std::vector<g::SettlementRow>& rs) {
-        std::vector<std::string> out;
-        for (const g::SettlementRow& r : rs)
-            out.push_back(std::string(g::settlementText(r.kind)) + " " + std::to_string(r.chair) + " " +
-                          std::to_string(r.fan) + " " + std::to_string(r.amount));
-        return out;
-    }
-
     testing_support::LqdzDealerRules rules;
     g::GameWin win;
 };
@@ -96,7 +82,9 @@ TEST_F(HandEnd, TheResultDialogFollowsAfterOneAndAHalfSecondsWithTheSettlementAn
     // Every chair's list is the reference's settlement of the hand the stand-in sent.
     const g::SettlementHand hand = rules.settlement(win).hand;
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(rows(plane->model().rowsOf(c)), rows(g::settlementRows(hand, c))) << c;
+        EXPECT_EQ(testing_support::resultRows(plane->model().rowsOf(c)),
+                  testing_support::resultRows(g::settlementRows(hand, c)))
+            << c;
     EXPECT_EQ(plane->model().depositChange(TableHall::kChairNo), win.depositChange[TableHall::kChairNo]);
     EXPECT_EQ(plane->model().fee(TableHall::kChairNo), 20);
 

@@ -23,12 +23,12 @@
 #include "game/GameManager.h"
 #include "game/ResultPlane.h"
 #include "table/mahjong/CMJCard.h"
-#include "testing/TouchDriver.h"
 #include "testing/game/Dealer.h"
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/game/LqdzSettlement.h"
-#include "testing/lqdz/GameSceneFixture.h"
+#include "testing/lqdz/GameDealerFixture.h"
+#include "testing/lqdz/ResultRows.h"
 #include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 
@@ -42,7 +42,7 @@ constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) ->
 constexpr int kTop = 0, kRight = 1, kLeft = 3;
 
 int tile(int suit, int value, int copy) {
-    return suit * 36 + copy * 9 + value - 1;
+    return testing_support::scriptTile(suit, value, copy);
 }
 
 const int kBankerThrow = tile(0, 9, 1);  // the right seat wins on it
@@ -130,12 +130,10 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-class WinPlayOn : public testing_support::GameSceneFixture {
+class WinPlayOn : public testing_support::GameDealerFixture {
 protected:
-    void configureServer() override {
+    testing_support::DealerTableOptions dealerOptions() override {
         testing_support::DealerTableOptions o;
-        o.roomId = TableHall::kRoomId;
-        o.tableNo = TableHall::kTableNo;
         o.rules = rules;
         o.bot = std::make_shared<testing_support::ScriptBot>(
             std::vector<int>{kBankerThrow, kTopCatch, kLeftCatch},
@@ -147,38 +145,18 @@ protected:
             result = w;
             ended = true;
         };
-        dealer = std::make_shared<testing_support::DealerTable>(o);
-        server->setDealer(dealer);
-        server->userId = 0;  // the dealer seats and checks the chairs
-        server->chairNo = -1;
+        return o;
     }
 
-    bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 300) {
-        for (int i = 0; i < n; ++i) {
-            if (until(pred, 20)) return true;
-            step(dt);
-        }
-        return pred();
-    }
     int seatOf(int chair) { return table->RUL_GetDrawIndexByChairNO(chair); }
     GameManager* manager() { return table->getGameManager(); }
-
-    void openRun() {
-        openGame();
-        probe = TableProbe(table, TableProbe::Taps::HostInput,
-                           {Game::kTianJiaoItemTag, Game::kSingItemTag, Game::kQuickTanItemTag,
-                            Game::kDanceItemTag, Game::kCancelItemTag});
-    }
 
     // Start, dice, deal, the tianjiao decisions by the clock, the banker's throw and the right
     // seat's win on it.
     void toTheFirstWin() {
-        engine::Node* start =
-            table->getChildByTag(CMJGame::kStartMenuTag)->getChildByTag(CMJGame::kStartItemTag);
-        ASSERT_TRUE(start->isVisible());
-        testing_support::TouchDriver::tap(TableProbe::centreOf(start));
-        ASSERT_TRUE(received(g::kStartGameEx));
-        ASSERT_TRUE(playUntil([&] { return table->GetHuKind(kRight) != Game::kHuNone; })) << "the first win";
+        ASSERT_NO_FATAL_FAILURE(pressStart());
+        ASSERT_TRUE(playUntil([&] { return table->GetHuKind(kRight) != Game::kHuNone; }, 0.1f, 300))
+            << "the first win";
     }
 
     // The right seat's hand lies down with its won tile; nothing is laid open (no chair danced), so
@@ -247,7 +225,9 @@ protected:
         const g::SettlementHand hand = rules->settlement(w).hand;
         EXPECT_EQ(hand.winOrder, (std::array<int32_t, 4>{{2, 1, 0, 3}}));
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(rows(plane->model().rowsOf(c)), rows(g::settlementRows(hand, c))) << "chair " << c;
+            EXPECT_EQ(testing_support::resultRows(plane->model().rowsOf(c)),
+                      testing_support::resultRows(g::settlementRows(hand, c)))
+                << "chair " << c;
             EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
         }
         std::string why;
@@ -255,25 +235,7 @@ protected:
         EXPECT_EQ(server->problems(), std::vector<std::string>());
     }
 
-    static std::vector<std::string> rows(const std::vector<ResultModel::Row>& rs) {
-        std::vector<std::string> out;
-        for (const ResultModel::Row& r : rs)
-            out.push_back(r.text + " " + std::to_string(r.chair) + " " + std::to_string(r.fan) + " " +
-                          std::to_string(r.amount));
-        return out;
-    }
-    static std::vector<std::string> rows(const std::vector<g::SettlementRow>& rs) {
-        std::vector<std::string> out;
-        for (const g::SettlementRow& r : rs)
-            out.push_back(std::string(g::settlementText(r.kind)) + " " + std::to_string(r.chair) + " " +
-                          std::to_string(r.fan) + " " + std::to_string(r.amount));
-        return out;
-    }
-
-    std::shared_ptr<testing_support::LqdzDealerRules> rules =
-        std::make_shared<testing_support::LqdzDealerRules>();
-    std::shared_ptr<testing_support::DealerTable> dealer;
-    TableProbe probe{nullptr};
+    std::shared_ptr<testing_support::LqdzDealerRules> rules = regionalRules();
     std::mutex mutex;
     g::GameWin result;
     bool ended = false;

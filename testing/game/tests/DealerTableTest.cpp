@@ -73,10 +73,7 @@ TEST_F(DealerTableTest, AClientPlaysSeededHandsToTheirEndAgainstThreeBots) {
     testing_support::TablePlayer p(server.port(), kUser, kRoom, kTable, chair);
     ASSERT_TRUE(pumpUntil([&] { return p.connected(); }));
     p.enter();
-    ASSERT_TRUE(pumpUntil([&] {
-        p.play();
-        return p.enterCode != 0;
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return p.entered(); }));
     ASSERT_EQ(p.enterCode, 10);
     ASSERT_EQ(p.enterReply.size(), 1096u + 60u + 4 * 136u);
     EXPECT_EQ(g::word(p.enterReply, (1096 + 8) / 4), 4);
@@ -137,10 +134,7 @@ TEST_F(DealerTableTest, AClientThatLeavesMidHandComesBackToItsTilesAndPlaysOn) {
     testing_support::TablePlayer back(server.port(), kUser, kRoom, kTable, chair);
     ASSERT_TRUE(pumpUntil([&] { return back.connected(); }));
     back.enter();
-    ASSERT_TRUE(pumpUntil([&] {
-        back.play();
-        return back.enterCode != 0;
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return back.entered(); }));
     ASSERT_EQ(back.enterCode, 210210);
     ASSERT_EQ(back.enterReply.size(), 7476u + 60u + 4 * 136u);
     EXPECT_EQ(back.hand(), before);
@@ -239,10 +233,7 @@ TEST_F(DealerTableTest, AClientThatComesBackAfterAWinFindsTheWinnersHandLaidDown
     testing_support::TablePlayer back(server.port(), kUser, kRoom, kTable, chair);
     ASSERT_TRUE(pumpUntil([&] { return back.connected(); }));
     back.enter();
-    ASSERT_TRUE(pumpUntil([&] {
-        back.play();
-        return back.enterCode != 0;
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return back.entered(); }));
     ASSERT_EQ(back.enterCode, 210210);
     const std::string& state = back.enterReply;
     // The winner's kind and won tile, the other chairs' none; nothing laid open; the turn the

@@ -55,6 +55,11 @@ public:
         e.replace(24, 4, "HW-1");
         send(200110, e);
     }
+    // Handles what has arrived; true once the enter request has its answer (enterCode).
+    bool entered() {
+        play();
+        return enterCode != 0;
+    }
     void start() { send(201165, head(32, {})); }
     void nextHand() { ended_ = false; }
 
