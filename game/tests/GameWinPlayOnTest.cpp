@@ -9,6 +9,11 @@
 // result dialog lists for every chair what the settlement reference gives it. A second run drops the
 // connection after the first win: the re-entry's table state shows the right seat's hand laid down
 // and play goes on to the same end.
+//
+// Another hand: the own seat pungs the left seat's 5 and later adds its fourth 5 to the pung; the
+// top seat robs the kong. The kong's request is answered as ended, the 5 leaves the own hand, the
+// own seat plays on, and the left and right seats' self-drawn wins end the hand; the rob row names
+// the own seat as the payer.
 
 #include <gtest/gtest.h>
 
@@ -130,16 +135,12 @@ void dealScript(testing_support::Dealer& d, int banker) {
     d.dealStacked(banker, hands, wall);
 }
 
-class WinPlayOn : public testing_support::GameDealerFixture {
+// The dealer table of a scripted hand, the result it sends watched for the reference's settlement.
+class PlayOnTable : public testing_support::GameDealerFixture {
 protected:
-    testing_support::DealerTableOptions dealerOptions() override {
+    testing_support::DealerTableOptions watched() {
         testing_support::DealerTableOptions o;
         o.rules = rules;
-        o.bot = std::make_shared<testing_support::ScriptBot>(
-            std::vector<int>{kBankerThrow, kTopCatch, kLeftCatch},
-            [](int chair, int t) { return chair == kRight && t == kBankerThrow; });
-        o.banker = kLeft;
-        o.deal = dealScript;
         o.watchResult = [this](const g::GameWin& w) {
             std::lock_guard<std::mutex> lock(mutex);
             result = w;
@@ -147,9 +148,57 @@ protected:
         };
         return o;
     }
-
     int seatOf(int chair) { return table->RUL_GetDrawIndexByChairNO(chair); }
     GameManager* manager() { return table->getGameManager(); }
+
+    // The hand's end: the result dialog follows with every chair's list as the settlement reference
+    // gives it, the winners in the order given.
+    void expectTheReferencesResult(const std::array<int32_t, 4>& winOrder) {
+        ASSERT_TRUE(playUntil([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }))
+            << "the hand's end";
+        step(1.6f);
+        auto* plane = dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag));
+        ASSERT_NE(plane, nullptr) << "the result dialog";
+        ASSERT_TRUE(until([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return ended;
+        }));
+        g::GameWin w;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            w = result;
+        }
+        const g::SettlementHand hand = rules->settlement(w).hand;
+        EXPECT_EQ(hand.winOrder, winOrder);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(testing_support::resultRows(plane->model().rowsOf(c)),
+                      testing_support::resultRows(g::settlementRows(hand, c)))
+                << "chair " << c;
+            EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
+        }
+        std::string why;
+        EXPECT_TRUE(dealer->accounted(&why)) << why;
+        EXPECT_EQ(server->problems(), std::vector<std::string>());
+        EXPECT_EQ(server->count(g::kGetTableInfo), 0) << "nothing was refused";
+    }
+
+    std::shared_ptr<testing_support::LqdzDealerRules> rules = regionalRules();
+    std::mutex mutex;
+    g::GameWin result;
+    bool ended = false;
+};
+
+class WinPlayOn : public PlayOnTable {
+protected:
+    testing_support::DealerTableOptions dealerOptions() override {
+        testing_support::DealerTableOptions o = watched();
+        o.bot = std::make_shared<testing_support::ScriptBot>(
+            std::vector<int>{kBankerThrow, kTopCatch, kLeftCatch},
+            [](int chair, int t) { return chair == kRight && t == kBankerThrow; });
+        o.banker = kLeft;
+        o.deal = dealScript;
+        return o;
+    }
 
     // Start, dice, deal, the tianjiao decisions by the clock, the banker's throw and the right
     // seat's win on it.
@@ -202,43 +251,13 @@ protected:
         return -1;
     }
 
-    // The top and left seats win by themselves; the third win ends the hand, and the result dialog
-    // follows with every chair's list as the settlement reference gives it.
+    // The top and left seats win by themselves; the third win ends the hand.
     void toTheResult() {
-        ASSERT_TRUE(playUntil([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }))
-            << "the hand's end";
+        ASSERT_NO_FATAL_FAILURE(expectTheReferencesResult({{2, 1, 0, 3}}));
         EXPECT_EQ(table->GetHuKind(kTop), Game::kHuSelfDrawn);
         EXPECT_EQ(table->GetHuKind(kLeft), Game::kHuSelfDrawn);
         EXPECT_EQ(table->GetHuKind(kOwn), Game::kHuNone);
-        step(1.6f);
-        auto* plane = dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag));
-        ASSERT_NE(plane, nullptr) << "the result dialog";
-        ASSERT_TRUE(until([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            return ended;
-        }));
-        g::GameWin w;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            w = result;
-        }
-        const g::SettlementHand hand = rules->settlement(w).hand;
-        EXPECT_EQ(hand.winOrder, (std::array<int32_t, 4>{{2, 1, 0, 3}}));
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(testing_support::resultRows(plane->model().rowsOf(c)),
-                      testing_support::resultRows(g::settlementRows(hand, c)))
-                << "chair " << c;
-            EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
-        }
-        std::string why;
-        EXPECT_TRUE(dealer->accounted(&why)) << why;
-        EXPECT_EQ(server->problems(), std::vector<std::string>());
     }
-
-    std::shared_ptr<testing_support::LqdzDealerRules> rules = regionalRules();
-    std::mutex mutex;
-    g::GameWin result;
-    bool ended = false;
 };
 
 TEST_F(WinPlayOn, AWinLaysTheHandDownThePlayGoesOnPastTheWinnerAndTheThirdWinEndsTheHand) {
@@ -263,6 +282,134 @@ TEST_F(WinPlayOn, AReEntryAfterAWinShowsTheWinnersHandLaidDownAndPlaysOn) {
     expectRightLaidDown();
     ASSERT_NO_FATAL_FAILURE(ownTurnAfterTheWin());
     ASSERT_NO_FATAL_FAILURE(toTheResult());
+}
+
+// The rob: the left seat (the banker) throws a 5 of the second suit, the own seat pungs it and
+// throws its 9; the right, top and left seats catch and throw loose tiles; the own seat catches the
+// fourth 5 and adds it to the pung; the top seat, waiting on it, robs the kong. Then the left seat
+// and, after the own seat's catch and throw, the right seat win by themselves.
+const int kFive = tile(1, 5, 2), kFourthFive = tile(1, 5, 3), kPungThrow = tile(1, 9, 3);
+const int kRightLoose = tile(0, 2, 0), kTopLoose = tile(2, 7, 0), kLeftLoose = tile(2, 7, 3);
+const int kLeftWinsToo = tile(0, 6, 2), kOwnLoose = tile(1, 9, 0), kRightWins = tile(2, 6, 0);
+
+void dealRob(testing_support::Dealer& d, int banker) {
+    std::array<std::vector<int>, 4> hands;
+    // Own: two 5s of the second suit and loose tiles.
+    hands[kOwn] = tiles({{1, 5, 0},
+                         {1, 5, 1},
+                         {0, 1, 3},
+                         {0, 3, 3},
+                         {0, 5, 3},
+                         {0, 7, 3},
+                         {1, 2, 3},
+                         {1, 8, 3},
+                         {2, 2, 3},
+                         {2, 4, 3},
+                         {2, 6, 3},
+                         {2, 8, 3},
+                         {1, 9, 3}});
+    // Top: 1-6 of the first suit, 1-2-3 of the third, 4 and 6 of the second, two 9s of the third:
+    // waits on the 5 of the second suit alone.
+    hands[kTop] = tiles({{0, 1, 1},
+                         {0, 2, 1},
+                         {0, 3, 1},
+                         {0, 4, 1},
+                         {0, 5, 1},
+                         {0, 6, 1},
+                         {2, 1, 1},
+                         {2, 2, 1},
+                         {2, 3, 1},
+                         {1, 4, 1},
+                         {1, 6, 1},
+                         {2, 9, 1},
+                         {2, 9, 2}});
+    // Left (the banker): the 5 to throw, 1-2-3 of each suit, two 7s of the second, 4-5 of the
+    // first: waits on a 3 or a 6 of the first suit.
+    hands[kLeft] = tiles({{1, 5, 2},
+                          {0, 1, 2},
+                          {0, 2, 2},
+                          {0, 3, 2},
+                          {1, 1, 2},
+                          {1, 2, 2},
+                          {1, 3, 2},
+                          {2, 1, 2},
+                          {2, 2, 2},
+                          {2, 3, 2},
+                          {1, 7, 2},
+                          {1, 7, 3},
+                          {0, 4, 2},
+                          {0, 5, 2}});
+    // Right: 7-8-9 and 4-5-6 of the first suit, 6-7-8 of the second, two 3s of the second, 4-5 of
+    // the third: waits on a 3 or a 6 of the third suit; and the loose 2 it throws.
+    hands[kRight] = tiles({{0, 7, 0},
+                           {0, 8, 0},
+                           {0, 9, 0},
+                           {0, 4, 0},
+                           {0, 5, 0},
+                           {0, 6, 0},
+                           {1, 6, 0},
+                           {1, 7, 0},
+                           {1, 8, 0},
+                           {1, 3, 0},
+                           {1, 3, 1},
+                           {2, 4, 0},
+                           {2, 5, 0}});
+    std::set<int> used;
+    for (const auto& h : hands) used.insert(h.begin(), h.end());
+    const std::vector<int> head = {kRightLoose,  kTopLoose, kLeftLoose, kFourthFive,
+                                   kLeftWinsToo, kOwnLoose, kRightWins};
+    used.insert(head.begin(), head.end());
+    std::vector<int> wall = head;
+    for (int id = 0; id < 108; ++id)
+        if (!used.count(id)) wall.push_back(id);
+    d.dealStacked(banker, hands, wall);
+}
+
+class RobPlayOn : public PlayOnTable {
+protected:
+    testing_support::DealerTableOptions dealerOptions() override {
+        testing_support::DealerTableOptions o = watched();
+        // The bots claim nothing on a discard; the top seat robs the kong all the same.
+        o.bot = std::make_shared<testing_support::ScriptBot>(
+            std::vector<int>{kFive, kRightLoose, kTopLoose, kLeftLoose});
+        o.banker = kLeft;
+        o.deal = dealRob;
+        return o;
+    }
+};
+
+TEST_F(RobPlayOn, AnAddedKongRobbedByABotEndsTheKongAndTheOwnSeatPlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(openRun());
+    ASSERT_NO_FATAL_FAILURE(pressStart());
+    ASSERT_TRUE(playUntil([&] { return probe.shown(CMJGame::kPengItemTag); }, 0.1f, 300)) << "the pung offer";
+    ASSERT_TRUE(probe.press(CMJGame::kPengItemTag));
+    ASSERT_TRUE(received(g::kPengCard));
+    ASSERT_TRUE(playUntil([&] { return manager()->IN_IsNeedThrow(3); })) << "the pung's reply";
+    step(0.2f);
+    ASSERT_TRUE(probe.tapOwnTile(kPungThrow));
+    ASSERT_TRUE(received(g::kThrowCardsVariant));
+
+    // The fourth 5: the kong is offered and added; the top seat robs it.
+    ASSERT_TRUE(playUntil([&] { return probe.ownSlotOf(kFourthFive) >= 0; })) << "the fourth 5";
+    ASSERT_TRUE(playUntil([&] { return probe.shown(CMJGame::kGangItemTag); })) << "the kong offer";
+    ASSERT_TRUE(probe.press(CMJGame::kGangItemTag));
+    ASSERT_TRUE(received(g::kPnGangCard));
+    ASSERT_TRUE(until([&] { return table->GetHuKind(kTop) != Game::kHuNone; })) << "the rob";
+    EXPECT_EQ(table->GetHuKind(kTop), Game::kHuRobbedKong);
+    EXPECT_EQ(table->GetHuCard(kTop), kFourthFive);
+    EXPECT_EQ(table->getRobbedChair(kTop), kOwn);
+    ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; })) << "the kong's answer";
+    step(0.2f);
+    EXPECT_LT(probe.ownSlotOf(kFourthFive), 0) << "the robbed 5 left the own hand";
+
+    // The left seat wins by itself; the own seat catches and throws; the right seat wins by itself.
+    ASSERT_TRUE(playUntil([&] { return probe.ownSlotOf(kOwnLoose) >= 0; })) << "the own catch after the rob";
+    EXPECT_EQ(table->GetHuKind(kLeft), Game::kHuSelfDrawn);
+    step(0.2f);
+    ASSERT_TRUE(probe.tapOwnTile(kOwnLoose));
+    ASSERT_TRUE(received(g::kThrowCardsVariant, 2));
+    ASSERT_NO_FATAL_FAILURE(expectTheReferencesResult({{1, 3, 0, 2}}));
+    EXPECT_EQ(table->GetHuKind(kRight), Game::kHuSelfDrawn);
 }
 
 }  // namespace
