@@ -41,6 +41,11 @@ constexpr int kOwn = TableHall::kChairNo;
 constexpr int kUserOf[4] = {6000, 6001, TableHall::kUserId, 6003};
 constexpr int kBase = 100;
 
+// The digits a number label shows.
+std::string digitsOf(NumberLabel* label) {
+    return std::string(label->getDigits().begin(), label->getDigits().end());
+}
+
 // 14 tiles of the banker: three runs, a pung, a pair and one spare (ids: shape * 36 + value - 1 + 9k).
 std::vector<int> bankerHand() {
     return {0, 1, 2, 36, 37, 38, 72, 73, 74, 3, 12, 21, 40, 49};
@@ -227,14 +232,13 @@ TEST_F(GameHand, AKongIsPaidAtOnceAtEverySeat) {
     push(game::kNtfAnGang, kongNotice(3, 5, {{-2, -2, -2, 6}}));
     EXPECT_TRUE(rain->isVisible());
     EXPECT_EQ(rain->cloud()->getPosition(), rain->GetRectWindAndRain(0, CMyWindRain::kRain));
-    auto digits = [](NumberLabel* l) { return std::string(l->getDigits().begin(), l->getDigits().end()); };
     // Seats: 0 left = chair 3, 1 top = chair 0, 2 right = chair 1, 3 own = chair 2.
     EXPECT_TRUE(rain->winNum(0)->isVisible());
-    EXPECT_EQ(digits(rain->winNum(0)), std::to_string(6 * kBase));
+    EXPECT_EQ(digitsOf(rain->winNum(0)), std::to_string(6 * kBase));
     for (int seat = 1; seat <= 3; ++seat) {
         EXPECT_TRUE(rain->loseNum(seat)->isVisible()) << seat;
         EXPECT_FALSE(rain->winNum(seat)->isVisible()) << seat;
-        EXPECT_EQ(digits(rain->loseNum(seat)), std::to_string(2 * kBase)) << seat;
+        EXPECT_EQ(digitsOf(rain->loseNum(seat)), std::to_string(2 * kBase)) << seat;
     }
     // A concealed kong adds 3 seconds, and the hand is at the kong's seat.
     EXPECT_EQ(table->TC_GetDigit(), digit + 3);
@@ -273,11 +277,10 @@ TEST_F(GameHand, TheOwnKongsReplyIsPaidAtTheOwnSeatAndItsReplacementCaughtFromTh
     ASSERT_TRUE(until([&] { return rain->isVisible(); }));
     step(0);
     EXPECT_EQ(rain->cloud()->getPosition(), rain->GetRectWindAndRain(3, CMyWindRain::kRain));
-    auto digits = [](NumberLabel* l) { return std::string(l->getDigits().begin(), l->getDigits().end()); };
     EXPECT_TRUE(rain->winNum(3)->isVisible());
-    EXPECT_EQ(digits(rain->winNum(3)), std::to_string(9 * kBase));
+    EXPECT_EQ(digitsOf(rain->winNum(3)), std::to_string(9 * kBase));
     for (int seat = 0; seat <= 2; ++seat)
-        EXPECT_EQ(digits(rain->loseNum(seat)), std::to_string(3 * kBase)) << seat;
+        EXPECT_EQ(digitsOf(rain->loseNum(seat)), std::to_string(3 * kBase)) << seat;
     EXPECT_EQ(table->TC_GetDigit(), digit + 3);
     EXPECT_FALSE(shows(Game::kGangItemTag));
     EXPECT_LT(manager->IN_GetCardIndexByID(3, kReplacement), 0);
