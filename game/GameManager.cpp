@@ -287,18 +287,7 @@ void GameManager::RSP_CardsCatch(_tagCARD_CAUGHT* caught) {
     }
     ResetDragCard();
     ShowWeiDengCard(caught->nWeiDengID);
-    if (CMJCard* c = MJ_GetCatchCard(3, caught->nCardNO, caught->nCardID)) {
-        const engine::Point at = c->getPosition();
-        c->setPosition(at.x - 10, at.y + 10);
-        if (MJ_IsJoker(c->m_nMJID)) c->LoadJokerCard();
-        engine::Action* move = engine::Sequence::createWithTwoActions(
-            engine::MoveTo::create(0.1f, at),
-            engine::CallFunc::create(this, callfunc_selector(GameManager::CatchCardCallBack)));
-        if (move) {
-            move->setTag(kCatchActionTag);
-            c->runAction(move);
-        }
-    }
+    slideInOwnCatch(*caught);
     counterDown();
 }
 

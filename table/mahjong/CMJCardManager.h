@@ -240,6 +240,9 @@ protected:
     double castoffScale(int seat) const;
     void countDown();
     void refresh(CMJCard* card);
+    // The own catch from the wall into slot 0, sliding in from up-left in 0.1 s and then calling
+    // CatchCardCallBack; a joker gets its joker face.
+    void slideInOwnCatch(const _tagCARD_CAUGHT& caught);
     // Takes a free tile for a seat's slot 0 or a group.
     CMJCard* takeFree();
     // The first free group block g (its top slot 17 - 4g is empty), or -1.

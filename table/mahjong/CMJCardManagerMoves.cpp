@@ -48,19 +48,24 @@ void CMJCardManager::RSP_CardsCatch(_tagCARD_CAUGHT* caught) {
     CA_ThrowToCastoff(0);
     CA_UpdateCastoffCard(0);
     ResetDragCard();
-    if (CMJCard* c = MJ_GetCatchCard(3, caught->nCardNO, caught->nCardID)) {
-        const engine::Point at = c->getPosition();
-        c->setPosition(at.x - 10, at.y + 10);
-        if (MJ_IsJoker(c->m_nMJID)) c->LoadJokerCard();
-        engine::Action* move = engine::Sequence::createWithTwoActions(
-            engine::MoveTo::create(0.1f, at),
-            engine::CallFunc::create(this, callfunc_selector(CMJCardManager::CatchCardCallBack)));
-        if (move) {
-            move->setTag(kCatchActionTag);
-            c->runAction(move);
-        }
-    }
+    slideInOwnCatch(*caught);
     countDown();
+}
+
+void CMJCardManager::slideInOwnCatch(const _tagCARD_CAUGHT& caught) {
+    CMJCard* c = MJ_GetCatchCard(3, caught.nCardNO, caught.nCardID);
+    if (!c) return;
+    const engine::Point at = c->getPosition();
+    c->setPosition(at.x - 10, at.y + 10);
+    if (MJ_IsJoker(c->m_nMJID)) c->LoadJokerCard();
+    // The callback is virtual: a derived manager's own runs.
+    engine::Action* move = engine::Sequence::createWithTwoActions(
+        engine::MoveTo::create(0.1f, at),
+        engine::CallFunc::create(this, callfunc_selector(CMJCardManager::CatchCardCallBack)));
+    if (move) {
+        move->setTag(kCatchActionTag);
+        c->runAction(move);
+    }
 }
 
 void CMJCardManager::NTF_CardCaught(_tagCARD_CAUGHT* caught) {
