@@ -901,9 +901,13 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
             static_cast<uint64_t>(flipY) << 2);
         mixColor(tint);
         mixScissor();
-        // Every texel sampled lies in the clamped rectangle.
-        if (tint.a == 255 && !src.repeat &&
-            texelsOpaque(texture, src.minX, src.minY, src.maxX + 1, src.maxY + 1))
+        // The same draw at the same place in the last frame has the same answer; otherwise every texel
+        // sampled lies in the clamped rectangle.
+        const size_t at = records_.size();
+        if (at < shown_.size() && shown_[at].hash == hash_ && shown_[at].bounds == recordBounds_)
+            recordOpaque_ = shown_[at].opaque;
+        else if (tint.a == 255 && !src.repeat && targets_.back().levels.empty() && toPixels.b == 0.0f &&
+                 toPixels.c == 0.0f && texelsOpaque(texture, src.minX, src.minY, src.maxX + 1, src.maxY + 1))
             markOpaque(toPixels, quad);
         return;
     }
