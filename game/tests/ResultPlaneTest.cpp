@@ -14,24 +14,22 @@
 #include <vector>
 
 #include "game/CGameApp.h"
-#include "hall/core/StringUtils.h"
 #include "hall/ui/NumberLabel.h"
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/SpriteFrame.h"
 #include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/art/TextureCache.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/TouchDispatcher.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
 #include "platform/engine/nodes/Sprite.h"
-#include "platform/engine/services/FileUtils.h"
 #include "testing/EngineTest.h"
 #include "testing/TouchDriver.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/LqdzSettlement.h"
 #include "testing/render/RenderFixtures.h"
+#include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
 
 namespace {
@@ -48,18 +46,11 @@ struct Dismissals : OnDialogDismissListener {
 };
 
 // The own chair is 2: the tabs show chairs 2, 3, 0, 1.
-class ResultDialog : public testing_support::EngineTest {
+class ResultDialog : public testing_support::TablePackageFixture {
 protected:
-    static std::string res() { return std::string(HC_SOURCE_DIR) + "/res"; }
-
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setPackageRoot(res());
-        files->setSearchPaths({"mhall", "game", "mhall/854x480", "game/854x480"});
-        engine::Director::getInstance()->setContentScaleFactor(480.0f / 720.0f);
-        StringUtils::purgeStringUtils();
-        ASSERT_TRUE(StringUtils::loadString((res() + "/game/lqdz_strings.xml").c_str()));
+        TablePackageFixture::SetUp();
+        if (HasFatalFailure()) return;
         bed.reset(new TableHall());
         // Chair 0's name is GBK "张三"; chair 1 is a woman, chair 2 the own "self", chair 3 empty.
         bed->addPlayer(7000, 0, "\xd5\xc5\xc8\xfd").nickSex = 0;
@@ -80,12 +71,7 @@ protected:
         engine::Director::getInstance()->reset();
         CGameApp::purgeVqGameWinApp();
         bed.reset();
-        StringUtils::purgeStringUtils();
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance()->setSearchPaths({});
-        EngineTest::TearDown();
+        TablePackageFixture::TearDown();
     }
 
     // The server's record of a hand, stored by the game data as the dispatcher does.

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "hall/core/StringUtils.h"
+#include "network/client/MCClient.h"
+#include "network/client/MCClientImpl.h"
 #include "platform/engine/art/AnimationCache.h"
 #include "platform/engine/art/SpriteFrameCache.h"
 #include "platform/engine/art/TextureCache.h"
@@ -21,6 +23,7 @@
 #include "platform/engine/services/FileUtils.h"
 #include "testing/EngineTest.h"
 #include "testing/TempDir.h"
+#include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/table/TableTestbed.h"
@@ -94,8 +97,32 @@ protected:
     }
     static std::string text(const char* key) { return StringUtils::getStringById(key); }
 
+    // Links a table scene to the stand-in as a variant does (the dispatcher first, then the client
+    // with it as receiver, then the request layer that takes the client) and waits for the entry
+    // (version check and enter).
+    template <class Table>
+    void linkTable(Table* table, CGameWinApp* app, mc::MCClientNotify* notify) {
+        mc::MCClient* client =
+            mc::MCClientFactory::createClient(app->GetGameIP().c_str(), app->GetGamePort().c_str(), notify);
+        ASSERT_NE(client, nullptr);
+        connect.reset(new TestGameConnect(client, app));
+        table->setGameConnect(connect.get());
+        ASSERT_TRUE(received(game::kEnterGame));
+        ASSERT_TRUE(until([&] { return app->GetResponse()->getResponse() == WAITING_NOTHING; }));
+    }
+    // The request layer (and with it the client) goes before its receiver.
+    template <class Table, class Notify>
+    void unlinkTable(Table* table, std::unique_ptr<Notify>& notify) {
+        if (table) table->setGameConnect(nullptr);
+        connect.reset();
+        EXPECT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }))
+            << "a client was not let go";
+        notify.reset();
+    }
+
     TempDir writable;
     std::unique_ptr<GameStandin> server;
+    std::unique_ptr<TestGameConnect> connect;
 };
 
 }  // namespace testing_support

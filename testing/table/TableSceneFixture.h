@@ -14,23 +14,15 @@
 
 #include "hall/core/HallCore.h"
 #include "hall/core/IRoom.h"
-#include "hall/core/StringUtils.h"
 #include "hall/ui/InfoDialog.h"
 #include "hall/ui/Toast.h"
-#include "network/client/MCClient.h"
-#include "network/client/MCClientImpl.h"
-#include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/art/TextureCache.h"
-#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
-#include "platform/engine/services/FileUtils.h"
 #include "table/framework/BaseGame.h"
 #include "table/framework/CGameNotify.h"
 #include "table/framework/TableMoneyBox.h"
 #include "testing/EngineTest.h"
-#include "testing/TempDir.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/netutil/Bytes.h"
@@ -153,24 +145,9 @@ protected:
     }
 
     // Opens the game connection and waits for the entry (version check and enter).
-    void enterTable() {
-        mc::MCClient* client = mc::MCClientFactory::createClient(app->GetGameIP().c_str(),
-                                                                 app->GetGamePort().c_str(), notify.get());
-        ASSERT_NE(client, nullptr);
-        connect.reset(new TestGameConnect(client, app.get()));
-        table->setGameConnect(connect.get());
-        ASSERT_TRUE(received(game::kEnterGame));
-        ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; }));
-    }
+    void enterTable() { ASSERT_NO_FATAL_FAILURE(linkTable(table, app.get(), notify.get())); }
 
-    // The request layer (and with it the client) goes before its receiver.
-    void closeTable() {
-        if (table) table->setGameConnect(nullptr);
-        connect.reset();
-        EXPECT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }))
-            << "a client was not let go";
-        notify.reset();
-    }
+    void closeTable() { unlinkTable(table, notify); }
 
     Response* response() { return app->GetResponse(); }
     // The current room's minimum deposit.
@@ -195,7 +172,6 @@ protected:
     std::unique_ptr<TableHall> bed;
     std::unique_ptr<TestGameApp> app;
     std::unique_ptr<TableNotify> notify;
-    std::unique_ptr<TestGameConnect> connect;
     engine::Scene* stage = nullptr;
     TestTable* table = nullptr;  // retained
     std::vector<std::string> boxLog;

@@ -13,18 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "hall/core/StringUtils.h"
 #include "hall/ui/Toast.h"
-#include "network/client/MCClient.h"
-#include "network/client/MCClientImpl.h"
-#include "platform/engine/art/AnimationCache.h"
-#include "platform/engine/art/SpriteFrameCache.h"
-#include "platform/engine/art/TextureCache.h"
-#include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "platform/engine/nodes/Scene.h"
-#include "platform/engine/services/FileUtils.h"
 #include "table/framework/Response.h"
 #include "table/mahjong/CMJCard.h"
 #include "table/mahjong/CMJCardManager.h"
@@ -32,7 +24,6 @@
 #include "table/mahjong/CMJGame.h"
 #include "table/mahjong/CMJGameNotify.h"
 #include "testing/EngineTest.h"
-#include "testing/TempDir.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/GameStandin.h"
 #include "testing/netutil/Bytes.h"
@@ -172,23 +163,11 @@ protected:
 
     // Opens the game connection and waits for the entry (version check and enter).
     void enterTable() {
-        mc::MCClient* client = mc::MCClientFactory::createClient(app->GetGameIP().c_str(),
-                                                                 app->GetGamePort().c_str(), notify.get());
-        ASSERT_NE(client, nullptr);
-        connect.reset(new TestGameConnect(client, app.get()));
-        table->setGameConnect(connect.get());
-        ASSERT_TRUE(received(game::kEnterGame));
-        ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; }));
+        ASSERT_NO_FATAL_FAILURE(linkTable(table, app.get(), notify.get()));
         settle();
     }
 
-    void closeTable() {
-        if (table) table->setGameConnect(nullptr);
-        connect.reset();
-        EXPECT_TRUE(pumpUntil([] { return MCClientImpl::liveInstances() == 0; }))
-            << "a client was not let go";
-        notify.reset();
-    }
+    void closeTable() { unlinkTable(table, notify); }
 
     Response* response() { return app->GetResponse(); }
     // The latest request with this id as the stand-in decoded it (id 0 when there is none).
@@ -239,7 +218,6 @@ protected:
     TileGameData data;
     std::unique_ptr<TileSession> app;
     std::unique_ptr<FlowNotify> notify;
-    std::unique_ptr<TestGameConnect> connect;
     engine::Scene* stage = nullptr;
     FlowTable* table = nullptr;  // retained
 };

@@ -169,12 +169,7 @@ protected:
         // The framework's scene takes its taps at its touch end (a variant registers it for touches).
         probe = testing_support::TableProbe(table, testing_support::TableProbe::Taps::SceneTouchEnd);
         notify.reset(new testing_support::MiniNotify(table, session.get()));
-        mc::MCClient* client = mc::MCClientFactory::createClient(
-            session->GetGameIP().c_str(), session->GetGamePort().c_str(), notify.get());
-        ASSERT_NE(client, nullptr);
-        connect.reset(new testing_support::TestGameConnect(client, session.get()));
-        table->setGameConnect(connect.get());
-        ASSERT_TRUE(received(g::kEnterGame));
+        ASSERT_NO_FATAL_FAILURE(linkTable(table, session.get(), notify.get()));
         ASSERT_TRUE(until([&] {
             return startItem() && startItem()->isVisible() &&
                    session->GetResponse()->getResponse() == WAITING_NOTHING;
@@ -197,12 +192,7 @@ protected:
         step(0);
     }
 
-    void closeTable() {
-        if (table) table->setGameConnect(nullptr);
-        connect.reset();
-        EXPECT_TRUE(testing_support::pumpUntil([] { return MCClientImpl::liveInstances() == 0; }));
-        notify.reset();
-    }
+    void closeTable() { unlinkTable(table, notify); }
 
     static bool until(const std::function<bool()>& pred, int wallMs = 8000) {
         return testing_support::pumpUntil(pred, wallMs);
@@ -351,7 +341,6 @@ protected:
     std::unique_ptr<TableHall> bed;
     std::unique_ptr<testing_support::MiniSession> session;
     std::unique_ptr<testing_support::MiniNotify> notify;
-    std::unique_ptr<testing_support::TestGameConnect> connect;
     testing_support::MiniTable* table = nullptr;  // retained
     testing_support::TableProbe probe{nullptr};
 };
