@@ -19,7 +19,6 @@
 
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,12 +53,11 @@ const int kBankerThrow = tile(0, 9, 1);  // the right seat wins on it
 const int kTopCatch = tile(2, 1, 3), kLeftCatch = tile(1, 3, 3), kOwnCatch = tile(0, 8, 3);
 const int kTopWins = tile(2, 9, 1), kLeftWins = tile(0, 6, 2);
 
-std::vector<int> tiles(std::initializer_list<std::initializer_list<int>> specs) {
+// A hand written as "svc" triples (suit 0-2, value 1-9, copy 0-3), separated by spaces.
+std::vector<int> tiles(const char* spec) {
     std::vector<int> out;
-    for (const auto& s : specs) {
-        const int* p = s.begin();
-        out.push_back(tile(p[0], p[1], p[2]));
-    }
+    for (const char* p = spec; p[0] && p[1] && p[2]; p += p[3] ? 4 : 3)
+        out.push_back(tile(p[0] - '0', p[1] - '0', p[2] - '0'));
     return out;
 }
 
@@ -67,72 +65,16 @@ void dealScript(testing_support::Dealer& d, int banker) {
     std::array<std::vector<int>, 4> hands;
     // Right: 1-2-3 and 4-5-6 of the third suit, 7-8-9 and two 1s of the second, 7-8 of the first:
     // waits on a 6 or a 9 of the first suit.
-    hands[kRight] = tiles({{2, 1, 0},
-                           {2, 2, 0},
-                           {2, 3, 0},
-                           {2, 4, 0},
-                           {2, 5, 0},
-                           {2, 6, 0},
-                           {1, 7, 0},
-                           {1, 8, 0},
-                           {1, 9, 0},
-                           {1, 1, 0},
-                           {1, 1, 1},
-                           {0, 7, 0},
-                           {0, 8, 0}});
+    hands[kRight] = tiles("210 220 230 240 250 260 170 180 190 110 111 070 080");
     // Top: 1-6 of the first suit, 4-5-6 of the second, two 5s and 7-8 of the third: waits on its 9.
-    hands[kTop] = tiles({{0, 1, 1},
-                         {0, 2, 1},
-                         {0, 3, 1},
-                         {0, 4, 1},
-                         {0, 5, 1},
-                         {0, 6, 1},
-                         {1, 4, 1},
-                         {1, 5, 1},
-                         {1, 6, 1},
-                         {2, 5, 1},
-                         {2, 5, 2},
-                         {2, 7, 1},
-                         {2, 8, 1}});
+    hands[kTop] = tiles("011 021 031 041 051 061 141 151 161 251 252 271 281");
     // Left (the banker): its 9 to throw, 1-2-3 of each suit, two 9s of the second, 4-5 of the first:
     // waits on a 3 or a 6 of the first suit.
-    hands[kLeft] = tiles({{0, 9, 1},
-                          {0, 1, 2},
-                          {0, 2, 2},
-                          {0, 3, 2},
-                          {1, 1, 2},
-                          {1, 2, 2},
-                          {1, 3, 2},
-                          {2, 1, 2},
-                          {2, 2, 2},
-                          {2, 3, 2},
-                          {1, 9, 1},
-                          {1, 9, 2},
-                          {0, 4, 2},
-                          {0, 5, 2}});
+    hands[kLeft] = tiles("091 012 022 032 112 122 132 212 222 232 191 192 042 052");
     // Own: loose tiles that claim nothing.
-    hands[kOwn] = tiles({{0, 1, 3},
-                         {0, 3, 3},
-                         {0, 5, 3},
-                         {0, 7, 3},
-                         {1, 2, 3},
-                         {1, 4, 3},
-                         {1, 5, 3},
-                         {1, 6, 3},
-                         {1, 8, 3},
-                         {2, 2, 3},
-                         {2, 4, 3},
-                         {2, 6, 3},
-                         {2, 8, 3}});
-    std::set<int> used;
-    for (const auto& h : hands) used.insert(h.begin(), h.end());
+    hands[kOwn] = tiles("013 033 053 073 123 143 153 163 183 223 243 263 283");
     // The catches in turn after the first win: top, left, own; top (wins), left (wins).
-    const std::vector<int> head = {kTopCatch, kLeftCatch, kOwnCatch, kTopWins, kLeftWins};
-    used.insert(head.begin(), head.end());
-    std::vector<int> wall = head;
-    for (int id = 0; id < 108; ++id)
-        if (!used.count(id)) wall.push_back(id);
-    d.dealStacked(banker, hands, wall);
+    testing_support::dealScripted(d, banker, hands, {kTopCatch, kLeftCatch, kOwnCatch, kTopWins, kLeftWins});
 }
 
 // The dealer table of a scripted hand, the result it sends watched for the reference's settlement.
@@ -295,74 +237,19 @@ const int kLeftWinsToo = tile(0, 6, 2), kOwnLoose = tile(1, 9, 0), kRightWins = 
 void dealRob(testing_support::Dealer& d, int banker) {
     std::array<std::vector<int>, 4> hands;
     // Own: two 5s of the second suit and loose tiles.
-    hands[kOwn] = tiles({{1, 5, 0},
-                         {1, 5, 1},
-                         {0, 1, 3},
-                         {0, 3, 3},
-                         {0, 5, 3},
-                         {0, 7, 3},
-                         {1, 2, 3},
-                         {1, 8, 3},
-                         {2, 2, 3},
-                         {2, 4, 3},
-                         {2, 6, 3},
-                         {2, 8, 3},
-                         {1, 9, 3}});
+    hands[kOwn] = tiles("150 151 013 033 053 073 123 183 223 243 263 283 193");
     // Top: 1-6 of the first suit, 1-2-3 of the third, 4 and 6 of the second, two 9s of the third:
     // waits on the 5 of the second suit alone.
-    hands[kTop] = tiles({{0, 1, 1},
-                         {0, 2, 1},
-                         {0, 3, 1},
-                         {0, 4, 1},
-                         {0, 5, 1},
-                         {0, 6, 1},
-                         {2, 1, 1},
-                         {2, 2, 1},
-                         {2, 3, 1},
-                         {1, 4, 1},
-                         {1, 6, 1},
-                         {2, 9, 1},
-                         {2, 9, 2}});
+    hands[kTop] = tiles("011 021 031 041 051 061 211 221 231 141 161 291 292");
     // Left (the banker): the 5 to throw, 1-2-3 of each suit, two 7s of the second, 4-5 of the
     // first: waits on a 3 or a 6 of the first suit.
-    hands[kLeft] = tiles({{1, 5, 2},
-                          {0, 1, 2},
-                          {0, 2, 2},
-                          {0, 3, 2},
-                          {1, 1, 2},
-                          {1, 2, 2},
-                          {1, 3, 2},
-                          {2, 1, 2},
-                          {2, 2, 2},
-                          {2, 3, 2},
-                          {1, 7, 2},
-                          {1, 7, 3},
-                          {0, 4, 2},
-                          {0, 5, 2}});
+    hands[kLeft] = tiles("152 012 022 032 112 122 132 212 222 232 172 173 042 052");
     // Right: 7-8-9 and 4-5-6 of the first suit, 6-7-8 of the second, two 3s of the second, 4-5 of
     // the third: waits on a 3 or a 6 of the third suit; and the loose 2 it throws.
-    hands[kRight] = tiles({{0, 7, 0},
-                           {0, 8, 0},
-                           {0, 9, 0},
-                           {0, 4, 0},
-                           {0, 5, 0},
-                           {0, 6, 0},
-                           {1, 6, 0},
-                           {1, 7, 0},
-                           {1, 8, 0},
-                           {1, 3, 0},
-                           {1, 3, 1},
-                           {2, 4, 0},
-                           {2, 5, 0}});
-    std::set<int> used;
-    for (const auto& h : hands) used.insert(h.begin(), h.end());
-    const std::vector<int> head = {kRightLoose,  kTopLoose, kLeftLoose, kFourthFive,
-                                   kLeftWinsToo, kOwnLoose, kRightWins};
-    used.insert(head.begin(), head.end());
-    std::vector<int> wall = head;
-    for (int id = 0; id < 108; ++id)
-        if (!used.count(id)) wall.push_back(id);
-    d.dealStacked(banker, hands, wall);
+    hands[kRight] = tiles("070 080 090 040 050 060 160 170 180 130 131 240 250");
+    testing_support::dealScripted(
+        d, banker, hands,
+        {kRightLoose, kTopLoose, kLeftLoose, kFourthFive, kLeftWinsToo, kOwnLoose, kRightWins});
 }
 
 class RobPlayOn : public PlayOnTable {

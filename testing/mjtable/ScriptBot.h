@@ -4,6 +4,7 @@
 // wins only where the script says, and may hold its answer on a tile until the end of the claim time.
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -17,6 +18,20 @@ namespace testing_support {
 // The id of a suited tile of the scripts: suit 0-2, value 1-9, copy 0-3.
 inline int scriptTile(int suit, int value, int copy) {
     return suit * 36 + copy * 9 + value - 1;
+}
+
+// Deals a scripted hand: the chairs' hands, then the wall with the given catches first and every
+// other tile of the three suits after them in id order.
+inline void dealScripted(Dealer& d, int banker, const std::array<std::vector<int>, 4>& hands,
+                         const std::vector<int>& head) {
+    std::vector<bool> used(108, false);
+    for (const auto& h : hands)
+        for (int t : h) used[static_cast<size_t>(t)] = true;
+    for (int t : head) used[static_cast<size_t>(t)] = true;
+    std::vector<int> wall = head;
+    for (int id = 0; id < 108; ++id)
+        if (!used[static_cast<size_t>(id)]) wall.push_back(id);
+    d.dealStacked(banker, hands, wall);
 }
 
 class ScriptBot : public DealerBot {
