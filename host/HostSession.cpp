@@ -163,6 +163,23 @@ void HostSession::noteDealerEvent(const testing_support::DealerEvent& e) {
         quietFrames_ = 0;
         return;
     }
+    const bool sings = e.kind == testing_support::DealerEvent::Throw && e.kind2 == 7;
+    const bool dances = e.kind == testing_support::DealerEvent::Throw && e.kind2 == 6;
+    if (e.kind == testing_support::DealerEvent::TianJiao || sings || dances) {
+        // Every chair's declaration, the user's or a bot's.
+        std::string text = "chair " + std::to_string(e.chair) + (e.chair == own ? " (you)" : "");
+        if (e.kind == testing_support::DealerEvent::TianJiao) {
+            text += " declares tianjiao";
+        } else {
+            text += std::string(sings ? " sings" : " dances") + " with " + tileName(e.tile);
+            if (dances) {
+                text += ", laying open";
+                for (int t : e.laidOpen) text += " " + tileName(t);
+            }
+        }
+        say(text);
+        quietFrames_ = 0;
+    }
     if (own < 0 || e.chair != own) return;
     if (e.kind == testing_support::DealerEvent::Catch) ++ownCatches_;
     if (e.kind == testing_support::DealerEvent::End) return;

@@ -1,15 +1,18 @@
 // A hand of the regional game played to its end over real TCP by the game's own request layer and
 // dispatcher against the game stand-in's dealer with the game's rules and three bots: every chair
-// decides tianjiao before play begins, the client's first throw is a sing (code 32) and its second a
-// dance with one tile laid open, the others plain (code 21). The notices come back under the game's
-// ids, the dance as kind 8 with the laid-open tile; the end of the hand, in the game's layout, shows
-// the client's seat holding what the client was told it holds, and nothing was refused.
+// decides tianjiao before play begins; the client's dealt hand waits on the 5p, so its first throw
+// (its first caught tile) is a dance laying the 5p open (code 32), and from then on it throws what it
+// catches (code 21), as a declared chair must. The notices come back under the game's ids, the dance
+// as kind 8 with the laid-open tile; the end of the hand, in the game's layout, shows the client's
+// seat holding what the client was told it holds, and nothing was refused.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,14 @@ public:
         LqdzRecordingScene::NTF_TianJiao(r);
         inbox.push_back({"tianjiao", bytesOf(r, sizeof *r)});
     }
+    using LqdzRecordingScene::NTF_MSG;
+    void NTF_MSG(_tagSYSTEMMSG* m) override {
+        LqdzRecordingScene::NTF_MSG(m);
+        // A win (3) and, while play goes on after it, the turn (4).
+        if (m->nMsgID == 3 || m->nMsgID == 4)
+            inbox.push_back(
+                {m->nMsgID == 3 ? "won" : "turn", std::string(1, static_cast<char>(m->nChairNO))});
+    }
     void NTF_GameWin(_tagGAME_WIN_MJ_2* w) override {
         LqdzRecordingScene::NTF_GameWin(w);
         inbox.push_back({"win", std::string()});
@@ -81,6 +92,30 @@ protected:
         o.roomId = TableHall::kRoomId;
         o.tableNo = TableHall::kTableNo;
         o.rules = std::make_shared<testing_support::LqdzDealerRules>();
+        o.deal = [](testing_support::Dealer& d, int banker) {
+            // The client's thirteen, 123m 456m 789m 123p 5p, wait on the 5p; chair 1 holds the three
+            // other 5p, so the client's wait is never fed. The rest is shuffled by the seed.
+            std::vector<int> own, fives, rest;
+            for (int id = 0; id < 108; ++id) {
+                const int suit = id / 36, value = id % 9 + 1, copy = id % 36 / 9;
+                if (copy == 0 && (suit == 0 || (suit == 1 && (value <= 3 || value == 5))))
+                    own.push_back(id);
+                else if (suit == 1 && value == 5)
+                    fives.push_back(id);
+                else
+                    rest.push_back(id);
+            }
+            std::shuffle(rest.begin(), rest.end(), std::mt19937(11));
+            std::array<std::vector<int>, 4> hands;
+            hands[kChair] = own;
+            hands[1] = fives;
+            for (int c = 0; c < 4; ++c)
+                while (hands[c].size() < (c == banker ? 14u : 13u)) {
+                    hands[c].push_back(rest.back());
+                    rest.pop_back();
+                }
+            d.dealStacked(banker, hands, rest);
+        };
         table = std::make_shared<testing_support::DealerTable>(o);
         server->setDealer(table);
         server->userId = 0;
@@ -109,17 +144,16 @@ protected:
         return t;
     }
     void throwTile() {
-        const int tile = testing_support::DealerBot().chooseThrow(tiles);
-        tiles.erase(std::find(tiles.begin(), tiles.end(), tile));
+        // The caught tile: the dance leaves the dealt hand, and a declared chair throws nothing else.
+        const int tile = tiles.back();
+        tiles.pop_back();
         ++throws;
         if (throws == 1) {
-            auto t = throwRecord(tile, LQDZ_THROW_SING);
-            EXPECT_EQ(connect->ThrowCardKai2(none, &t), 1);
-        } else if (throws == 2) {
             auto t = throwRecord(tile, LQDZ_THROW_DANCE);
-            laidOpen = tiles.front();
-            t.nTanCounts[testing_support::dealerTileIndex(laidOpen)] = 1;
-            EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
+            for (int id : tiles)
+                if (testing_support::dealerTileIndex(id) == 15) laidOpen = id;
+            t.nTanCounts[15] = 1;
+            EXPECT_EQ(connect->ThrowCardKai2(none, &t), 1);
         } else {
             auto t = throwRecord(tile, LQDZ_THROW_PLAIN);
             EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
@@ -185,7 +219,10 @@ protected:
                     if (le32(d, 64) == LQDZ_THROW_PRE) tan = le32(d, 340);
                     continue;
                 }
-                next = (thrower + 3) % 4 == kChair;
+                // The next chair in play, past those that have won.
+                int after = (thrower + 3) % 4;
+                while (won[after] && after != thrower) after = (after + 3) % 4;
+                next = after == kChair;
                 bool others = false;
                 for (int c = 0; c < 4; ++c)
                     others = others || (c != kChair && c != thrower && le32(d, 24 + 4 * c));
@@ -195,6 +232,11 @@ protected:
                     pass(thrower, tile);
                 else if (next && !others)
                     catchTile();
+            } else if (what == "won") {
+                won[static_cast<size_t>(d[0])] = true;
+            } else if (what == "turn") {
+                next = d[0] == kChair;
+                if (next && !won[kChair]) catchTile();
             } else if (what == "guo") {
                 if (next) catchTile();
             } else if (what == "meld") {
@@ -219,6 +261,7 @@ protected:
     std::vector<int> kinds;  // of the client's own throws, as the notices told them
     size_t seen = 0;
     bool next = false, banker = false, bankerHu = false;
+    std::array<bool, 4> won{{false, false, false, false}};
     int throws = 0, laidOpen = -1, tan = -1;
 };
 
@@ -237,10 +280,10 @@ TEST_F(VariantHand, TheGamesTableClassesPlayADealerHandToItsEnd) {
     EXPECT_EQ(response()->getResponse(), WAITING_NOTHING);
     std::string why;
     EXPECT_TRUE(table->accounted(&why)) << why;
-    ASSERT_GE(throws, 2) << "the seed's hand gives the client a sing and a dance";
+    ASSERT_GE(throws, 2) << "the seed's hand gives the client a dance and a throw after it";
     ASSERT_GE(kinds.size(), 2u);
-    EXPECT_EQ(kinds[0], LQDZ_THROW_SING);
-    EXPECT_EQ(kinds[1], LQDZ_THROW_PRE) << "a dance is told as kind 8";
+    EXPECT_EQ(kinds[0], LQDZ_THROW_PRE) << "a dance is told as kind 8";
+    EXPECT_EQ(kinds[1], LQDZ_THROW_PLAIN);
     EXPECT_EQ(tan, laidOpen) << "with the tile laid open";
     EXPECT_EQ(scene->count("RSP_CardsThrow2("), 1);
     // The end in the game's layout: the own hand as the client holds it, three winners at most

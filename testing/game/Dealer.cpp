@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "testing/game/LqdzDeclarations.h"
 #include "testing/mahjong/MahjongOracle.h"
 
 namespace testing_support {
@@ -143,6 +144,9 @@ void Dealer::dealStacked(int banker, const std::array<std::vector<int>, 4>& hand
     wonTile_ = -1;
     end_ = DealerHandEnd();
     events_.clear();
+    declared_ = {};
+    caught_ = {{-1, -1, -1, -1}};
+    thrown_ = false;
     DealerEvent e;
     e.kind = DealerEvent::Deal;
     e.chair = banker;
@@ -198,7 +202,8 @@ bool Dealer::canWin(int chair, int tile, int huKind) const {
     if (huKind == 4 && !rules_->robKongAllowed()) return false;
     std::vector<int> standing = seats_[chair].hand;
     if (tile >= 0) standing.push_back(tile);
-    return rules_->isWin(standing, static_cast<int>(seats_[chair].melds.size()), huKind);
+    return rules_->isWin(standing, static_cast<int>(seats_[chair].melds.size()), huKind) &&
+           wonUnderLayOpen(chair, tile, huKind);
 }
 
 int32_t Dealer::selfFlags(int chair) const {
@@ -229,17 +234,37 @@ Dealer::Act Dealer::catchTile(int chair) {
     e.chair = chair;
     e.tile = takeHead(&e.wallPos);
     seats_[chair].hand.push_back(e.tile);
+    caught_[chair] = e.tile;
     phase_ = Phase::Throw;
     e.flags = selfFlags(chair);
     emit(e);
     return Act::Ok;
 }
 
-Dealer::Act Dealer::throwTile(int chair, int tile) {
-    if (phase_ != Phase::Throw || current_ != chair || removeOne(seats_[chair].hand, tile) < 0)
+Dealer::Act Dealer::throwTile(int chair, int tile, Declaration with, const std::vector<int>& laidOpen) {
+    if (phase_ != Phase::Throw || current_ != chair || !declaredMayThrow(chair, tile)) return Act::Refused;
+    if (with != Declaration::None && (with == Declaration::TianJiao || !mayDeclareWith(chair, tile)))
         return Act::Refused;
+    std::vector<int> rest = seats_[chair].hand;
+    if (removeOne(rest, tile) < 0) return Act::Refused;
+    if (with == Declaration::Dance) {
+        for (int t : laidOpen)
+            if (removeOne(rest, t) < 0) return Act::Refused;
+        rest = seats_[chair].hand;
+        removeOne(rest, tile);
+        if (!lqdzValidLayOpen(rest, lqdzCounts(laidOpen))) return Act::Refused;
+    }
+    removeOne(seats_[chair].hand, tile);
     seats_[chair].discards.push_back(tile);
+    declare(chair, with);
+    if (with == Declaration::Dance) layOpen(chair, laidOpen);
+    caught_[chair] = -1;
+    thrown_ = true;
+    throwKind_ = with == Declaration::Sing ? 7 : with == Declaration::Dance ? 6 : 0;
+    throwLaidOpen_ = with == Declaration::Dance ? laidOpen : std::vector<int>();
     afterThrow(chair, tile);
+    throwKind_ = 0;
+    throwLaidOpen_.clear();
     return Act::Ok;
 }
 
@@ -286,6 +311,7 @@ int32_t Dealer::possible(int chair) const {
 }
 
 int32_t Dealer::botChoice(int chair) const {
+    if (declared(chair)) return declaredBotChoice(chair);
     const int32_t p = possible(chair);
     if ((p & kClaimHu) && bot_->wantsHu(chair, lastTile_)) return kClaimHu;
     if ((p & kClaimGang) && bot_->wantsKong(lastTile_)) return kClaimGang;
@@ -315,6 +341,8 @@ void Dealer::afterThrow(int thrower, int tile) {
     e.kind = DealerEvent::Throw;
     e.chair = thrower;
     e.tile = tile;
+    e.kind2 = throwKind_;
+    e.laidOpen = throwLaidOpen_;
     for (int c = 0; c < 4; ++c) {
         offers_[c] = 0;
         if (c == thrower) continue;
@@ -436,7 +464,7 @@ Dealer::Act Dealer::pass(int chair) {
 }
 
 Dealer::Act Dealer::peng(int chair) {
-    if (phase_ != Phase::Claims || !(offers_[chair] & kClaimPeng)) return Act::Refused;
+    if (phase_ != Phase::Claims || !(offers_[chair] & kClaimPeng) || declared(chair)) return Act::Refused;
     if (seats_[chair].remote) {
         const Act held = settleHeld(chair, kClaimPeng);
         if (held != Act::Ok) return held;
@@ -494,6 +522,7 @@ Dealer::Act Dealer::chi(int chair, int a, int b) {
 Dealer::Act Dealer::doKongReplacement(int chair, DealerEvent& e) {
     e.replacement = takeTail(&e.replacementPos);
     seats_[chair].hand.push_back(e.replacement);
+    caught_[chair] = e.replacement;
     offers_ = {{0, 0, 0, 0}};
     bots_ = {{0, 0, 0, 0}};
     phase_ = Phase::Throw;
@@ -504,7 +533,8 @@ Dealer::Act Dealer::doKongReplacement(int chair, DealerEvent& e) {
 }
 
 Dealer::Act Dealer::kongDiscard(int chair) {
-    if (phase_ != Phase::Claims || !(offers_[chair] & kClaimGang)) return Act::Refused;
+    if (phase_ != Phase::Claims || !(offers_[chair] & kClaimGang) || !declaredMayKong(chair, lastTile_, true))
+        return Act::Refused;
     if (seats_[chair].remote) {
         const Act held = settleHeld(chair, kClaimGang);
         if (held != Act::Ok) return held;
@@ -526,7 +556,8 @@ Dealer::Act Dealer::kongConcealed(int chair, int tile) {
     const int i = dealerTileIndex(tile);
     const std::vector<int>& h = seats_[chair].hand;
     if (phase_ != Phase::Throw || current_ != chair || !rules_->kongAllowed() || wallLeft() <= 0 ||
-        count(chair, i) != 4 || std::find(h.begin(), h.end(), tile) == h.end())
+        count(chair, i) != 4 || std::find(h.begin(), h.end(), tile) == h.end() ||
+        !declaredMayKong(chair, tile, false))
         return Act::Refused;
     removeOne(seats_[chair].hand, tile);
     DealerEvent e;
@@ -545,7 +576,7 @@ Dealer::Act Dealer::kongAdded(int chair, int tile) {
     for (const Meld& m : seats_[chair].melds)
         peng = peng || (m.kind == Meld::Peng && dealerTileIndex(m.claimed) == dealerTileIndex(tile));
     if (phase_ != Phase::Throw || current_ != chair || !rules_->kongAllowed() || wallLeft() <= 0 || !peng ||
-        std::find(h.begin(), h.end(), tile) == h.end())
+        std::find(h.begin(), h.end(), tile) == h.end() || !declaredMayKong(chair, tile, false))
         return Act::Refused;
     removeOne(seats_[chair].hand, tile);
     wonTile_ = tile;  // in play until the kong stands or is robbed
@@ -699,6 +730,7 @@ Dealer::Act Dealer::layFlower(int chair, int tile) {
     e.tile = tile;
     e.replacement = takeTail(&e.replacementPos);
     seats_[chair].hand.push_back(e.replacement);
+    caught_[chair] = e.replacement;
     e.flags = selfFlags(chair);
     emit(e);
     return Act::Ok;
@@ -723,6 +755,7 @@ bool Dealer::botAct(int chair) {
     for (int t : seats_[chair].hand)
         if (dealerIsFlower(t)) return layFlower(chair, t) != Act::Refused;
     if (canWin(chair, -1, 2)) return hu(chair) != Act::Refused;
+    if (declared(chair)) return declaredBotAct(chair);
     if (rules_->kongAllowed() && wallLeft() > 0) {
         for (int t : seats_[chair].hand) {
             if (count(chair, dealerTileIndex(t)) == 4 && bot_->wantsKong(t))
@@ -733,7 +766,7 @@ bool Dealer::botAct(int chair) {
                     return kongAdded(chair, t) != Act::Refused;
         }
     }
-    return throwTile(chair, bot_->chooseThrow(seats_[chair].hand)) != Act::Refused;
+    return botThrow(chair, bot_->chooseThrow(seats_[chair].hand));
 }
 
 bool Dealer::botStep() {

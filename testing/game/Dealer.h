@@ -91,6 +91,10 @@ public:
     int baseScore = 10;
 };
 
+// The regional game's declarations (rules with a tianjiao phase): tianjiao after the deal, sing or
+// dance with a throw that leaves the hand waiting; None for a plain throw.
+enum class DealerDeclaration { TianJiao, Sing, Dance, None };
+
 class DealerBot {
 public:
     virtual ~DealerBot() = default;
@@ -105,6 +109,34 @@ public:
     // the end of the claim time (a remote chair's claim that it may outrank then waits).
     virtual bool wantsHu(int /*chair*/, int /*tile*/) const { return true; }
     virtual bool holdsClaim(int /*chair*/, int /*tile*/) const { return false; }
+    // The declarations, asked only when the reference allows them: whether a bot declares tianjiao
+    // with a dealt hand that waits, and what it declares with a throw that leaves its standing tiles
+    // waiting (tile: the one it would throw; None throws chooseThrow's tile plainly). A dancing bot
+    // lays open the reference's automatic set. Once declared, a bot plays as a declared chair must:
+    // it wins when it can, kongs when the kong keeps its wait (a tianjiao-only bot when wantsKong
+    // too), never pungs, and throws its caught tile.
+    virtual bool wantsTianJiao(int /*chair*/, const std::vector<int>& /*dealt*/) const { return false; }
+    virtual DealerDeclaration declaresWith(int /*chair*/, int /*tile*/,
+                                           const std::vector<int>& /*standing*/) const {
+        return DealerDeclaration::None;
+    }
+};
+
+// A bot that declares now and then: tianjiao with the given chance (percent) and, with a throw that
+// leaves its hand waiting, a sing or a dance with the other chance (one of three a dance), each
+// decided by a hash of the seed, the chair and the tiles it holds, so a seed plays the same way.
+class DeclaringBot : public DealerBot {
+public:
+    DeclaringBot(uint32_t seed, int tianjiaoPercent, int declarePercent)
+        : seed_(seed), tianjiao_(tianjiaoPercent), declare_(declarePercent) {}
+    bool wantsTianJiao(int chair, const std::vector<int>& dealt) const override;
+    DealerDeclaration declaresWith(int chair, int tile, const std::vector<int>& standing) const override;
+
+private:
+    uint32_t roll(int chair, int tile, const std::vector<int>& tiles) const;
+    uint32_t seed_;
+    int tianjiao_;
+    int declare_;
 };
 
 // Flower ids: one of each of the sixteen, laid out as soon as they are held and replaced from the
@@ -115,8 +147,24 @@ inline bool dealerIsFlower(int id) {
 
 struct DealerEvent {
     // Win: a win after which play goes on (chair, tile, fromChair the feeder or robbed chair, kind2
-    // the win kind); End: the end of the hand (chair, tile, fromChair and kind2 of its first win).
-    enum Kind { Deal, Catch, Throw, Pass, Peng, Chi, MnGang, AnGang, PnGang, PreGang, Flower, End, Win };
+    // the win kind); End: the end of the hand (chair, tile, fromChair and kind2 of its first win);
+    // TianJiao: a chair declared tianjiao after the deal.
+    enum Kind {
+        Deal,
+        Catch,
+        Throw,
+        Pass,
+        Peng,
+        Chi,
+        MnGang,
+        AnGang,
+        PnGang,
+        PreGang,
+        Flower,
+        End,
+        Win,
+        TianJiao
+    };
     Kind kind = Deal;
     int chair = -1;
     int tile = -1;     // caught, thrown, claimed or kong tile
@@ -127,7 +175,9 @@ struct DealerEvent {
     std::vector<int> fromHand;                        // claims: the tiles taken from the hand
     int replacement = -1;  // kongs and flowers: the replacement tile and its wall position
     int replacementPos = -1;
-    int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung; wins: the win kind
+    int kind2 = 0;  // pre-kong: 1 on a discard, 2 added to a pung; wins: the win kind; throw: 0 plain, 7
+                    // sing, 6 dance
+    std::vector<int> laidOpen;  // a dance's throw: the tiles laid open
 };
 
 class Dealer {
@@ -157,8 +207,27 @@ public:
 
     void setRemote(int chair, bool remote) { seats_[chair].remote = remote; }
     // The regional game's declarations of a chair (tianjiao, sing, dance), for the settlement.
-    enum class Declaration { TianJiao, Sing, Dance };
-    void declare(int chair, Declaration what) { declared_[chair][static_cast<int>(what)] = true; }
+    using Declaration = DealerDeclaration;
+    void declare(int chair, Declaration what) {
+        if (what != Declaration::None) declared_[chair][static_cast<int>(what)] = true;
+    }
+    bool declared(int chair, Declaration what) const {
+        return what != Declaration::None && declared_[chair][static_cast<int>(what)];
+    }
+    // Declared at all (then the chair throws only its caught tile, never pungs and kongs only what
+    // keeps its wait), and sung or danced (then it declares nothing more).
+    bool declared(int chair) const { return declared_[chair][0] || sungOrDanced(chair); }
+    bool sungOrDanced(int chair) const { return declared_[chair][1] || declared_[chair][2]; }
+    // The tiles a chair laid open with its dance, and the tile it caught last (the one a declared
+    // chair throws; -1 once thrown).
+    const std::vector<int>& laidOpen(int chair) const { return layOpen_[chair]; }
+    int caughtTile(int chair) const { return caught_[chair]; }
+    // Tianjiao before the first throw, judged by the declaration reference (refused when the dealt
+    // hand does not wait), and whether a bot chair wants it (the table then declares it).
+    Act declareTianJiao(int chair);
+    bool botWantsTianJiao(int chair) const;
+    // Whether a chair may throw the tile with a sing or dance now (its pre-throw).
+    bool mayDeclareWith(int chair, int tile) const;
     // Every event of the hand, in order, also handed to the listener as it happens.
     void setListener(std::function<void(const DealerEvent&)> listener) { listener_ = std::move(listener); }
 
@@ -169,7 +238,10 @@ public:
 
     // What a chair does. Refused when it is not the chair's turn or the move is not possible.
     Act catchTile(int chair);
-    Act throwTile(int chair, int tile);
+    // A throw with a sing or dance (laidOpen: a dance's tiles, of the hand left) is judged by the
+    // declaration reference: the throw must leave the hand waiting and a dance's set be valid.
+    Act throwTile(int chair, int tile, Declaration with = Declaration::None,
+                  const std::vector<int>& laidOpen = std::vector<int>());
     Act pass(int chair);
     Act peng(int chair);
     Act chi(int chair, int a, int b);
@@ -200,7 +272,7 @@ public:
     // one chair have won.
     int nextActive(int chair) const;
     // The lay-open list: the tiles laid open by a dance of the chairs still in play (at most 64),
-    // as the table state and the win message tell them; the table adds a dance's (layOpen).
+    // as the table state and the win message tell them; a dance adds its tiles (layOpen).
     std::vector<int> layOpenList() const;
     void layOpen(int chair, const std::vector<int>& tiles);
     int wallLeft() const { return static_cast<int>(wall_.size()) - taken_; }
@@ -243,6 +315,15 @@ private:
     bool anyHolding() const;
     void completeAddedKong();
     bool botAct(int chair);
+    // Declarations (DealerDeclarations.cpp): whether a declared chair may make a move, the declared
+    // bot's own turn and claims, and a bot's throw that may declare.
+    bool declaredMayThrow(int chair, int tile) const;
+    bool declaredMayKong(int chair, int tile, bool onDiscard) const;
+    bool wonUnderLayOpen(int chair, int tile, int huKind) const;
+    bool declaredBotAct(int chair);
+    int32_t declaredBotChoice(int chair) const;
+    bool botThrow(int chair, int tile);
+    std::vector<int> meldTiles(int chair) const;
 
     std::shared_ptr<const DealerRules> rules_;
     std::shared_ptr<const DealerBot> bot_;
@@ -272,6 +353,11 @@ private:
     std::array<std::vector<int>, 4> layOpen_;
     std::vector<DealerEvent> events_;
     std::array<std::array<bool, 3>, 4> declared_{};
+    std::array<int, 4> caught_{{-1, -1, -1, -1}};
+    bool thrown_ = false;  // a throw has been made this hand (tianjiao is over)
+    // Of the throw being made, for its event.
+    int throwKind_ = 0;
+    std::vector<int> throwLaidOpen_;
 };
 
 }  // namespace testing_support

@@ -28,6 +28,9 @@ DealerTableOptions pacedTable() {
     o.openingMs = 4000;
     o.botMoveMs = 800;
     o.rules = std::make_shared<LqdzDealerRules>();
+    // The bots declare now and then, so that a session shows the declarations: tianjiao whenever
+    // the dealt hand waits, a sing or dance with two of three throws that leave the hand waiting.
+    o.bot = std::make_shared<DeclaringBot>(o.seed, 100, 67);
     return o;
 }
 

@@ -24,7 +24,7 @@ void seatAtDealerTable(RoomStandin& room, std::shared_ptr<DealerTable> table);
 bool advertiseGameServer(std::vector<StandinRoom>& rooms, uint16_t gamePort);
 
 // The table that a person plays: the regional game's rules, the bots waiting for the dice and the
-// deal (4 s after the start data) and taking 0.8 s per move.
+// deal (4 s after the start data) and taking 0.8 s per move, declaring now and then (DeclaringBot).
 DealerTableOptions pacedTable();
 
 // Starts a game stand-in with a dealer table on 127.0.0.1 (port 0: any free one), seats the room's

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "testing/game/GameStandin.h"
+#include "testing/game/LqdzDeclarations.h"
 
 namespace testing_support {
 
@@ -17,6 +18,18 @@ long long nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void putWord(std::string& b, size_t at, int32_t v) {
+    for (size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+std::array<int32_t, 64> countWords(const std::vector<int>& tiles) {
+    const LqdzCounts c = lqdzCounts(tiles);
+    std::array<int32_t, 64> out{};
+    for (size_t i = 0; i < 64; ++i) out[i] = c[i];
+    return out;
 }
 
 // Four little-endian words.
@@ -106,13 +119,17 @@ std::vector<SoloPlayer> DealerTable::players() const {
 
 std::string DealerTable::withDecisions(std::string state) const {
     if (!options_.rules->tianjiaoPhase()) return state;
-    // The table's tianjiao decisions (-1 undecided) and flags, at their table-state offsets.
+    // The table's tianjiao decisions (-1 undecided) and flags, the sing and dance flags and each
+    // dancer's laid-open counts, at their table-state offsets.
     for (size_t c = 0; c < 4; ++c) {
-        const int32_t d = tianjiao_[c];
-        for (int i = 0; i < 4; ++i) {
-            state[6148 + 4 * c + i] = static_cast<char>((static_cast<uint32_t>(d) >> (8 * i)) & 0xFF);
-            state[6132 + 4 * c + i] = static_cast<char>(i == 0 && d == 1 ? 1 : 0);
-        }
+        const int chair = static_cast<int>(c);
+        putWord(state, 6148 + 4 * c, tianjiao_[c]);
+        putWord(state, 6132 + 4 * c, tianjiao_[c] == 1 ? 1 : 0);
+        if (!dealer_) continue;
+        putWord(state, 6164 + 4 * c, dealer_->declared(chair, Dealer::Declaration::Sing) ? 1 : 0);
+        putWord(state, 6180 + 4 * c, dealer_->declared(chair, Dealer::Declaration::Dance) ? 1 : 0);
+        const std::array<int32_t, 64> counts = countWords(dealer_->laidOpen(chair));
+        for (size_t i = 0; i < 64; ++i) putWord(state, 6452 + 256 * c + 4 * i, counts[i]);
     }
     return state;
 }
@@ -201,9 +218,14 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             server.answer(r, kOperateFailed, std::string());
             return true;
         }
-        // 1 declares; a pass (0) or the timer's decision (2) passes.
+        // 1 declares (refused when the dealt hand does not wait: the chair is still to decide); a
+        // pass (0) or the timer's decision (2) passes.
+        pending_.clear();
+        if (d.integer("choice") == 1 && dealer_->declareTianJiao(chair) != Dealer::Act::Ok) {
+            server.answer(r, kOperateFailed, std::string());
+            return true;
+        }
         tianjiao_[chair] = d.integer("choice") == 1 ? 1 : 0;
-        if (tianjiao_[chair] == 1) dealer_->declare(chair, Dealer::Declaration::TianJiao);
         server.answer(r, kOk, std::string());
         for (int c = 0; c < 4; ++c)
             sendCard(
@@ -216,8 +238,9 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
         server.answer(r, kOperateFailed, std::string());
         return true;
     }
-    if (id == kPreThrow) {  // the choice of sing or dance is the client's: accepted as it comes
-        server.answer(r, kOk, r.record);
+    if (id == kPreThrow) {  // accepted when the throw may sing or dance: the choice is the client's
+        const bool may = dealer_->mayDeclareWith(chair, static_cast<int>(d.integer("tile0")));
+        server.answer(r, may ? kOk : kOperateFailed, may ? r.record : std::string());
         return true;
     }
 
@@ -240,29 +263,23 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
             break;
         case kThrowCards:
         case kThrowCardsVariant: {
-            // The kind and, for a dance, the marked tiles go into the throw notice.
-            throwKind_ = static_cast<int>(d.integer("kind"));
-            throwTan_.clear();
-            throwCounts_.fill(0);
-            std::vector<int> rest = dealer_->seat(chair).hand;
+            // Kind 7 sings, 6 dances with the marked tiles (their counts, of the hand left after the
+            // throw); the dealer judges both and tells them in the throw notice.
+            const int kind = static_cast<int>(d.integer("kind"));
             const int thrown = static_cast<int>(d.integer("tile0"));
+            const bool declarations = options_.rules->tianjiaoPhase();
+            const Dealer::Declaration with = !declarations ? Dealer::Declaration::None
+                                             : kind == 7   ? Dealer::Declaration::Sing
+                                             : kind == 6   ? Dealer::Declaration::Dance
+                                                           : Dealer::Declaration::None;
+            std::vector<int> rest = dealer_->seat(chair).hand, shown;
             if (std::find(rest.begin(), rest.end(), thrown) != rest.end())
                 rest.erase(std::find(rest.begin(), rest.end(), thrown));
-            for (int i = 0; i < 64 && throwKind_ == 6; ++i) {
-                throwCounts_[i] = static_cast<int32_t>(d.integer("tanCount" + std::to_string(i)));
-                for (int n = 0; n < throwCounts_[i]; ++n) {
-                    auto it = std::find_if(rest.begin(), rest.end(),
-                                           [&](int t) { return dealerTileIndex(t) == i; });
-                    if (it == rest.end()) break;
-                    throwTan_.push_back(*it);
-                    rest.erase(it);
-                }
-            }
-            act = dealer_->throwTile(chair, thrown);
-            if (act != Dealer::Act::Refused && (throwKind_ == 6 || throwKind_ == 7))
-                dealer_->declare(chair,
-                                 throwKind_ == 6 ? Dealer::Declaration::Dance : Dealer::Declaration::Sing);
-            if (act != Dealer::Act::Refused && throwKind_ == 6) dealer_->layOpen(chair, throwTan_);
+            LqdzCounts marked{};
+            for (size_t i = 0; i < 64 && with == Dealer::Declaration::Dance; ++i)
+                marked[i] = static_cast<int>(d.integer("tanCount" + std::to_string(i)));
+            const bool held = with != Dealer::Declaration::Dance || lqdzLayOpenTiles(rest, marked, &shown);
+            act = held ? dealer_->throwTile(chair, thrown, with, shown) : Dealer::Act::Refused;
             server.answer(r, act == Dealer::Act::Refused ? kOperateFailed : kOk,
                           act == Dealer::Act::Refused ? std::string() : r.record);
             break;
@@ -340,7 +357,6 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
     // A pass is echoed after the claim that it let through, so that the passer's clock follows the
     // claimer before it runs out and would catch.
     if (id == kGuoCard && act != Dealer::Act::Refused) server.wire().push(r.conn, kNtfCardGuo, r.record);
-    throwKind_ = 0;
     afterMove(server);
     return true;
 }
@@ -376,15 +392,11 @@ void DealerTable::forward(GameStandin& server, const DealerEvent& e, int request
                 sendCard(server, c, kNtfCardCaught,
                          cardCaught(e.chair, own ? e.tile : kHidden, e.wallPos, own ? e.flags : 0));
                 break;
-            case DealerEvent::Throw: {
-                const bool asked = e.chair == requester;
+            case DealerEvent::Throw:
                 sendCard(server, c, options_.rules->throwNoticeId(),
                          options_.rules->throwRecord(chairs_[e.chair].userId, e.chair, e.claimFlags, e.tile,
-                                                     asked ? throwKind_ : 0,
-                                                     asked ? throwTan_ : std::vector<int>(),
-                                                     asked ? throwCounts_ : std::array<int32_t, 64>{}));
+                                                     e.kind2, e.laidOpen, countWords(e.laidOpen)));
                 break;
-            }
             case DealerEvent::Peng:
             case DealerEvent::Chi:
             case DealerEvent::MnGang:
@@ -467,8 +479,20 @@ void DealerTable::startHand(GameStandin& server) {
     pending_.clear();
     for (int c = 0; c < 4; ++c)
         sendCard(server, c, kNtfGameStart, options_.rules->startRecord(dealer_->startDataFor(c)));
-    // Bots pass the tianjiao decision at once; the players' decisions are awaited.
-    for (int c = 0; c < 4; ++c) tianjiao_[c] = options_.rules->tianjiaoPhase() && chairs_[c].remote ? -1 : 0;
+    // Bots that do not declare tianjiao pass at once; those that do declare it after the opening
+    // (at once when not paced), each told to every chair like a player's decision; the players'
+    // decisions are awaited.
+    for (int c = 0; c < 4; ++c)
+        tianjiao_[c] =
+            options_.rules->tianjiaoPhase() && (chairs_[c].remote || dealer_->botWantsTianJiao(c)) ? -1 : 0;
+    if (botsToDeclare()) {
+        if (options_.openingMs > 0) {
+            dueMs_ = nowMs() + options_.openingMs;
+            wake_.notify_all();
+            return;
+        }
+        botsTianJiao(server);
+    }
     if (!decided()) return;
     if (options_.openingMs > 0) {
         dueMs_ = nowMs() + options_.openingMs;
@@ -507,11 +531,34 @@ void DealerTable::botLoop() {
         }
         dueMs_ = -1;
         if (!dealer_ || !server_) continue;
+        if (botsToDeclare()) {
+            botsTianJiao(*server_);
+            if (decided()) dueMs_ = nowMs() + options_.botMoveMs;
+            continue;
+        }
+        if (!decided()) continue;
         pending_.clear();
         if (!dealer_->botStep()) continue;
         const std::vector<DealerEvent> events = pending_;
         for (const DealerEvent& e : events) forward(*server_, e, -1);
         if (dealer_->phase() != Dealer::Phase::Ended) dueMs_ = nowMs() + options_.botMoveMs;
+    }
+}
+
+bool DealerTable::botsToDeclare() const {
+    for (int c = 0; c < 4; ++c)
+        if (tianjiao_[c] < 0 && !chairs_[c].remote) return true;
+    return false;
+}
+
+void DealerTable::botsTianJiao(GameStandin& server) {
+    for (int c = 0; c < 4; ++c) {
+        if (tianjiao_[c] >= 0 || chairs_[c].remote) continue;
+        pending_.clear();
+        tianjiao_[c] = dealer_->declareTianJiao(c) == Dealer::Act::Ok ? 1 : 0;
+        for (int to = 0; to < 4; ++to)
+            sendCard(server, to, kNtfTianJiao,
+                     lqdzTianJiao(chairs_[c].userId, options_.roomId, options_.tableNo, c, tianjiao_));
     }
 }
 

@@ -15,10 +15,14 @@
 // state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190, 229195, 229197 and 229199,
 // an added kong as 229180 first, and the end of the hand as 211080.
 //
-// With rules that have a tianjiao phase (the regional game's, LqdzDealerRules.h) every client
-// chair decides (229810, answered 10 and told to every chair as 229810) before play begins, card
-// requests before that are refused, a pre-throw (229811) is answered 10 with the request, and the
-// throw notice carries the thrower's kind under the rules' id.
+// With rules that have a tianjiao phase (the regional game's, LqdzDealerRules.h) every chair
+// decides (229810, answered 10 and told to every chair as 229810; a declaration of a hand that does
+// not wait is refused) before play begins: bots that declare do so after the opening, the others pass
+// silently; card requests before that are refused. A pre-throw (229811) is answered 10 with the
+// request when the throw may sing or dance. A throw of kind 7 sings, of kind 6 dances with the counts
+// of the tiles it lays open; the dealer judges both and every move of a declared chair (Dealer.h), and
+// the throw notice carries the thrower's kind and laid-open tiles under the rules' id. The table state
+// carries the tianjiao decisions and flags, the sing and dance flags and each dancer's laid-open counts.
 //
 // With rules that play after a win, every win goes to every chair as system message 3 and, while
 // play goes on, the turn as message 4 naming the next chair in play (under the rules' system message
@@ -108,6 +112,9 @@ private:
     void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);
     // A table state with the tianjiao decisions and flags of the rules' tianjiao phase.
     std::string withDecisions(std::string state) const;
+    // Bots still to declare their tianjiao, and their declarations made (told to every chair).
+    bool botsToDeclare() const;
+    void botsTianJiao(GameStandin& server);
     bool decided() const {
         for (int32_t d : tianjiao_)
             if (d < 0) return false;
@@ -126,9 +133,6 @@ private:
     bool robWaiting_ = false;
     int robChair_ = -1;
     std::array<int32_t, 4> tianjiao_{{0, 0, 0, 0}};  // -1 while a chair has not decided
-    int throwKind_ = 0;                              // of the throw being answered
-    std::vector<int> throwTan_;
-    std::array<int32_t, 64> throwCounts_{};
 
     // Paced bots.
     GameStandin* server_ = nullptr;

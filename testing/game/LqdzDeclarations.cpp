@@ -23,8 +23,8 @@ bool anyMarked(const LqdzCounts* tan) {
 }
 
 // The waiting value and tiles of counts: every suited candidate of which fewer than four are held
-// is joined to the hand and scored as a win on a discard.
-LqdzWait waitOf(const LqdzCounts& hand, const LqdzCounts* tan) {
+// is joined to the hand and scored as a win on a discard. firstOnly stops at the first waited tile.
+LqdzWait waitOf(const LqdzCounts& hand, const LqdzCounts* tan, bool firstOnly = false) {
     LqdzWait out;
     OracleRules rules;
     rules.winFlags = 0x21u;
@@ -40,16 +40,11 @@ LqdzWait waitOf(const LqdzCounts& hand, const LqdzCounts* tan) {
             if (fan <= 0) continue;
             out.tiles.push_back(index);
             best = std::max(best, fan);
+            if (firstOnly) break;
         }
+        if (firstOnly && best > 0) break;
     }
     out.value = best > 0 ? 1 << (best - 1) : 0;
-    return out;
-}
-
-std::vector<int> without(const std::vector<int>& ids, int tile) {
-    std::vector<int> out = ids;
-    auto it = std::find(out.begin(), out.end(), tile);
-    if (it != out.end()) out.erase(it);
     return out;
 }
 
@@ -82,14 +77,26 @@ bool lqdzTianJiaoReady(const std::vector<int>& dealt) {
 }
 
 bool lqdzThrowLeavesWait(const std::vector<int>& standing, int tile) {
-    if (std::find(standing.begin(), standing.end(), tile) == standing.end()) return false;
-    return lqdzWait(without(standing, tile)).value > 0;
+    if (standing.size() % 3 != 2 || std::find(standing.begin(), standing.end(), tile) == standing.end())
+        return false;
+    for (int id : standing)
+        if (indexOf(id) < 0) return false;
+    LqdzCounts rest = lqdzCounts(standing);
+    --rest[static_cast<size_t>(indexOf(tile))];
+    return waitOf(rest, nullptr, true).value > 0;
 }
 
 std::vector<int> lqdzWaitingThrows(const std::vector<int>& standing) {
+    // Tiles of one index leave the same hand: each index is judged once.
+    int judged[64];
+    std::fill(judged, judged + 64, -1);
     std::vector<int> out;
-    for (int t : standing)
-        if (lqdzThrowLeavesWait(standing, t)) out.push_back(t);
+    for (int t : standing) {
+        const int i = indexOf(t);
+        if (i < 0) continue;
+        if (judged[i] < 0) judged[i] = lqdzThrowLeavesWait(standing, t) ? 1 : 0;
+        if (judged[i]) out.push_back(t);
+    }
     return out;
 }
 

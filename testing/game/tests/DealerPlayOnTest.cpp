@@ -83,8 +83,10 @@ TEST_F(PlayOn, ADiscardWinASelfDrawnWinAndARobbedKongEachLayAHandDownAndTheThird
             0, {26, 26, 16, 6, 26, 19});
     deal(s);
     const int five = tileOf(s.hands[0], 15);
-    // Chairs 1 and 3 have laid tiles open by a dance.
-    const std::vector<int> tan1 = {tileOf(s.hands[1], 11), tileOf(s.hands[1], 12)};
+    // Chairs 1 and 3 have laid tiles open by a dance (sets that their won tiles complete: 123p and
+    // 5p with a 5p, 5p and 7p with a 6p).
+    const std::vector<int> tan1 = {tileOf(s.hands[1], 11), tileOf(s.hands[1], 12), tileOf(s.hands[1], 13),
+                                   tileOf(s.hands[1], 15)};
     const std::vector<int> tan3 = {tileOf(s.hands[3], 15), tileOf(s.hands[3], 17)};
     d.layOpen(1, tan1);
     d.layOpen(3, tan3);

@@ -62,6 +62,8 @@ TEST(LqdzDeclarations, ADealtHandOfThirteenThatWaitsMayDeclareTianjiao) {
         {"1133557799m22p4p", true, "4p", 0},
         // Every tile of the suit.
         {"1112345678999m", true, "123456789m", 0},
+        // 111 22, 11 123, 111 234 55, 11 123 456 678, 111 234 567 88 or 11 123 456 789 with the 999p.
+        {"1112m345m678m999p", true, "235689m", 0},
         {"13579m13579p246s", false, "", 0},
         // The banker's fourteen are one tile too many to wait, even a finished hand.
         {"123m456m789m123p55p", false, "", 0},
@@ -177,7 +179,7 @@ TEST(LqdzDeclarations, ADeclaredChairKongsOnlyWhenTheKongKeepsItsWaitedTiles) {
         // 111m 456m 789m 123p 5p waits on 5p; with the fourth 1m laid down it still does.
         {"concealed, same wait", "1111m456m789m123p5p", "", "1m", false, "", true},
         {"on a discard, same wait", "111m456m789m123p5p", "", "1m", true, "", true},
-        // 1112m 345m 678m 999p waits on 2m and 3m; without the 1m only on 2m.
+        // 1112m 345m 678m 999p waits on 2, 3, 5, 6, 8 and 9m; without the 1m on 2, 5 and 8m.
         {"concealed, wait changes", "11112m345m678m999p", "", "1m", false, "", false},
         {"on a discard, wait changes", "1112m345m678m999p", "", "1m", true, "", false},
         // The fourth tile of a pung laid down.
