@@ -41,10 +41,7 @@ CMyWindRain::~CMyWindRain() {
 }
 
 void CMyWindRain::setLabel(NumberLabel*& slot, NumberLabel* label) {
-    if (slot == label) return;
-    if (label) label->retain();
-    if (slot) slot->release();
-    slot = label;
+    engine::setRetained(slot, label);
 }
 
 bool CMyWindRain::init() {

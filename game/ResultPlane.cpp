@@ -94,10 +94,7 @@ ResultPlane::~ResultPlane() {
 }
 
 void ResultPlane::setSlot(NumberLabel*& slot, NumberLabel* label) {
-    if (slot == label) return;
-    if (label) label->retain();
-    if (slot) slot->release();
-    slot = label;
+    engine::setRetained(slot, label);
 }
 
 NumberLabel* ResultPlane::getNumberYinZiList(int k) const {

@@ -61,10 +61,7 @@ void GameData::updateMemberInfo() {
 }
 
 void GameData::setPayWrap(PayWrap* wrap) {
-    if (wrap == payWrap_) return;
-    if (wrap) wrap->retain();
-    if (payWrap_) payWrap_->release();
-    payWrap_ = wrap;
+    engine::setRetained(payWrap_, wrap);
 }
 
 // ---- Player lists ----

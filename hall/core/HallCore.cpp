@@ -143,10 +143,7 @@ void HallCore::queryUserGameInfo() {
 // ---- Areas and rooms ----
 
 void HallCore::setAreas(engine::Array* areas) {
-    if (areas == areas_) return;
-    if (areas) areas->retain();
-    if (areas_) areas_->release();
-    areas_ = areas;
+    engine::setRetained(areas_, areas);
 }
 
 engine::Array* HallCore::getRooms() const {
@@ -184,11 +181,7 @@ IRoom* HallCore::getRoomById(int id) const {
 
 IRoom* HallCore::setCurrentRoomById(int id) {
     IRoom* room = getRoomById(id);
-    if (room != currentRoom_) {
-        if (room) room->retain();
-        if (currentRoom_) currentRoom_->release();
-        currentRoom_ = room;
-    }
+    engine::setRetained(currentRoom_, room);
     return currentRoom_;
 }
 

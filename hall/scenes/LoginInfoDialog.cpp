@@ -26,17 +26,11 @@ LoginInfoDialog::~LoginInfoDialog() {
 }
 
 void LoginInfoDialog::setPositiveListener(OnPositiveClickListener* listener) {
-    if (listener == positiveListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(positiveListener_);
-    positiveListener_ = listener;
+    engine::setRetained(positiveListener_, listener);
 }
 
 void LoginInfoDialog::setNegativeListener(OnNegativeClickListener* listener) {
-    if (listener == negativeListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(negativeListener_);
-    negativeListener_ = listener;
+    engine::setRetained(negativeListener_, listener);
 }
 
 engine::ControlButton* LoginInfoDialog::makeButton(const char* normal, const char* pressed, const char* title,

@@ -46,17 +46,11 @@ QuickSignupResultDialog::~QuickSignupResultDialog() {
 }
 
 void QuickSignupResultDialog::setPositiveListener(OnPositiveClickListener* listener) {
-    if (listener == positiveListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(positiveListener_);
-    positiveListener_ = listener;
+    engine::setRetained(positiveListener_, listener);
 }
 
 void QuickSignupResultDialog::setNegativeListener(OnNegativeClickListener* listener) {
-    if (listener == negativeListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(negativeListener_);
-    negativeListener_ = listener;
+    engine::setRetained(negativeListener_, listener);
 }
 
 bool QuickSignupResultDialog::init(OnPositiveClickListener* positive, OnNegativeClickListener* negative) {

@@ -112,17 +112,11 @@ bool InfoDialog::init(const char* text, OnPositiveClickListener* positive,
 }
 
 void InfoDialog::setPositiveListener(OnPositiveClickListener* listener) {
-    if (listener == positiveListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(positiveListener_);
-    positiveListener_ = listener;
+    engine::setRetained(positiveListener_, listener);
 }
 
 void InfoDialog::setNegativeListener(OnNegativeClickListener* listener) {
-    if (listener == negativeListener_) return;
-    HC_SAFE_RETAIN(listener);
-    HC_SAFE_RELEASE(negativeListener_);
-    negativeListener_ = listener;
+    engine::setRetained(negativeListener_, listener);
 }
 
 void InfoDialog::setButtonsTitle(const char* positiveTitle, const char* negativeTitle) {

@@ -48,9 +48,7 @@ bool CMJClock::finishInit(const char* plist, const char* png, const char* prefix
 }
 
 void CMJClock::setNumberLabel(NumberLabel* label) {
-    if (label) label->retain();
-    if (m_pNumber) m_pNumber->release();
-    m_pNumber = label;
+    engine::setRetained(m_pNumber, label);
 }
 
 void CMJClock::creatArrowsArray() {

@@ -57,6 +57,16 @@ T* finishCreate(T* obj, bool initialised) {
     return nullptr;
 }
 
+// Makes slot hold value, retained, and releases what it held; nothing when it holds value already.
+// Either may be null.
+template <class T>
+void setRetained(T*& slot, T* value) {
+    if (value == slot) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
 }  // namespace engine
 
 #define schedule_selector(SELECTOR) static_cast<::engine::SEL_SCHEDULE>(&SELECTOR)

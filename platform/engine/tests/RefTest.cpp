@@ -134,6 +134,29 @@ TEST_F(RefPool, ArrayRetainsPerSlotAndReleasesOnRemoval) {
     array->release();
 }
 
+// A retained slot: the same object again changes nothing (its only owner the slot, it must not go
+// between the release and the retain), a new one releases the old, null empties the slot.
+TEST_F(RefPool, SetRetainedKeepsTheSlotsOneReference) {
+    int deaths = 0;
+    auto* a = new Tracked(&deaths);
+    auto* b = new Tracked(&deaths);
+    Tracked* slot = nullptr;
+    engine::setRetained(slot, a);
+    a->release();
+    EXPECT_EQ(1u, a->getReferenceCount());
+    engine::setRetained(slot, a);
+    EXPECT_EQ(0, deaths);
+    EXPECT_EQ(1u, a->getReferenceCount());
+    engine::setRetained(slot, b);
+    EXPECT_EQ(1, deaths);
+    EXPECT_EQ(b, slot);
+    EXPECT_EQ(2u, b->getReferenceCount());
+    b->release();
+    engine::setRetained(slot, static_cast<Tracked*>(nullptr));
+    EXPECT_EQ(2, deaths);
+    EXPECT_EQ(nullptr, slot);
+}
+
 TEST_F(RefPool, DictionaryReplacesAndReleasesValues) {
     int deaths = 0;
     auto* first = new Tracked(&deaths);
