@@ -83,10 +83,7 @@ int indexOf(int id) {
 }
 
 testing_support::LqdzCounts counts(const std::string& text) {
-    const testing_support::MjHand h = testing_support::mjHand(text);
-    testing_support::LqdzCounts out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = h.counts[i];
-    return out;
+    return DeclarationHands::counts(text);
 }
 
 TEST(DealerDeclarations, ABotDeclaresWithAThrowThatLeavesItsHandWaiting) {
@@ -260,6 +257,15 @@ TEST(DealerDeclarations, ADeclaredRemoteChairsOtherMovesAreRefused) {
         d->dealStacked(0, h.hands, h.wall);
         return d;
     };
+    // Each chair in turn catches and throws what it caught; what the others are offered they pass.
+    auto throwCaught = [](Dealer& d, std::initializer_list<int> chairs) {
+        for (int ch : chairs) {
+            ASSERT_EQ(d.catchTile(ch), Act::Ok);
+            ASSERT_EQ(d.throwTile(ch, d.caughtTile(ch)), Act::Ok);
+            for (int o = 0; o < 4; ++o)
+                if (d.offer(o)) d.pass(o);
+        }
+    };
     auto id = [](const Dealer& d, int chair, const std::string& tile) {
         for (int t : d.seat(chair).hand)
             if (indexOf(t) == DeclarationHands::index(tile)) return t;
@@ -302,12 +308,7 @@ TEST(DealerDeclarations, ADeclaredRemoteChairsOtherMovesAreRefused) {
         EXPECT_EQ(d->offer(0), g::kClaimPeng | g::kClaimGuo);
         EXPECT_EQ(d->peng(0), Act::Refused);
         ASSERT_EQ(d->pass(0), Act::Ok);
-        for (int c : {2, 1}) {
-            ASSERT_EQ(d->catchTile(c), Act::Ok);
-            ASSERT_EQ(d->throwTile(c, d->caughtTile(c)), Act::Ok);
-            for (int o = 0; o < 4; ++o)
-                if (d->offer(o)) d->pass(o);
-        }
+        ASSERT_NO_FATAL_FAILURE(throwCaught(*d, {2, 1}));
         ASSERT_EQ(d->catchTile(0), Act::Ok);
         const int caught = d->caughtTile(0);
         EXPECT_EQ(d->throwTile(0, id(*d, 0, "1m")), Act::Refused);
@@ -340,12 +341,7 @@ TEST(DealerDeclarations, ADeclaredRemoteChairsOtherMovesAreRefused) {
             EXPECT_EQ(d->kongDiscard(0), c.kong);
             continue;
         }
-        for (int ch : {3, 2, 1}) {
-            ASSERT_EQ(d->catchTile(ch), Act::Ok);
-            ASSERT_EQ(d->throwTile(ch, d->caughtTile(ch)), Act::Ok);
-            for (int o = 0; o < 4; ++o)
-                if (d->offer(o)) d->pass(o);
-        }
+        ASSERT_NO_FATAL_FAILURE(throwCaught(*d, {3, 2, 1}));
         ASSERT_EQ(d->catchTile(0), Act::Ok);
         ASSERT_EQ(indexOf(d->caughtTile(0)), 1);
         EXPECT_EQ(d->kongConcealed(0, id(*d, 0, "1m")), c.kong);
@@ -356,12 +352,7 @@ TEST(DealerDeclarations, ADeclaredRemoteChairsOtherMovesAreRefused) {
         DeclarationHands h({{"1111m23m456m789m5p9s", "", "", ""}}, 0, "", "4s5s6s7s");
         auto d = four(h);
         ASSERT_EQ(d->throwTile(0, id(*d, 0, "9s"), DealerDeclaration::Sing), Act::Ok);
-        for (int ch : {3, 2, 1}) {
-            ASSERT_EQ(d->catchTile(ch), Act::Ok);
-            ASSERT_EQ(d->throwTile(ch, d->caughtTile(ch)), Act::Ok);
-            for (int o = 0; o < 4; ++o)
-                if (d->offer(o)) d->pass(o);
-        }
+        ASSERT_NO_FATAL_FAILURE(throwCaught(*d, {3, 2, 1}));
         ASSERT_EQ(d->catchTile(0), Act::Ok);
         EXPECT_EQ(d->kongConcealed(0, id(*d, 0, "1m")), Act::Refused);
     }

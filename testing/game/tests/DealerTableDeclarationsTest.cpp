@@ -130,10 +130,7 @@ private:
 };
 
 testing_support::LqdzCounts counts(const std::string& text) {
-    const testing_support::MjHand h = testing_support::mjHand(text);
-    testing_support::LqdzCounts out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = h.counts[i];
-    return out;
+    return DeclarationHands::counts(text);
 }
 
 class DealerTableDeclarations : public testing_support::EngineTest {

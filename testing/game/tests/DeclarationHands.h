@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/game/Dealer.h"
+#include "testing/game/LqdzDeclarations.h"
 #include "testing/mahjong/MjHand.h"
 
 namespace testing_support {
@@ -57,6 +58,13 @@ public:
         for (int id : hands[chair])
             if (dealerTileIndex(id) == i) return id;
         return -1;
+    }
+    // The count array of a text ("123m5p").
+    static LqdzCounts counts(const std::string& text) {
+        const MjHand h = mjHand(text);
+        LqdzCounts out{};
+        for (size_t i = 0; i < out.size(); ++i) out[i] = h.counts[i];
+        return out;
     }
     static int index(const std::string& tile) {
         const MjHand h = mjHand(tile);
