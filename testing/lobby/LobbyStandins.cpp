@@ -13,6 +13,7 @@
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/Scene.h"
+#include "testing/hall/HallTestKeys.h"
 #include "testing/hall/ServerListTool.h"
 #include "testing/netutil/Bytes.h"
 
@@ -20,31 +21,20 @@ namespace testing_support {
 
 namespace {
 
-std::string transportKey() {
-    std::string k(128, '\0');
-    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-    return k;
-}
-
 std::string hexBytes(size_t n, int seed) {
     std::string b(n, '\0');
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<char>((i * 53 + static_cast<size_t>(seed)) & 0xFF);
     return hexOf(b);
 }
 
-const char* const kListKey =
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff0011223344556677";
-
 }  // namespace
 
-LobbyStandins::LobbyStandins() : hallServer(transportKey()), roomServer(transportKey()) {}
+LobbyStandins::LobbyStandins() : hallServer(hallTestTransportKey()), roomServer(hallTestTransportKey()) {}
 
 void LobbyStandins::setUp(HallCore* hall, GameConfig* config) {
     engine::Settings& s = engine::Settings::instance();
-    s.set("transport_key", hexOf(transportKey()));
-    s.set("serverlist_key", kListKey);
+    s.set("transport_key", hexOf(hallTestTransportKey()));
+    s.set("serverlist_key", kHallTestListKey);
     s.set("saved_account_table", hexBytes(256, 17));
     s.set("saved_account_fill", "90");
     s.set("saved_account_md5_state", hexBytes(16, 3));
@@ -80,7 +70,7 @@ bool LobbyStandins::startHall(const std::string& listFile, uint16_t port) {
 
 bool LobbyStandins::writeList(const std::string& listFile, int port) {
     ServerListTool tool(HC_PYTHON, HC_SOURCE_DIR);
-    return tool.write(listFile, kListKey, {{"127.0.0.1", port - 1000, kAgentGroup}});
+    return tool.write(listFile, kHallTestListKey, {{"127.0.0.1", port - 1000, kAgentGroup}});
 }
 
 void LobbyStandins::expectNoProblems() {

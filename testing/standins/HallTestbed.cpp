@@ -8,6 +8,7 @@
 #include "network/client/MCClientImpl.h"
 #include "platform/engine/base/Settings.h"
 #include "platform/engine/services/FileUtils.h"
+#include "testing/hall/HallTestKeys.h"
 #include "testing/hall/ServerListTool.h"
 #include "testing/netutil/Bytes.h"
 #include "testing/wire/ClientProbe.h"
@@ -15,17 +16,6 @@
 namespace testing_support {
 
 namespace {
-
-std::string transportKey() {
-    std::string k(128, '\0');
-    for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-    return k;
-}
-
-const char* const kListKey =
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344556677"
-    "8899aabbccddeeff0011223344556677";
 
 // Texts of the rule keys (the package table is checked elsewhere); each text names its key.
 const char* const kStrings =
@@ -47,10 +37,10 @@ const char* const kStrings =
 }  // namespace
 
 HallTestbed::HallTestbed(const std::string& py, const std::string& src)
-    : python(py), sourceDir(src), hall(transportKey()), room(transportKey()) {
+    : python(py), sourceDir(src), hall(hallTestTransportKey()), room(hallTestTransportKey()) {
     engine::Settings& s = engine::Settings::instance();
-    s.set("transport_key", hexOf(transportKey()));
-    s.set("serverlist_key", kListKey);
+    s.set("transport_key", hexOf(hallTestTransportKey()));
+    s.set("serverlist_key", kHallTestListKey);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setPackageRoot(sourceDir + "/res");
     files->setWritablePath(dir.path());
@@ -91,7 +81,8 @@ HallTestbed::~HallTestbed() {
 
 bool HallTestbed::writeHallList(int listedPort, const std::string& host) {
     ServerListTool tool(python, sourceDir);
-    return tool.write(dir.file("GameHall.hsl"), kListKey, {ListServer{host, listedPort, kAgentGroup}});
+    return tool.write(dir.file("GameHall.hsl"), kHallTestListKey,
+                      {ListServer{host, listedPort, kAgentGroup}});
 }
 
 bool HallTestbed::startHall(uint16_t port) {
