@@ -438,9 +438,11 @@ void HostSession::drive() {
                 break;
             }
             if (actionFrames_ > kReadFrames && shown(dialog->getPositiveButton())) {
-                HostDialogPress::tap(dialog->getPositiveButton());
+                // The tap may run the host's frame again before it returns (the exit ends the main
+                // loop from inside it): the step is over before the tap.
                 say("leaving through the exit dialog");
                 next(Step::Done);
+                HostDialogPress::tap(dialog->getPositiveButton());
             }
             break;
         }
