@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -75,17 +74,11 @@ void dealScript(testing_support::Dealer& d, int banker) {
     hands[kRight] = {kPengTile,     kRightThrow,   tile(0, 2, 3), tile(0, 5, 3), tile(0, 8, 3),
                      tile(0, 6, 3), tile(2, 2, 3), tile(2, 8, 3), tile(2, 3, 3), tile(1, 9, 3),
                      tile(0, 9, 3), tile(0, 7, 3), tile(0, 3, 2)};
-    std::set<int> used;
-    for (const auto& h : hands) used.insert(h.begin(), h.end());
     // The catches in turn: own, right (it throws the 5); right, top (throws it back), left, own
     // (after the pung); right, top (wins).
     const std::vector<int> head = {kFirstCatch,   tile(2, 2, 0), tile(2, 4, 0), kTopThrow,
                                    tile(2, 7, 0), kSecondCatch,  tile(2, 5, 0), kTopWins};
-    used.insert(head.begin(), head.end());
-    std::vector<int> wall = head;
-    for (int id = 0; id < 108; ++id)
-        if (!used.count(id)) wall.push_back(id);
-    d.dealStacked(banker, hands, wall);
+    testing_support::dealScripted(d, banker, hands, head);
 }
 
 class VariantResume : public testing_support::GameDealerFixture {

@@ -79,16 +79,10 @@ void dealScript(testing_support::Dealer& d, int banker) {
     hands[kRight] = {kPairTile,     kWinning,      tile(0, 2, 3), tile(0, 5, 3), tile(0, 8, 3),
                      tile(0, 6, 3), tile(2, 2, 3), tile(2, 5, 3), tile(2, 8, 3), tile(2, 3, 3),
                      tile(1, 2, 3), tile(1, 9, 3), tile(0, 9, 3)};
-    std::set<int> used;
-    for (const auto& h : hands) used.insert(h.begin(), h.end());
     // The catches in turn: own, right, top, left, own, right.
     const std::vector<int> head = {kCaught,       tile(2, 2, 0), tile(2, 3, 0),
                                    tile(2, 4, 0), kSecondCatch,  tile(2, 5, 0)};
-    used.insert(head.begin(), head.end());
-    std::vector<int> wall = head;
-    for (int id = 0; id < 108; ++id)
-        if (!used.count(id)) wall.push_back(id);
-    d.dealStacked(banker, hands, wall);
+    testing_support::dealScripted(d, banker, hands, head);
 }
 
 class SingDance : public testing_support::GameDealerFixture {
