@@ -158,8 +158,10 @@ void HostHallFault::run() {
     }
     if (!waitFor(healSeconds_)) return;
     if (kind_ == Kind::GameDrop) {
-        if (!game_->wire().start(gamePort))
+        if (!game_->wire().start(gamePort)) {
             std::fprintf(stderr, "mjhall-host: the game stand-in cannot start again on %u\n", gamePort);
+            return;
+        }
         std::printf("mjhall-host: fault healed: the game server answers on %u\n", gamePort);
         std::fflush(stdout);
         return;

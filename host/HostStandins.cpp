@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "hall/core/GameConfig.h"
 #include "hall/core/GameData.h"
 #include "hall/core/HallRecords.h"
@@ -45,6 +47,15 @@ bool fromHex(const std::string& hex, std::string& out) {
         out.push_back(static_cast<char>(v));
     }
     return true;
+}
+
+// The first port of the range the system hands out by itself (to listeners on port 0 and to the local
+// end of outgoing connections).
+int firstSystemPort() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0;
+    if (!(range >> low) || low <= 20001) low = 32768;
+    return low;
 }
 
 std::string toHex(const std::string& bytes) {
@@ -124,7 +135,20 @@ bool HostStandins::start() {
             session->noteDealerResult(w);
         };
     }
-    game_ = testing_support::startDealerGame(key, *room_, area.rooms, 0, table, &why);
+    if (hasFault_ && faultKind_ == HostHallFault::Kind::GameDrop) {
+        // The game server that goes away comes back on its port: below the system's own range, so
+        // that no other socket of this machine is given that port while it is away. The client
+        // connects to a listed game port plus 20000.
+        const int first = 20001, last = firstSystemPort() - 1;
+        const int span = last - first + 1;
+        const int start = static_cast<int>(::getpid() % static_cast<unsigned>(span));
+        for (int i = 0; i < 64 && !game_; ++i) {
+            const auto port = static_cast<uint16_t>(first + (start + i * 97) % span);
+            game_ = testing_support::startDealerGame(key, *room_, area.rooms, port, table, &why);
+        }
+    } else {
+        game_ = testing_support::startDealerGame(key, *room_, area.rooms, 0, table, &why);
+    }
     if (!game_) {
         std::fprintf(stderr, "mjhall-host: %s\n", why.c_str());
         return false;
