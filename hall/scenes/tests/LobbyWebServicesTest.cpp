@@ -605,7 +605,9 @@ TEST_F(LobbyWeb, TheFeedbackServicesReplyPutsTheMarkOnTheNextStateCheck) {
     ASSERT_NE(lobby->getFeedbackClient(), nullptr);
     EXPECT_EQ(lobby->getFeedbackClient()->getParas()["curLayer"], "RoomScene");
     lobby->getFeedbackClient()->submitFeedbackMessage("the table froze");
-    ASSERT_TRUE(waitFor([&] { return feedback.requestCount() == 1; }));
+    // Judged means handled: the message is on file and can be answered (the request alone is
+    // counted before the stand-in has filed it).
+    ASSERT_TRUE(waitFor([&] { return feedback.verdicts().size() == 1; }));
     feedback.reply(kUserId, "we looked into it", 1766793600);
     step(1.0f);  // the first state check, 1 s after the lobby was made
     engine::ControlButton* help = lobby->getButton(RoomScene::Button::Help);
