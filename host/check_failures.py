@@ -33,9 +33,10 @@ def main():
     host, writable, fault = sys.argv[1], sys.argv[2], sys.argv[3]
     kind = fault.split(":")[0]
     shutil.rmtree(writable, ignore_errors=True)
-    session = ["--session", "--bot-ms", "150"] if kind == "game-drop" else []
-    # A whole hand played on after each win takes the user's auto-play a minute and a half or more.
-    seconds = "200" if kind == "game-drop" else "90"
+    # The hand at twice the engine's pace (auto-play every 1.5 s) with quick bots takes under a minute;
+    # the reconnection attempts come at half their seconds, so the fault's seconds must stay below 2.5.
+    session = ["--session", "--bot-ms", "60", "--time-scale", "2"] if kind == "game-drop" else []
+    seconds = "120" if kind == "game-drop" else "90"
     proc = subprocess.Popen([host, "--standins", "--writable", writable, "--fault", fault, "--press-ok",
                              "--seconds", seconds] + session,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)

@@ -13,7 +13,7 @@ import subprocess
 import sys
 
 OPTIONS = ("--package", "--writable", "--settings", "--frames", "--seconds", "--window", "--snapshot",
-           "--standins", "--offer-update", "--terminate-after", "--help")
+           "--standins", "--offer-update", "--terminate-after", "--time-scale", "--help")
 
 
 def run(host, args, env=None):
@@ -39,6 +39,9 @@ def main():
         (["--frames"], None, 2, "--frames needs a value"),
         (["--frames", "ten"], None, 2, "bad frame count ten"),
         (["--seconds", "-1"], None, 2, "bad seconds -1"),
+        (["--time-scale", "0"], None, 2, "bad time scale 0 (0.1-10)"),
+        (["--time-scale", "11"], None, 2, "bad time scale 11 (0.1-10)"),
+        (["--time-scale", "nan"], None, 2, "bad time scale nan (0.1-10)"),
         (["--snapshot", "shot.bmp"], None, 2, ".png, .jpg or .jpeg"),
         (["--snapshot", "png"], None, 2, ".png, .jpg or .jpeg"),
         (["--package", "/nonexistent/package"], None, 1, "no package folder /nonexistent/package"),

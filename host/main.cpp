@@ -99,6 +99,7 @@ struct Options {
     bool session = false;
     double snapshotEvery = 0.0;
     int botMs = -1;
+    double timeScale = 1.0;  // engine seconds per real second
     std::string snapshotDir;
     std::string sessionShots;
 };
@@ -146,6 +147,9 @@ const OptionText kOptions[] = {
      "with --session, headless: the screen in the lobby, at the table mid-hand and at the result dialog "
      "into DIR"},
     {"--bot-ms", "MS", "with --standins: the game stand-in's bots take MS milliseconds a move (default 800)"},
+    {"--time-scale", "X",
+     "the engine's clock runs X times real time (0.1-10; default 1): timers, actions, the table's clock and "
+     "auto-play; the network, the stand-ins and the host's own frame counts keep real time"},
     {"--snapshot-every", "SECONDS DIR",
      "write the screen every SECONDS into DIR (NNNN.png), made when missing"},
     {"--tap", "NAME",
@@ -302,6 +306,12 @@ int parseArgs(int argc, char** argv, Options& opt) {
                 return 2;
             }
             opt.botMs = static_cast<int>(ms);
+        } else if (arg == "--time-scale") {
+            opt.timeScale = std::strtod(value, &end);
+            if (*value == '\0' || *end != '\0' || !(opt.timeScale >= 0.1 && opt.timeScale <= 10.0)) {
+                std::fprintf(stderr, "mjhall-host: bad time scale %s (0.1-10)\n", value);
+                return 2;
+            }
         } else if (arg == "--frames" || arg == "--terminate-after") {
             (arg == "--frames" ? opt.frames : opt.terminateAfter) = std::strtoull(value, &end, 10);
             if (*value == '\0' || *value == '-' || *end != '\0') {
@@ -508,7 +518,7 @@ unsigned long long runFrames(const Options& opt, Input input, Shown shown) {
         const float dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
         last = now;
         if (director->isAnimating()) {
-            director->mainLoop(dt);
+            director->mainLoop(dt * static_cast<float>(opt.timeScale));
             frameDone(frames, opt);
             if (opt.pressOk) press.frame();
             g_taps.afterFrame();
