@@ -5,6 +5,7 @@
 #include "platform/engine/art/Image.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
+#include "platform/engine/render/Spans.h"
 
 namespace engine {
 
@@ -43,6 +44,25 @@ Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
         t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
+}
+
+const std::vector<uint32_t>& Texture2D::premultipliedTexels() const {
+    if (premultipliedTexels_.empty() && !pixels_.empty()) {
+        const size_t n = pixels_.size() / 4;
+        premultipliedTexels_.resize(n);
+        unsigned alphas = 255;
+        for (size_t i = 0; i < n; ++i) {
+            premultipliedTexels_[i] = spans::premultiplied(&pixels_[i * 4]);
+            alphas &= pixels_[i * 4 + 3];
+        }
+        allOpaque_ = alphas == 255;
+    }
+    return premultipliedTexels_;
+}
+
+bool Texture2D::allTexelsOpaque() const {
+    premultipliedTexels();
+    return allOpaque_;
 }
 
 Size Texture2D::getContentSize() const {

@@ -32,6 +32,11 @@ public:
     // True when pixels are held (the picture was decoded).
     bool hasPixels() const { return !pixels_.empty(); }
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // The pixels premultiplied by their alpha, one 32-bit word per texel (R, G, B, A bytes in memory
+    // order), made on first use: the software renderer draws from these. Empty without pixels.
+    const std::vector<uint32_t>& premultipliedTexels() const;
+    // Whether every texel is opaque (alpha 255); false without pixels.
+    bool allTexelsOpaque() const;
     bool hasAlpha() const { return hasAlpha_; }
     // Unique to this texture for the program's life (addresses are reused, serials are not); a
     // texture's pixels never change after creation, so the serial stands for its content.
@@ -56,6 +61,8 @@ private:
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     std::vector<uint8_t> pixels_;
+    mutable std::vector<uint32_t> premultipliedTexels_;
+    mutable bool allOpaque_ = false;
     bool hasAlpha_ = false;
     bool premultiplied_ = false;
     bool antiAlias_ = true;

@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/Log.h"
@@ -15,16 +11,14 @@
 #include "platform/engine/director/GLView.h"
 #include "platform/engine/nodes/Node.h"
 #include "platform/engine/render/ScissorClip.h"
+#include "platform/engine/render/Spans.h"
 
 namespace engine {
 
 namespace {
 
-// x * y / 255, rounded, for bytes.
-inline unsigned mul255(unsigned x, unsigned y) {
-    unsigned t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
+using spans::blendPixel;
+using spans::mul255;
 
 inline int wrap(int v, int n) {
     int m = v % n;
@@ -131,25 +125,6 @@ inline uint32_t premultipliedPixel(unsigned r, unsigned g, unsigned b, unsigned 
     return mul255(r, a) | (mul255(g, a) << 8) | (mul255(b, a) << 16) | (a << 24);
 }
 
-// All four channels of p times f / 255 (two channels per multiply).
-inline uint32_t scalePixel(uint32_t p, unsigned f) {
-    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
-    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// A straight texel premultiplied by its alpha (exact for alpha 255 and 0).
-inline uint32_t premultiplyTexel(uint32_t t) {
-    return (scalePixel(t, t >> 24) & 0x00FFFFFFu) | (t & 0xFF000000u);
-}
-
-// Source-over of a premultiplied pixel; without branches, since alpha varies from texel to texel.
-inline void blendPixel(uint32_t* d, uint32_t src) {
-    *d = src + scalePixel(*d, 255 - (src >> 24));
-}
-
 // kPlain: white tint, full opacity; kFaded: white tint, partial opacity; kTinted: any colour.
 enum SourceKind { kSolid, kPlain, kFaded, kTinted, kCoverage };
 
@@ -172,7 +147,8 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
     const unsigned tr = args.tint.r, tg = args.tint.g, tb = args.tint.b, ta = args.tint.a;
     // Colour factors with the opacity folded in (premultiplied tint).
     const unsigned fr = mul255(tr, ta), fg = mul255(tg, ta), fb = mul255(tb, ta);
-    const uint8_t* pixels = args.source ? args.source->pixels : nullptr;
+    const uint32_t* texels = args.source ? args.source->texels : nullptr;
+    const uint8_t* coverage = args.source ? args.source->coverage : nullptr;
     const int width = args.source ? args.source->width : 0;
     const int height = args.source ? args.source->height : 0;
     const bool repeat = args.source && args.source->repeat;
@@ -208,31 +184,28 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
             }
             const size_t at = static_cast<size_t>(iy) * static_cast<size_t>(width) + static_cast<size_t>(ix);
             if (kKind == kCoverage) {
-                const unsigned a = mul255(pixels[at], ta);
+                const unsigned a = mul255(coverage[at], ta);
                 if (a == 0) continue;
                 src = premultipliedPixel(tr, tg, tb, a);
             } else {
-                uint32_t t;
-                std::memcpy(&t, pixels + at * 4, 4);
+                const uint32_t t = texels[at];
                 if (kKind == kPlain) {
                     if ((t >> 24) == 255 && kMode == static_cast<int>(PixelOp::Mode::Blend)) {
                         row[x] = t;  // opaque texels (most of an opaque picture) are copied
                         continue;
                     }
-                }
-                if (t == lastTexel) {
+                    src = t;
+                } else if (t == lastTexel) {
                     src = lastSource;  // a magnified picture repeats each texel over several pixels
-                } else if (kKind == kPlain) {
-                    src = premultiplyTexel(t);
-                } else if (kKind == kFaded) {
-                    src = scalePixel(premultiplyTexel(t), ta);
                 } else {
-                    const uint32_t p = premultiplyTexel(t);
-                    src = mul255(p & 0xFF, fr) | (mul255((p >> 8) & 0xFF, fg) << 8) |
-                          (mul255((p >> 16) & 0xFF, fb) << 16) | (mul255(p >> 24, ta) << 24);
+                    if (kKind == kFaded)
+                        src = spans::scalePixel(t, ta);
+                    else
+                        src = mul255(t & 0xFF, fr) | (mul255((t >> 8) & 0xFF, fg) << 8) |
+                              (mul255((t >> 16) & 0xFF, fb) << 16) | (mul255(t >> 24, ta) << 24);
+                    lastTexel = t;
+                    lastSource = src;
                 }
-                lastTexel = t;
-                lastSource = src;
             }
         }
         if (kMode == static_cast<int>(PixelOp::Mode::WriteMask)) {
@@ -241,67 +214,22 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
             continue;
         }
         if (kMode == static_cast<int>(PixelOp::Mode::BlendMasked) && maskRow[x] != op.depth) continue;
-        blendPixel(row + x, src);
+        row[x] = blendPixel(row[x], src);
     }
 }
 
 // Source-over of a plain picture (white tint, full opacity) whose texels follow the pixels one to
-// one along the row, with no clip mask; four pixels at a time where the machine has SSE2.
+// one along the row, with no clip mask: a row copy when every texel is opaque, else the row blend.
 // The same pixels as spanLoop<Blend, kPlain, true>, which it replaces for the commonest draw.
 void spanPlainUnit(uint32_t* row, uint8_t*, int xs, int xe, const SpanArgs& args) {
     const Renderer::Source& source = *args.source;
     const int rowY = clampi(clampedInt(std::floor(args.fy)), source.minY, source.maxY);
-    const uint8_t* texels = source.pixels +
-                            (static_cast<size_t>(rowY) * static_cast<size_t>(source.width) +
-                             static_cast<size_t>(args.columns[xs])) *
-                                4 -
-                            static_cast<size_t>(xs) * 4;
-    auto texel = [texels](int x) {
-        uint32_t t;
-        std::memcpy(&t, texels + static_cast<size_t>(x) * 4, 4);
-        return t;
-    };
-    int x = xs;
-#if defined(__SSE2__)
-    // Four pixels at a time, in 16-bit lanes, with the scalar path's roundings:
-    // out = t * a / 255 (alpha kept) + d * (255 - a) / 255, where v / 255 is (v + 128 + ((v + 128) >> 8))
-    // >> 8.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
-    auto div255 = [&](__m128i v) {
-        v = _mm_add_epi16(v, half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-    auto blendTwo = [&](__m128i t, __m128i d) {
-        __m128i a =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i premultiplied = div255(_mm_mullo_epi16(t, _mm_or_si128(a, alphaLane)));
-        return _mm_add_epi16(premultiplied, div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
-    };
-    for (; x + 4 <= xe; x += 4) {
-        const __m128i t =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + static_cast<size_t>(x) * 4));
-        __m128i* out = reinterpret_cast<__m128i*>(row + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, alphaBytes), alphaBytes)) == 0xFFFF) {
-            _mm_storeu_si128(out, t);
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(out);
-        const __m128i lo = blendTwo(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blendTwo(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < xe; ++x) {
-        const uint32_t t = texel(x);
-        if ((t >> 24) == 255)
-            row[x] = t;
-        else if (t >> 24)
-            blendPixel(row + x, premultiplyTexel(t));
-    }
+    const uint32_t* texels = source.texels + static_cast<size_t>(rowY) * static_cast<size_t>(source.width) +
+                             static_cast<size_t>(args.columns[xs]);
+    if (source.opaque)
+        std::memcpy(row + xs, texels, static_cast<size_t>(xe - xs) * 4);
+    else
+        spans::blendRow(row + xs, texels, xe - xs);
 }
 
 template <int kMode>
@@ -832,11 +760,18 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
     const SpanFunction fn = unitColumns ? &spanPlainUnit : spanFunction(op.mode, kind, axisAligned);
     const int fbHeight = fb->height();
+    // Without shear along x (inv.c is 0) the quad's x span is the same on every row: found once.
+    const bool sameSpanX = inv.c == 0.0f;
+    int spanX0 = bx0, spanX1 = bx1;
+    if (sameSpanX)
+        spanOf(inv.a * 0.5f + inv.c * (by0 + 0.5f) + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), spanX0,
+               spanX1);
 
     for (int y = by0; y < by1; ++y) {
         const float pyc = y + 0.5f;
-        int xs = bx0, xe = bx1;
-        spanOf(inv.a * 0.5f + inv.c * pyc + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), xs, xe);
+        int xs = spanX0, xe = spanX1;
+        if (!sameSpanX)
+            spanOf(inv.a * 0.5f + inv.c * pyc + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), xs, xe);
         spanOf(inv.b * 0.5f + inv.d * pyc + inv.ty, inv.b, quad.getMinY(), quad.getMaxY(), xs, xe);
         if (xs >= xe) continue;
         const int row = fbHeight - 1 - y;
@@ -878,7 +813,6 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
     m.ty = o.y - m.b * quad.getMinX() - m.d * quad.getMaxY();
 
     Source src;
-    src.pixels = texture->getPixels().data();
     src.width = texture->getPixelsWide();
     src.height = texture->getPixelsHigh();
     const Point far = texelAt(1, 1);
@@ -911,6 +845,8 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
             markOpaque(toPixels, quad);
         return;
     }
+    src.texels = texture->premultipliedTexels().data();
+    src.opaque = texture->allTexelsOpaque();
     rasterQuad(nodeToPixels(node), quad, &src, m, tint);
 }
 
@@ -997,7 +933,7 @@ void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, c
     m.tx = -m.a * quad.getMinX();
     m.ty = -m.d * quad.getMaxY();
     Source src;
-    src.pixels = coverage;
+    src.coverage = coverage;
     src.width = width;
     src.height = height;
     src.alphaOnly = true;

@@ -139,10 +139,12 @@ public:
 
     // Source description for the span rasteriser (public for the implementation's helpers).
     struct Source {
-        const uint8_t* pixels = nullptr;  // straight RGBA, or coverage when alphaOnly
+        const uint32_t* texels = nullptr;    // premultiplied RGBA words (a texture's)
+        const uint8_t* coverage = nullptr;  // or 8-bit coverage, when alphaOnly
         int width = 0;
         int height = 0;
         bool alphaOnly = false;
+        bool opaque = false;  // every texel has alpha 255
         // Texels are clamped to [minX, maxX] x [minY, maxY] unless repeat is set (then wrapped).
         int minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool repeat = false;

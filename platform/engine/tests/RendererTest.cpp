@@ -392,6 +392,71 @@ TEST_F(RendererTest, ScissorRectanglesNestAsIntersections) {
     EXPECT_FALSE(engine::ScissorClip::isEnabled());
 }
 
+// Unscaled pictures take the row spans (a copy for an all-opaque picture, the row blend otherwise);
+// a mirrored copy drawn flipped takes the per-texel span. Wherever the sprite lies (whole pixels or
+// between them, across each edge of the target, under a scissor) both give the same pixels.
+TEST_F(RendererTest, RowSpansMatchThePerTexelPathWhereverThePictureLies) {
+    struct Case {
+        const char* name;
+        Point position;
+        bool scissor;
+    } cases[] = {
+        {"inside", Point(5, 4), false},
+        {"between pixels", Point(5.25f, 3.75f), false},
+        {"past the left and bottom", Point(-4, -3), false},
+        {"past the right and top", Point(19.75f, 12.25f), false},
+        {"wider than the scissor", Point(3, 2), true},
+        {"across the scissor's corner", Point(12.25f, 8.75f), true},
+    };
+    const int w = 24, h = 16, pw = 11, ph = 7;
+    std::mt19937 rng(5);
+    auto randomTexels = [&rng](int n, bool opaque) {
+        std::vector<Color4B> texels(static_cast<size_t>(n));
+        for (Color4B& t : texels) {
+            const unsigned pick = rng() % 3;
+            const uint8_t a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<uint8_t>(rng() % 256);
+            t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                        a);
+        }
+        return texels;
+    };
+    const std::vector<Color4B> below = randomTexels(w * h, false);
+    for (bool opaque : {true, false}) {
+        const std::vector<Color4B> tile = randomTexels(pw * ph, opaque);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opaque ? ", opaque" : ", translucent"));
+            auto draw = [&](bool mirrored, Image& out) {
+                engine::Node* root = engine::Node::create();
+                engine::Sprite* back = engine::Sprite::createWithTexture(testing_support::makeTexture(
+                    w, h, [&](int x, int y) { return below[static_cast<size_t>(y * w + (w - 1 - x))]; }));
+                back->setAnchorPoint(Point(0, 0));
+                back->setFlipX(true);
+                root->addChild(back);
+                engine::Node* parent = root;
+                if (c.scissor) {
+                    parent = ScissorNode::create(Rect(6, 4, 9, 6));
+                    root->addChild(parent);
+                }
+                engine::Sprite* top =
+                    engine::Sprite::createWithTexture(testing_support::makeTexture(pw, ph, [&](int x, int y) {
+                        return tile[static_cast<size_t>(y * pw + (mirrored ? pw - 1 - x : x))];
+                    }));
+                top->setAnchorPoint(Point(0, 0));
+                top->setPosition(c.position);
+                top->setFlipX(mirrored);
+                parent->addChild(top);
+                ASSERT_TRUE(testing_support::renderToImage(root, w, h, out));
+            };
+            Image rowWise, perTexel;
+            draw(false, rowWise);
+            draw(true, perTexel);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(str(pixelUp(rowWise, x, y)), str(pixelUp(perTexel, x, y))) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(RendererTest, DrawOrderFollowsZThenArrival) {
     engine::LayerColor* parent = engine::LayerColor::create(kBlue, 8, 8);
     parent->addChild(engine::LayerColor::create(kRed, 8, 8), -1);  // under the parent: hidden

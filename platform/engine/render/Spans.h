@@ -1,0 +1,50 @@
+#pragma once
+// Row loops of the software renderer over premultiplied RGBA pixels: 32-bit words holding R, G, B, A
+// bytes in memory order (R lowest on the little-endian machines the engine runs on). The vector
+// paths (SSE2 on x86-64, NEON on ARMv8) and the portable one give the same bytes; the portable one
+// runs where neither is built, and tests run both.
+
+#include <cstdint>
+
+namespace engine {
+namespace spans {
+
+enum class Impl { Portable, Vector };
+
+// Whether this build has a vector path (then blendRow uses it).
+bool vectorAvailable();
+
+// x * y / 255 rounded to nearest, for bytes.
+inline unsigned mul255(unsigned x, unsigned y) {
+    const unsigned t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// All four channels of p times f / 255, each rounded as mul255 (two channels per multiply).
+inline uint32_t scalePixel(uint32_t p, unsigned f) {
+    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Source-over of one premultiplied pixel: each channel src + dst * (255 - src alpha) / 255.
+inline uint32_t blendPixel(uint32_t dst, uint32_t src) {
+    return src + scalePixel(dst, 255 - (src >> 24));
+}
+
+// A straight RGBA texel (bytes in memory order) premultiplied by its alpha.
+inline uint32_t premultiplied(const uint8_t* rgba) {
+    const unsigned a = rgba[3];
+    return mul255(rgba[0], a) | mul255(rgba[1], a) << 8 | mul255(rgba[2], a) << 16 | a << 24;
+}
+
+// dst[i] = blendPixel(dst[i], src[i]) for i in [0, n): opaque source pixels replace, transparent
+// ones leave dst as it is.
+void blendRow(uint32_t* dst, const uint32_t* src, int n);
+// The same through the given path (Vector without one in this build runs the portable path).
+void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n);
+
+}  // namespace spans
+}  // namespace engine

@@ -1,0 +1,112 @@
+// The renderer's row blend against source-over computed here in exact integers: each channel
+// s + round(d * (255 - a) / 255), halves rounded up, for premultiplied sources. Both the vector path
+// of this build and the portable one run, over rows whose groups of four are all opaque, all
+// transparent or mixed, at lengths and offsets that leave tails.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/engine/render/Spans.h"
+
+using engine::spans::Impl;
+
+namespace {
+
+// round(v / 255) for v >= 0, halves up: floor((2v + 255) / 510).
+unsigned divideRounded(unsigned v) {
+    return (2 * v + 255) / 510;
+}
+
+uint32_t sourceOver(uint32_t d, uint32_t s) {
+    const unsigned inverse = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const unsigned c = ((s >> shift) & 0xFF) + divideRounded(((d >> shift) & 0xFF) * inverse);
+        out |= static_cast<uint32_t>(c) << shift;
+    }
+    return out;
+}
+
+// A premultiplied pixel: colour channels at most the alpha.
+uint32_t premultipliedPixel(std::mt19937& rng, unsigned a) {
+    uint32_t p = static_cast<uint32_t>(a) << 24;
+    for (int shift = 0; shift < 24; shift += 8) p |= (a ? rng() % (a + 1) : 0u) << shift;
+    return p;
+}
+
+std::vector<Impl> impls() {
+    std::vector<Impl> all{Impl::Portable};
+    if (engine::spans::vectorAvailable()) all.push_back(Impl::Vector);
+    return all;
+}
+
+TEST(RowBlend, EverySourceAlphaOverEveryDestinationByte) {
+    // Source alpha a and destination byte d in all four channels, for every pair; colour channels of
+    // the source take the extremes and a middle value.
+    for (Impl impl : impls()) {
+        SCOPED_TRACE(impl == Impl::Vector ? "vector" : "portable");
+        for (unsigned a = 0; a < 256; ++a) {
+            std::vector<uint32_t> src(256), dst(256), want(256);
+            for (unsigned d = 0; d < 256; ++d) {
+                const unsigned c = d % 3 == 0 ? 0 : d % 3 == 1 ? a : a / 2;
+                src[d] = c | (a - c / 2) << 8 | (c / 3) << 16 | a << 24;
+                dst[d] = d * 0x01010101u;
+                want[d] = sourceOver(dst[d], src[d]);
+            }
+            engine::spans::blendRow(impl, dst.data(), src.data(), 256);
+            for (unsigned d = 0; d < 256; ++d)
+                ASSERT_EQ(dst[d], want[d]) << "alpha " << a << " destination " << d << " source " << src[d];
+        }
+    }
+}
+
+TEST(RowBlend, RowsOfOpaqueTransparentAndMixedGroupsAtEveryLengthAndOffset) {
+    std::mt19937 rng(11);
+    // Each group of four source pixels is of one kind: 0 all opaque, 1 all transparent, 2 mixed
+    // alphas, 3 translucent but for one opaque pixel, 4 transparent but for one translucent pixel.
+    const int kinds[] = {0, 1, 2, 3, 4, 2, 0, 0, 1, 1, 3, 4, 2, 0};
+    std::vector<uint32_t> src, below;
+    for (int kind : kinds) {
+        for (int k = 0; k < 4; ++k) {
+            unsigned a = 0;
+            if (kind == 0 || (kind == 3 && k == 2))
+                a = 255;
+            else if (kind == 2)
+                a = rng() % 256;
+            else if (kind == 3 || (kind == 4 && k == 1))
+                a = 1 + rng() % 254;
+            src.push_back(premultipliedPixel(rng, a));
+        }
+    }
+    for (size_t i = 0; i < src.size() + 8; ++i) below.push_back(static_cast<uint32_t>(rng()));
+    for (Impl impl : impls()) {
+        SCOPED_TRACE(impl == Impl::Vector ? "vector" : "portable");
+        for (int offset = 0; offset < 4; ++offset) {
+            for (int n = 0; n + offset <= static_cast<int>(src.size()); ++n) {
+                std::vector<uint32_t> dst = below;
+                engine::spans::blendRow(impl, dst.data() + 3, src.data() + offset, n);
+                for (size_t i = 0; i < dst.size(); ++i) {
+                    const bool inside = i >= 3 && i < static_cast<size_t>(3 + n);
+                    const uint32_t want = inside ? sourceOver(below[i], src[offset + i - 3]) : below[i];
+                    ASSERT_EQ(dst[i], want) << "offset " << offset << " length " << n << " at " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(RowBlend, PremultipliesStraightTexelsRoundedToNearest) {
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c) {
+            const uint8_t texel[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                                      static_cast<uint8_t>(c / 2), static_cast<uint8_t>(a)};
+            const uint32_t want = divideRounded(c * a) | divideRounded((255 - c) * a) << 8 |
+                                  divideRounded(c / 2 * a) << 16 | a << 24;
+            ASSERT_EQ(engine::spans::premultiplied(texel), want) << "alpha " << a << " channel " << c;
+        }
+}
+
+}  // namespace
