@@ -1,7 +1,8 @@
 // Full-frame software rendering at 1280 x 720 of a lobby-sized and a table-sized scene: milliseconds
 // per frame on one core (goal: under 8 ms, so 60 frames per second hold with room to spare). And 400
-// alpha-blended tiles over an opaque background (goal: under 6 ms), timed beside pixman compositing
-// the same pictures at the same places (source-over, premultiplied), the outside yardstick.
+// alpha-blended tiles over an opaque background (goal: under 6 ms), timed in alternation with pixman
+// compositing the same pictures at the same places (source-over, premultiplied), the outside
+// yardstick.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -166,46 +167,6 @@ std::vector<TilePlace> tilePlaces() {
     return places;
 }
 
-double g_ownTilesNs = 0;
-
-void BM_Render400Tiles(benchmark::State& state) {
-    engine::setLogLevel(engine::LogLevel::Warn);
-    engine::Node* root = engine::Node::create();
-    root->retain();
-    engine::Sprite* back = sprite(picture(1280, 720, true), 640, 360);
-    root->addChild(back);
-    engine::Texture2D* tile = picture(60, 90, false);
-    for (const TilePlace& p : tilePlaces()) {
-        engine::Sprite* s = engine::Sprite::createWithTexture(tile);
-        s->setAnchorPoint(engine::Point(0, 0));
-        s->setPosition(engine::Point(static_cast<float>(p.x), static_cast<float>(p.y)));
-        root->addChild(s);
-    }
-    engine::Framebuffer fb(1280, 720);
-    engine::Renderer& renderer = engine::Renderer::instance();
-    for (auto _ : state) {
-        renderer.pushTarget(&fb, engine::AffineTransform::IDENTITY);
-        root->visit();
-        renderer.popTarget();
-        benchmark::DoNotOptimize(fb.premultiplied().data());
-    }
-    g_ownTilesNs = 0;
-    if (state.iterations() > 0) {
-        // The background covers the frame, so no clear is needed (as with pixman below).
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 20; ++i) {
-            renderer.pushTarget(&fb, engine::AffineTransform::IDENTITY);
-            root->visit();
-            renderer.popTarget();
-        }
-        g_ownTilesNs =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 20;
-    }
-    state.counters["goal_6ms_met"] = g_ownTilesNs < 6e6 ? 1 : 0;
-    root->release();
-}
-BENCHMARK(BM_Render400Tiles)->Unit(benchmark::kMillisecond);
-
 // pixman's a8b8g8r8 matches the renderer's bytes (R lowest); pictures are premultiplied for it.
 pixman_image_t* pixmanPicture(engine::Texture2D* texture, std::vector<uint32_t>& store) {
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
@@ -219,34 +180,101 @@ pixman_image_t* pixmanPicture(engine::Texture2D* texture, std::vector<uint32_t>&
     return pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, store.data(), w * 4);
 }
 
-void BM_Yardstick_Pixman400Tiles(benchmark::State& state) {
-    std::vector<uint32_t> backStore, tileStore, frame(1280 * 720);
-    engine::Texture2D* backTexture = picture(1280, 720, true);
-    engine::Texture2D* tileTexture = picture(60, 90, false);
-    pixman_image_t* back = pixmanPicture(backTexture, backStore);
-    pixman_image_t* tile = pixmanPicture(tileTexture, tileStore);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, 1280, 720, frame.data(), 1280 * 4);
-    const std::vector<TilePlace> places = tilePlaces();
-    auto frameOnce = [&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dst, 0, 0, 0, 0, 0, 0, 1280, 720);
-        for (const TilePlace& p : places)
-            pixman_image_composite32(PIXMAN_OP_OVER, tile, nullptr, dst, 0, 0, 0, 0, p.x, 720 - p.y - 90, 60,
-                                     90);
-    };
-    for (auto _ : state) {
-        frameOnce();
-        benchmark::DoNotOptimize(frame.data());
+// The frame drawn by the renderer (the background covers it, so no clear is needed) and by pixman
+// (source-over, premultiplied) into a frame of its own.
+class TileFrames {
+public:
+    TileFrames() : places_(tilePlaces()), pixmanFrame_(1280 * 720) {
+        engine::setLogLevel(engine::LogLevel::Warn);
+        backTexture_ = picture(1280, 720, true);
+        tileTexture_ = picture(60, 90, false);
+        root_ = engine::Node::create();
+        root_->retain();
+        engine::Sprite* back = engine::Sprite::createWithTexture(backTexture_);
+        back->setPosition(engine::Point(640, 360));
+        root_->addChild(back);
+        for (const TilePlace& p : places_) {
+            engine::Sprite* s = engine::Sprite::createWithTexture(tileTexture_);
+            s->setAnchorPoint(engine::Point(0, 0));
+            s->setPosition(engine::Point(static_cast<float>(p.x), static_cast<float>(p.y)));
+            root_->addChild(s);
+        }
+        pixmanBack_ = pixmanPicture(backTexture_, backStore_);
+        pixmanTile_ = pixmanPicture(tileTexture_, tileStore_);
+        pixmanDst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, 1280, 720, pixmanFrame_.data(), 1280 * 4);
     }
+    ~TileFrames() {
+        pixman_image_unref(pixmanDst_);
+        pixman_image_unref(pixmanTile_);
+        pixman_image_unref(pixmanBack_);
+        root_->release();
+        backTexture_->release();
+        tileTexture_->release();
+    }
+    TileFrames(const TileFrames&) = delete;
+    TileFrames& operator=(const TileFrames&) = delete;
+
+    void own() {
+        engine::Renderer& renderer = engine::Renderer::instance();
+        renderer.pushTarget(&fb_, engine::AffineTransform::IDENTITY);
+        root_->visit();
+        renderer.popTarget();
+        benchmark::DoNotOptimize(fb_.premultiplied().data());
+    }
+    void pixman() {
+        pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack_, nullptr, pixmanDst_, 0, 0, 0, 0, 0, 0, 1280,
+                                 720);
+        for (const TilePlace& p : places_)
+            pixman_image_composite32(PIXMAN_OP_OVER, pixmanTile_, nullptr, pixmanDst_, 0, 0, 0, 0, p.x,
+                                     720 - p.y - 90, 60, 90);
+        benchmark::DoNotOptimize(pixmanFrame_.data());
+    }
+
+private:
+    std::vector<TilePlace> places_;
+    engine::Texture2D* backTexture_ = nullptr;
+    engine::Texture2D* tileTexture_ = nullptr;
+    engine::Node* root_ = nullptr;
+    engine::Framebuffer fb_{1280, 720};
+    std::vector<uint32_t> backStore_, tileStore_, pixmanFrame_;
+    pixman_image_t* pixmanBack_ = nullptr;
+    pixman_image_t* pixmanTile_ = nullptr;
+    pixman_image_t* pixmanDst_ = nullptr;
+};
+
+template <typename F>
+double nanosecondsPerCall(F f, int calls) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) frameOnce();
-    const double pixmanNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 20;
-    if (g_ownTilesNs > 0) state.counters["ratio_own_to_pixman"] = g_ownTilesNs / pixmanNs;
-    pixman_image_unref(dst);
-    pixman_image_unref(tile);
-    pixman_image_unref(back);
-    backTexture->release();
-    tileTexture->release();
+    for (int i = 0; i < calls; ++i) f();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / calls;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_Render400Tiles(benchmark::State& state) {
+    TileFrames frames;
+    for (auto _ : state) frames.own();
+    // Rounds of a few own frames then a few pixman frames: the machine's pace moves both alike within
+    // a round, so the median of the rounds' ratios holds where the separate timings wander.
+    std::vector<double> own, ratios;
+    for (int round = 0; round < 21; ++round) {
+        const double ownNs = nanosecondsPerCall([&] { frames.own(); }, 3);
+        const double pixmanNs = nanosecondsPerCall([&] { frames.pixman(); }, 3);
+        own.push_back(ownNs);
+        ratios.push_back(ownNs / pixmanNs);
+    }
+    state.counters["own_ms_median"] = median(own) / 1e6;
+    state.counters["goal_6ms_met"] = median(own) < 6e6 ? 1 : 0;
+    state.counters["ratio_own_to_pixman"] = median(ratios);
+}
+BENCHMARK(BM_Render400Tiles)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_Pixman400Tiles(benchmark::State& state) {
+    TileFrames frames;
+    for (auto _ : state) frames.pixman();
 }
 BENCHMARK(BM_Yardstick_Pixman400Tiles)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define HC_SPANS_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define HC_SPANS_AVX2 1
+#endif
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #include <arm_neon.h>
 #define HC_SPANS_NEON 1
@@ -63,7 +67,61 @@ void blendRowSse2(uint32_t* dst, const uint32_t* src, int n) {
     blendRowPortable(dst + i, src + i, n - i);
 }
 
-#elif defined(HC_SPANS_NEON)
+#endif
+
+#if defined(HC_SPANS_AVX2)
+
+// The SSE2 loop's arithmetic on eight pixels a step (unpacking and packing stay within each 128-bit
+// half, so the halves come back in order); 255 - alpha is spread over a pixel's four 16-bit lanes by
+// one byte shuffle per half.
+__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi32(-1);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i by257 = _mm256_set1_epi16(257);
+    const char z = static_cast<char>(0x80);  // a shuffle index giving a zero byte
+    const __m256i alphaLo = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z,  //
+                                             3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z);
+    const __m256i alphaHi = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z,  //
+                                             11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_testc_si256(s, alphaMask)) {  // every alpha byte all ones
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i inverse = _mm256_xor_si256(s, ones);
+        const __m256i lo = _mm256_mulhi_epu16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaLo)),
+                half),
+            by257);
+        const __m256i hi = _mm256_mulhi_epu16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaHi)),
+                half),
+            by257);
+        _mm256_storeu_si256(out, _mm256_add_epi8(_mm256_packus_epi16(lo, hi), s));
+    }
+    // The compiler does not clear the upper halves itself in a function of its own target; the SSE
+    // code after it would otherwise pay for them on some CPUs.
+    _mm256_zeroupper();
+    blendRowSse2(dst + i, src + i, n - i);
+}
+
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+#if defined(HC_SPANS_NEON)
 
 // Four pixels a step: dst * (255 - a) widened to 16 bits, divided by 255 with rounding as mul255
 // does ((v + ((v + 128) >> 8) + 128) >> 8 is its (t + (t >> 8)) >> 8 with t = v + 128), and the
@@ -96,15 +154,30 @@ void blendRowNeon(uint32_t* dst, const uint32_t* src, int n) {
 
 }  // namespace
 
-bool vectorAvailable() {
+bool available(Impl impl) {
+    switch (impl) {
+        case Impl::Portable:
+            return true;
+        case Impl::Vector:
 #if defined(HC_SPANS_SSE2) || defined(HC_SPANS_NEON)
-    return true;
+            return true;
 #else
-    return false;
+            return false;
 #endif
+        case Impl::Wide:
+#if defined(HC_SPANS_AVX2)
+            return cpuHasAvx2();
+#else
+            return false;
+#endif
+    }
+    return false;
 }
 
 void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(HC_SPANS_AVX2)
+    if (cpuHasAvx2()) return blendRowAvx2(dst, src, n);
+#endif
 #if defined(HC_SPANS_SSE2)
     blendRowSse2(dst, src, n);
 #elif defined(HC_SPANS_NEON)
@@ -115,10 +188,21 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n) {
 }
 
 void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n) {
-    if (impl == Impl::Portable)
-        blendRowPortable(dst, src, n);
-    else
-        blendRow(dst, src, n);
+    switch (impl) {
+        case Impl::Wide:
+#if defined(HC_SPANS_AVX2)
+            return blendRowAvx2(dst, src, n);
+#endif
+        case Impl::Vector:
+#if defined(HC_SPANS_SSE2)
+            return blendRowSse2(dst, src, n);
+#elif defined(HC_SPANS_NEON)
+            return blendRowNeon(dst, src, n);
+#endif
+        case Impl::Portable:
+            break;
+    }
+    blendRowPortable(dst, src, n);
 }
 
 }  // namespace spans

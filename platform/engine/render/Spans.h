@@ -1,18 +1,19 @@
 #pragma once
 // Row loops of the software renderer over premultiplied RGBA pixels: 32-bit words holding R, G, B, A
 // bytes in memory order (R lowest on the little-endian machines the engine runs on). The vector
-// paths (SSE2 on x86-64, NEON on ARMv8) and the portable one give the same bytes; the portable one
-// runs where neither is built, and tests run both.
+// paths (SSE2 on x86-64, NEON on ARMv8; AVX2 when the x86 CPU has it) and the portable one give the
+// same bytes; the portable one runs where none is built, and tests run every one available.
 
 #include <cstdint>
 
 namespace engine {
 namespace spans {
 
-enum class Impl { Portable, Vector };
+// Vector: 128-bit vectors (SSE2, NEON); Wide: 256-bit ones (AVX2).
+enum class Impl { Portable, Vector, Wide };
 
-// Whether this build has a vector path (then blendRow uses it).
-bool vectorAvailable();
+// Whether this build on this CPU has the path; blendRow takes the widest there is.
+bool available(Impl impl);
 
 // x * y / 255 rounded to nearest, for bytes.
 inline unsigned mul255(unsigned x, unsigned y) {
@@ -41,9 +42,9 @@ inline uint32_t premultiplied(const uint8_t* rgba) {
 }
 
 // dst[i] = blendPixel(dst[i], src[i]) for i in [0, n): opaque source pixels replace, transparent
-// ones leave dst as it is.
+// ones leave dst as it is. src is premultiplied (no colour channel above its alpha).
 void blendRow(uint32_t* dst, const uint32_t* src, int n);
-// The same through the given path (Vector without one in this build runs the portable path).
+// The same through the given path, which must be available.
 void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n);
 
 }  // namespace spans

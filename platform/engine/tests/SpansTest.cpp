@@ -1,7 +1,7 @@
 // The renderer's row blend against source-over computed here in exact integers: each channel
-// s + round(d * (255 - a) / 255), halves rounded up, for premultiplied sources. Both the vector path
-// of this build and the portable one run, over rows whose groups of four are all opaque, all
-// transparent or mixed, at lengths and offsets that leave tails.
+// s + round(d * (255 - a) / 255), halves rounded up, for premultiplied sources. Every path this build
+// and CPU have runs (the portable one always), over rows whose groups of four and of eight are all
+// opaque, all transparent or mixed, at lengths and offsets that leave tails.
 
 #include <gtest/gtest.h>
 
@@ -38,16 +38,21 @@ uint32_t premultipliedPixel(std::mt19937& rng, unsigned a) {
 }
 
 std::vector<Impl> impls() {
-    std::vector<Impl> all{Impl::Portable};
-    if (engine::spans::vectorAvailable()) all.push_back(Impl::Vector);
+    std::vector<Impl> all;
+    for (Impl impl : {Impl::Portable, Impl::Vector, Impl::Wide})
+        if (engine::spans::available(impl)) all.push_back(impl);
     return all;
+}
+
+const char* nameOf(Impl impl) {
+    return impl == Impl::Wide ? "wide" : impl == Impl::Vector ? "vector" : "portable";
 }
 
 TEST(RowBlend, EverySourceAlphaOverEveryDestinationByte) {
     // Source alpha a and destination byte d in all four channels, for every pair; colour channels of
     // the source take the extremes and a middle value.
     for (Impl impl : impls()) {
-        SCOPED_TRACE(impl == Impl::Vector ? "vector" : "portable");
+        SCOPED_TRACE(nameOf(impl));
         for (unsigned a = 0; a < 256; ++a) {
             std::vector<uint32_t> src(256), dst(256), want(256);
             for (unsigned d = 0; d < 256; ++d) {
@@ -66,7 +71,8 @@ TEST(RowBlend, EverySourceAlphaOverEveryDestinationByte) {
 TEST(RowBlend, RowsOfOpaqueTransparentAndMixedGroupsAtEveryLengthAndOffset) {
     std::mt19937 rng(11);
     // Each group of four source pixels is of one kind: 0 all opaque, 1 all transparent, 2 mixed
-    // alphas, 3 translucent but for one opaque pixel, 4 transparent but for one translucent pixel.
+    // alphas, 3 translucent but for one opaque pixel, 4 transparent but for one translucent pixel;
+    // pairs of groups 0 and of groups 1 make the same kinds of groups of eight.
     const int kinds[] = {0, 1, 2, 3, 4, 2, 0, 0, 1, 1, 3, 4, 2, 0};
     std::vector<uint32_t> src, below;
     for (int kind : kinds) {
@@ -83,7 +89,7 @@ TEST(RowBlend, RowsOfOpaqueTransparentAndMixedGroupsAtEveryLengthAndOffset) {
     }
     for (size_t i = 0; i < src.size() + 8; ++i) below.push_back(static_cast<uint32_t>(rng()));
     for (Impl impl : impls()) {
-        SCOPED_TRACE(impl == Impl::Vector ? "vector" : "portable");
+        SCOPED_TRACE(nameOf(impl));
         for (int offset = 0; offset < 4; ++offset) {
             for (int n = 0; n + offset <= static_cast<int>(src.size()); ++n) {
                 std::vector<uint32_t> dst = below;
