@@ -218,20 +218,6 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
     }
 }
 
-// Source-over of a plain picture (white tint, full opacity) whose texels follow the pixels one to
-// one along the row, with no clip mask: a row copy when every texel is opaque, else the row blend.
-// The same pixels as spanLoop<Blend, kPlain, true>, which it replaces for the commonest draw.
-void spanPlainUnit(uint32_t* row, uint8_t*, int xs, int xe, const SpanArgs& args) {
-    const Renderer::Source& source = *args.source;
-    const int rowY = clampi(clampedInt(std::floor(args.fy)), source.minY, source.maxY);
-    const uint32_t* texels = source.texels + static_cast<size_t>(rowY) * static_cast<size_t>(source.width) +
-                             static_cast<size_t>(args.columns[xs]);
-    if (source.opaque)
-        std::memcpy(row + xs, texels, static_cast<size_t>(xe - xs) * 4);
-    else
-        spans::blendRow(row + xs, texels, xe - xs);
-}
-
 template <int kMode>
 SpanFunction spanForMode(int kind, bool axis) {
     switch (kind) {
@@ -754,12 +740,16 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
                      : source->alphaOnly
                          ? kCoverage
                          : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
-    // Texel columns that step by one with the pixels (an unscaled, unturned picture) allow the
-    // row-copying span.
+    // Texel columns that step by one with the pixels (an unscaled, unturned plain picture, no clip
+    // mask) make each row a copy of texels (all opaque) or a row blend: the same pixels as
+    // spanLoop<Blend, kPlain, true>.
     bool unitColumns = axisAligned && !source->repeat && kind == kPlain && op.mode == PixelOp::Mode::Blend;
     for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
-    const SpanFunction fn = unitColumns ? &spanPlainUnit : spanFunction(op.mode, kind, axisAligned);
+    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
+    const spans::RowBlend blendRow = spans::rowBlend();
     const int fbHeight = fb->height();
+    args.dfx = texel.a;
+    args.dfy = texel.b;
     // Without shear along x (inv.c is 0) the quad's x span is the same on every row: found once.
     const bool sameSpanX = inv.c == 0.0f;
     int spanX0 = bx0, spanX1 = bx1;
@@ -776,11 +766,21 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
         if (xs >= xe) continue;
         const int row = fbHeight - 1 - y;
         stats_.pixels += static_cast<unsigned long long>(xe - xs);
-        args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(fb->rowTop(row));
         args.fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
-        args.dfx = texel.a;
-        args.dfy = texel.b;
-        fn(reinterpret_cast<uint32_t*>(fb->rowTop(row)), fb->maskRowTop(row), xs, xe, args);
+        if (unitColumns) {
+            const int rowY = clampi(clampedInt(std::floor(args.fy)), source->minY, source->maxY);
+            const uint32_t* texels = source->texels +
+                                     static_cast<size_t>(rowY) * static_cast<size_t>(source->width) +
+                                     static_cast<size_t>(columns[static_cast<size_t>(xs - bx0)]);
+            if (source->opaque)
+                std::memcpy(pixels + xs, texels, static_cast<size_t>(xe - xs) * 4);
+            else
+                blendRow(pixels + xs, texels, xe - xs);
+            continue;
+        }
+        args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
+        fn(pixels, fb->maskRowTop(row), xs, xe, args);
     }
     ++stats_.draws;
 }

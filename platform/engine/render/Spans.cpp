@@ -74,10 +74,8 @@ void blendRowSse2(uint32_t* dst, const uint32_t* src, int n) {
 // The SSE2 loop's arithmetic on eight pixels a step (unpacking and packing stay within each 128-bit
 // half, so the halves come back in order); 255 - alpha is spread over a pixel's four 16-bit lanes by
 // one byte shuffle per half.
-__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
+__attribute__((target("avx2"), always_inline)) inline __m256i blendEight(__m256i s, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i ones = _mm256_set1_epi32(-1);
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i half = _mm256_set1_epi16(128);
     const __m256i by257 = _mm256_set1_epi16(257);
     const char z = static_cast<char>(0x80);  // a shuffle index giving a zero byte
@@ -85,6 +83,20 @@ __attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t*
                                              3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z);
     const __m256i alphaHi = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z,  //
                                              11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
+    const __m256i inverse = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaLo)), half),
+        by257);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaHi)), half),
+        by257);
+    return _mm256_add_epi8(_mm256_packus_epi16(lo, hi), s);
+}
+
+__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -94,24 +106,21 @@ __attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t*
             continue;
         }
         if (_mm256_testz_si256(s, s)) continue;
-        const __m256i d = _mm256_loadu_si256(out);
-        const __m256i inverse = _mm256_xor_si256(s, ones);
-        const __m256i lo = _mm256_mulhi_epu16(
-            _mm256_add_epi16(
-                _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaLo)),
-                half),
-            by257);
-        const __m256i hi = _mm256_mulhi_epu16(
-            _mm256_add_epi16(
-                _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphaHi)),
-                half),
-            by257);
-        _mm256_storeu_si256(out, _mm256_add_epi8(_mm256_packus_epi16(lo, hi), s));
+        _mm256_storeu_si256(out, blendEight(s, _mm256_loadu_si256(out)));
+    }
+    if (i < n) {
+        // The last one to seven pixels through masked loads and stores, which touch no memory past
+        // the row (the masked-off source lanes read as zero).
+        const __m256i mask =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* out = reinterpret_cast<int*>(dst + i);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        if (!_mm256_testz_si256(s, s))
+            _mm256_maskstore_epi32(out, mask, blendEight(s, _mm256_maskload_epi32(out, mask)));
     }
     // The compiler does not clear the upper halves itself in a function of its own target; the SSE
     // code after it would otherwise pay for them on some CPUs.
     _mm256_zeroupper();
-    blendRowSse2(dst + i, src + i, n - i);
 }
 
 bool cpuHasAvx2() {
@@ -174,17 +183,22 @@ bool available(Impl impl) {
     return false;
 }
 
-void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+RowBlend rowBlend() {
 #if defined(HC_SPANS_AVX2)
-    if (cpuHasAvx2()) return blendRowAvx2(dst, src, n);
+    if (cpuHasAvx2()) return &blendRowAvx2;
 #endif
 #if defined(HC_SPANS_SSE2)
-    blendRowSse2(dst, src, n);
+    return &blendRowSse2;
 #elif defined(HC_SPANS_NEON)
-    blendRowNeon(dst, src, n);
+    return &blendRowNeon;
 #else
-    blendRowPortable(dst, src, n);
+    return &blendRowPortable;
 #endif
+}
+
+void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+    static const RowBlend best = rowBlend();
+    best(dst, src, n);
 }
 
 void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n) {

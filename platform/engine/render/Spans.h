@@ -46,6 +46,9 @@ inline uint32_t premultiplied(const uint8_t* rgba) {
 void blendRow(uint32_t* dst, const uint32_t* src, int n);
 // The same through the given path, which must be available.
 void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n);
+// The path blendRow takes, for a caller blending many rows to choose once.
+using RowBlend = void (*)(uint32_t* dst, const uint32_t* src, int n);
+RowBlend rowBlend();
 
 }  // namespace spans
 }  // namespace engine
