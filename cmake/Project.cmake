@@ -43,6 +43,9 @@ function(hc_add_test)
     HC_BINARY_DIR="${PROJECT_BINARY_DIR}"
     HC_PYTHON="${Python3_EXECUTABLE}")
   hc_warnings(${T_NAME})
+  # A test's own files compile at -O1 with line tables only, well over twice as fast as at the build's
+  # -O2 -g; the code under test keeps the build's optimisation, and failures still name their lines.
+  target_compile_options(${T_NAME} PRIVATE -g1 $<$<CONFIG:RelWithDebInfo>:-O1>)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${T_LABELS}"
