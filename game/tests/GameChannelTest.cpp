@@ -89,7 +89,7 @@ protected:
     // The notice reaches the scene through the dispatcher.
     void notice(int32_t id, const std::string& record) {
         server->notify(id, record);
-        settle();
+        ASSERT_TRUE(catchUp());
     }
     BmPlane* dialog() { return dynamic_cast<BmPlane*>(table->getChildByTag(Game::kLotteryDialogTag)); }
     // The channel messages the stand-in decoded with this message id.
@@ -245,7 +245,7 @@ TEST_F(GameChannel, ADialogWithoutDrawsOffersNoDraw) {
     EXPECT_FALSE(dialog()->getPrompt()->isVisible());
     EXPECT_FALSE(dialog()->getDrawButton()->isEnabled());
     tapOn(dialog()->getDrawButton());
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_TRUE(channel(LQDZ_MSG_DRAW_LOTTERY).empty());
     // The dialog swallows the touch: the table below gets none of it.
     TouchDriver::tap(Point(640, 360));
@@ -276,7 +276,7 @@ TEST_F(GameChannel, APhoneNumberIsElevenAsciiDigitsAndGoesOutInItsTwelveBytes) {
         Toast::dismiss(dialog());
         ASSERT_NE(dialog()->getPhoneBox(), nullptr) << number;
     }
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_TRUE(channel(LQDZ_MSG_PHONE_NUMBER).empty());
 
     dialog()->getPhoneBox()->setText("13800138000");
@@ -294,7 +294,7 @@ TEST_F(GameChannel, APhoneNumberIsElevenAsciiDigitsAndGoesOutInItsTwelveBytes) {
     // The scene itself sends nothing but a number.
     table->OPE_SendPhoneNumber("1380013800099999");
     table->OPE_SendPhoneNumber(nullptr);
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(channel(LQDZ_MSG_PHONE_NUMBER).size(), 1u);
 }
 

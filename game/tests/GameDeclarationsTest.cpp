@@ -90,10 +90,10 @@ protected:
         ASSERT_TRUE(
             until([&] { return CGameApp::sharedVqGameWinApp()->IsGameRunning() || table->isDealing(); }));
         for (int i = 0;
-             i < 400 && table->TC_GetPGCH() != Game::kPGCHTianJiao && server->count(g::kTianJiao) == 0; ++i) {
+             i < 400 && table->TC_GetPGCH() != Game::kPGCHTianJiao &&
+             response()->getResponse() != WAITING_GAME_TIANJIAO && server->count(g::kTianJiao) == 0;
+             ++i)
             step(0.05f);
-            settle(5);
-        }
     }
     bool itemShown(int tag) { return table->itemShows(tag); }
     bool hintShown(int tag) {
@@ -112,7 +112,7 @@ TEST_F(Declarations, AHandThatWaitsOnNothingPassesAtOnceAndPlayBegins) {
     dealHand(scatteredHand());
     dealt();
     ASSERT_TRUE(received(g::kTianJiao));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(choices, std::vector<int>{0});
     EXPECT_FALSE(itemShown(Game::kTianJiaoItemTag));
     // Every chair decided: play begins.
@@ -130,14 +130,14 @@ TEST_F(Declarations, AWaitingHandDecidesByItsItemOrTheClockAndTheTimerFollows) {
     // The clock at zero passes for the player.
     step(1.0f, kSeconds);
     ASSERT_TRUE(received(g::kTianJiao));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(choices, std::vector<int>{0});
     EXPECT_EQ(table->TC_GetPGCH(), Game::kPGCHTianJiao);  // chair 0 is still undecided
     // Two seconds after the clock the timer's decision goes out.
     step(1.0f, 2);
     step(0.1f);
     ASSERT_TRUE(received(g::kTianJiao, 2));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(choices, (std::vector<int>{0, 2}));
     // Once chair 0 decides, play begins and the timer is gone.
     chair0Decides = true;
@@ -147,7 +147,7 @@ TEST_F(Declarations, AWaitingHandDecidesByItsItemOrTheClockAndTheTimerFollows) {
     EXPECT_FALSE(hintShown(Game::kSelectTianJiaoHintTag));
     EXPECT_FALSE(hintShown(Game::kWaitTianJiaoHintTag));
     step(1.0f, 15);
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(g::kTianJiao), 2);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Declarations, DeclaringTianJiaoMarksTheOwnChair) {
     ASSERT_TRUE(itemShown(Game::kTianJiaoItemTag));
     table->menuTianJiaoCallback(nullptr);
     ASSERT_TRUE(received(g::kTianJiao));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(choices, std::vector<int>{1});
     ASSERT_TRUE(until([&] { return CGameApp::sharedVqGameWinApp()->GetTableInfo()->bTianJiao[kOwn] == 1; }));
     EXPECT_EQ(table->TC_GetPGCH(), Game::kPGCHNone);
@@ -166,7 +166,7 @@ TEST_F(Declarations, DeclaringTianJiaoMarksTheOwnChair) {
 TEST_F(Declarations, SingingAfterAPreThrowSendsItsButtonThenASingThrow) {
     dealHand(scatteredHand());
     dealt();
-    settle();
+    ASSERT_TRUE(catchUp());
     const int tile = ownTiles[0];
     ASSERT_TRUE(table->OPE_PreThrowOneCard(tile));
     ASSERT_TRUE(received(g::kPreThrow));
@@ -180,7 +180,7 @@ TEST_F(Declarations, SingingAfterAPreThrowSendsItsButtonThenASingThrow) {
     table->menuChangGeCallback(nullptr);
     ASSERT_TRUE(received(g::kButtonPress));
     ASSERT_TRUE(received(g::kThrowCardsVariant));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(buttons, std::vector<int>{LQDZ_BUTTON_SING});
     testing_support::WireRequest thrown;
     ASSERT_TRUE(server->lastRequest(g::kThrowCardsVariant, thrown));
@@ -197,13 +197,13 @@ TEST_F(Declarations, SingingAfterAPreThrowSendsItsButtonThenASingThrow) {
 TEST_F(Declarations, CancellingAPreThrowSendsCodeFourThenThrowsPlainly) {
     dealHand(scatteredHand());
     dealt();
-    settle();
+    ASSERT_TRUE(catchUp());
     const int tile = ownTiles[1];
     ASSERT_TRUE(table->OPE_PreThrowOneCard(tile));
     ASSERT_TRUE(until([&] { return table->TC_GetPGCH() == Game::kPGCHPreThrow; }));
     table->menuCancelChangGeTiaoWuCallback(nullptr);
     ASSERT_TRUE(received(g::kThrowCardsVariant));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(buttons, std::vector<int>{LQDZ_BUTTON_CANCEL});
     testing_support::WireRequest thrown;
     ASSERT_TRUE(server->lastRequest(g::kThrowCardsVariant, thrown));
@@ -219,7 +219,7 @@ TEST_F(Declarations, CancellingAPreThrowSendsCodeFourThenThrowsPlainly) {
 TEST_F(Declarations, AfterSingingAWinOnOfferIsTakenAtOnce) {
     dealHand(scatteredHand());
     dealt();
-    settle();
+    ASSERT_TRUE(catchUp());
     CGameApp::sharedVqGameWinApp()->GetTableInfo()->bSing[kOwn] = 1;
     // A discard the own chair may win on (the claim as the throw notice would offer it).
     table->claim(CMJGame::kHu).bEnable = 1;
@@ -231,12 +231,12 @@ TEST_F(Declarations, AfterSingingAWinOnOfferIsTakenAtOnce) {
 TEST_F(Declarations, AfterSingingAPassOnlyChoiceIsPassedOnTheThirdSecond) {
     dealHand(scatteredHand());
     dealt();
-    settle();
+    ASSERT_TRUE(catchUp());
     CGameApp::sharedVqGameWinApp()->GetTableInfo()->bSing[kOwn] = 1;
     table->OPE_EnableOperate(CMJGame::kGuo, 1);
     table->OnSingDanceAutoPlay();
     table->OnSingDanceAutoPlay();
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(g::kGuoCard), 0);
     table->OnSingDanceAutoPlay();
     EXPECT_TRUE(received(g::kGuoCard));
@@ -252,7 +252,7 @@ TEST_F(Declarations, AQuickLayOpenDancesWithTheMarkedTilesAndLaysThemOpen) {
     ASSERT_TRUE(until([&] { return table->TC_GetPGCH() == Game::kPGCHPreThrow; }));
     table->menuAutoTanCallback(nullptr);
     ASSERT_TRUE(received(g::kThrowCardsVariant));
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(buttons, std::vector<int>{LQDZ_BUTTON_QUICK_TAN});
     testing_support::WireRequest thrown;
     ASSERT_TRUE(server->lastRequest(g::kThrowCardsVariant, thrown));

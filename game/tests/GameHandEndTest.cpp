@@ -91,7 +91,7 @@ TEST_F(HandEnd, TheResultDialogFollowsAfterOneAndAHalfSecondsWithTheSettlementAn
     // Nobody starts: 60 s after the dialog the toast, 3 s later the leave request.
     CGameApp::sharedVqGameWinApp()->GameStop();
     step(0.5f, 125);  // 62.5 s
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(g::kLeaveGameEx), 0);
     step(0.5f, 2);
     EXPECT_TRUE(received(g::kLeaveGameEx));
@@ -132,7 +132,7 @@ TEST_F(HandEnd, AfterEnteringAPlayerWhoDoesNotStartIsSentBackAfterNinetySeconds)
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isVisible());
     step(0.5f, 185);  // 92.5 s: the toast at 90, the leave 3 s after it
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(g::kLeaveGameEx), 0);
     step(0.5f, 2);
     EXPECT_TRUE(received(g::kLeaveGameEx));  // at 93 s, not the framework's 120 s
@@ -243,7 +243,7 @@ protected:
 
 TEST_F(ReEntryUndecided, AnOpenTianJiaoDecisionKeepsTouchesBlockedAndThrowsNothing) {
     openGame();
-    settle(300);
+    ASSERT_TRUE(catchUp());
     EXPECT_TRUE(table->isNoTouch());
     EXPECT_EQ(server->count(g::kThrowCardsVariant), 0);
     EXPECT_EQ(server->count(g::kThrowCards), 0);

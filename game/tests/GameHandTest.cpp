@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +17,6 @@
 #include "game/InfoPlane.h"
 #include "hall/ui/NumberLabel.h"
 #include "platform/engine/art/Image.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/input/MenuItem.h"
 #include "platform/engine/nodes/LabelTTF.h"
 #include "table/framework/Response.h"
@@ -96,49 +92,33 @@ protected:
         return game::startData(s);
     }
 
-    // Seats the client, starts a hand and lets the dice and the deal run; the own pass of the
-    // tianjiao decision has reached the stand-in.
+    // Seats the client, starts a hand and lets the dice and the deal run until the own tianjiao
+    // decision goes out (at once for a hand that waits on nothing, else the player passes), then waits
+    // for its reply and the table's notice that every chair has decided: play has begun.
     void startHand(int banker, const std::vector<int>& ownTiles = bankerHand()) {
         server->startData = startDataFor(banker, ownTiles);
         openGame();
         table->menuStartCallback(nullptr);
         ASSERT_TRUE(until([&] { return table->OPE_GetGameStatus() == CMJGame::kHandRunning; }));
-        for (int i = 0; i < 80 && !server->count(game::kTianJiao); ++i) {
-            step(0.1f);
-            settle(5);
-            // A hand that waits is offered tianjiao: the player passes.
-            if (table->itemShows(Game::kTianJiaoItemTag)) table->menuGuoCallback(nullptr);
+        for (int i = 0; i < 80 && response()->getResponse() != WAITING_GAME_TIANJIAO &&
+                        server->count(game::kTianJiao) == 0;
+             ++i) {
+            if (table->itemShows(Game::kTianJiaoItemTag))
+                table->menuGuoCallback(nullptr);
+            else
+                step(0.1f);
         }
         ASSERT_TRUE(received(game::kTianJiao));
-        ASSERT_TRUE(until([&] { return response()->getResponse() == WAITING_NOTHING; }));
+        ASSERT_TRUE(until([&] { return handled(game::kNtfTianJiao) > 0; })) << "every chair's decision";
+        ASSERT_EQ(response()->getResponse(), WAITING_NOTHING);
         step(0);
     }
 
-    void SetUp() override {
-        GameSceneFixture::SetUp();
-        // Every record the table's dispatcher takes is logged on the main thread as it is handled:
-        // counting those lines tells when a pushed notice has been dealt with.
-        engine::setLogSink([this](engine::LogLevel, const std::string& line) {
-            const std::string mark = "coming nRequestID : ";
-            const size_t at = line.find(mark);
-            if (at == std::string::npos) return;
-            std::lock_guard<std::mutex> hold(lock);
-            ++arrived[std::atoi(line.c_str() + at + mark.size())];
-        });
-    }
-    void TearDown() override {
-        engine::setLogSink(nullptr);
-        GameSceneFixture::TearDown();
-    }
-    int arrivals(int32_t id) {
-        std::lock_guard<std::mutex> hold(lock);
-        return arrived[id];
-    }
     // Pushes a notice and waits until the table has handled it.
     void push(int32_t id, const std::string& record) {
-        const int before = arrivals(id);
+        const int before = handled(id);
         server->notify(id, record);
-        ASSERT_TRUE(until([&] { return arrivals(id) > before; })) << "notice " << id << " not handled";
+        ASSERT_TRUE(until([&] { return handled(id) > before; })) << "notice " << id << " not handled";
         step(0);
     }
     std::string throwNotice(int chair, int tile, std::array<int32_t, 4> flags, int kind = 0) {
@@ -165,13 +145,14 @@ protected:
         engine::Node* menu = table->getChildByTag(CMJGame::kClaimMenuTag);
         return menu && menu->isVisible();
     }
-    // Steps the clock second by second until the stand-in has n requests of the id.
+    // Steps the clock by tenths of a second, each step's requests handled by the stand-in before the
+    // next, until it has n requests of the id.
     bool stepUntilReceived(int32_t id, int n = 1, int seconds = 20) {
         for (int i = 0; i < seconds * 10 && server->count(id) < n; ++i) {
             step(0.1f);
-            settle(3);
+            if (!catchUp()) return false;
         }
-        return received(id, n);
+        return server->count(id) >= n;
     }
     // The latest request of the id as the stand-in decodes it.
     testing_support::DecodedRequest last(int32_t id) {
@@ -179,9 +160,6 @@ protected:
         if (!server->lastRequest(id, r)) return testing_support::DecodedRequest();
         return game::decodeGameRequest(id, r.record);
     }
-
-    std::mutex lock;
-    std::map<int, int> arrived;
 };
 
 TEST_F(GameHand, AThrowOffersTheOwnClaimsAndThePassGoesOutWithTheThrownTile) {
@@ -367,7 +345,7 @@ TEST_F(GameHand, TurnAndPlayerBackMessages) {
     step(0.5f);
     EXPECT_EQ(table->TC_GetPointTo(), 2);  // chair 0 sits opposite
     EXPECT_EQ(table->TC_GetDigit(), 15);
-    settle(30);
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(game::kCatchCard), catches);
     push(game::kNtfSysMsgVariant, message(4, kOwn));
     ASSERT_TRUE(received(game::kCatchCard, catches + 1));
@@ -388,7 +366,7 @@ TEST_F(GameHand, TrusteeshipPassesOnTheThirdSecond) {
     const int passes = server->count(game::kGuoCard);
     step(1.0f);
     step(1.0f);
-    settle(30);
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(game::kGuoCard), passes) << "passed before the third second";
     step(1.0f);
     ASSERT_TRUE(received(game::kGuoCard, passes + 1));
@@ -492,10 +470,10 @@ TEST_F(ClockLadder, EachStateAtZeroDoesItsStep) {
         table->OPE_GameClockZero(nullptr);
         // A held peng stays held until its reply; a held hu is given, a held chi given up.
         EXPECT_EQ(table->isOperationPending() != 0, c.pgch == CMJGame::kPeng);
+        // The request and its reply (or nothing) have gone both ways before the next case.
+        ASSERT_TRUE(catchUp());
         if (c.expect) {
-            EXPECT_TRUE(received(c.expect, before + 1));
-        } else {
-            settle(50);
+            EXPECT_EQ(server->count(c.expect), before + 1);
         }
         EXPECT_EQ(server->count(game::kThrowCardsVariant), throws);
         CGameApp::sharedVqGameWinApp()->GetResponse()->setResponse(WAITING_NOTHING);
@@ -524,7 +502,7 @@ TEST_F(ClockLadder, AnotherPlayersTimeRunningOutAsksTheServerTenSecondsLater) {
     table->TC_SetPointTo(0);
     table->OPE_GameClockZero(nullptr);
     step(9.5f);
-    settle(30);
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(game::kChannelMsg), 0);
     step(0.6f);
     ASSERT_TRUE(received(game::kChannelMsg));
@@ -534,7 +512,7 @@ TEST_F(ClockLadder, AnotherPlayersTimeRunningOutAsksTheServerTenSecondsLater) {
     step(5.0f);
     table->OnTimer(nullptr);
     step(6.0f);
-    settle(30);
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(server->count(game::kChannelMsg), 1);
 }
 

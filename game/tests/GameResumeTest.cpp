@@ -214,7 +214,7 @@ TEST_F(VariantResume, BackFromTheBackgroundTheTableStateRebuildsTheSameTable) {
     server->notify(g::kNtfCardCaught, g::cardCaught(kTop, 200, 60, 0));
     server->notify(g::kNtfTianJiao, g::lqdzTianJiao(TableHall::kUserId + 1, TableHall::kRoomId,
                                                     TableHall::kTableNo, kTop, {{0, 0, 0, 0}}));
-    settle(100);
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(probe.view(), asked) << "nothing moved while the table waits for its state";
     step(0.3f);
     EXPECT_EQ(sent(g::kGetTableInfo), 0);

@@ -175,7 +175,7 @@ TEST_F(SingDance, AfterSingingOnlyTheCaughtTileIsThrownAPassIsMadeAloneAndAWinTa
         ASSERT_TRUE(probe.touchOwnTile(other, 0.05f));
         ASSERT_TRUE(probe.touchOwnTile(other, 0.05f));
     }
-    settle();
+    ASSERT_TRUE(catchUp());
     EXPECT_EQ(sent(g::kThrowCardsVariant), throwsBefore) << "taps on the other tiles throw nothing";
     EXPECT_EQ(sent(g::kPreThrow), preThrowsBefore);
     EXPECT_EQ(sent(g::kThrowCards), 0);
@@ -268,7 +268,7 @@ TEST_F(SingDance, DancingLaysOpenTheTilesMarkedByTouchOnceTheyMakeWholeUnitsWith
     ASSERT_TRUE(until([&] { return info()->bDance[kOwn] == 1; })) << "the dance throw's reply";
     for (int i = 0; i < 64; ++i) EXPECT_EQ(info()->nTanCounts[kOwn][i], i == 17 || i == 19 ? 1 : 0) << i;
     // The hand lays them open: marked, with their overlay, gathered at the left from slot 1.
-    settle();
+    ASSERT_TRUE(catchUp());
     std::vector<int> open;
     for (int k = 0; k < CMJCardManager::kHandSlots; ++k) {
         auto* c = dynamic_cast<CGameCard*>(probe.tiles()->handCard(3, k));

@@ -64,16 +64,16 @@ protected:
         ASSERT_TRUE(received(game::kStartGameEx));
     }
 
-    // Steps the clock by dt until pred holds, letting the network deliver between frames; while a
-    // reply is awaited the clock waits for it (up to 5 s of wall time).
+    // Steps the clock by dt until pred holds; before each step the client and the dealer catch up
+    // with each other (the bots move at once, within the dealer's answer to a request), so pred is
+    // judged, and the clock moves, only where the hand waits for the clock or the player.
     bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 150) {
         for (int i = 0; i < n; ++i) {
-            if (until(pred, 20)) return true;
-            until([&] { return pred() || !response() || response()->getResponse() == WAITING_NOTHING; });
+            if (!catchUp()) return false;
             if (pred()) return true;
             step(dt);
         }
-        return pred();
+        return catchUp() && pred();
     }
     int sent(int32_t id) { return server->count(id); }
     // The latest request with this id as the stand-in decoded it (id 0 when there is none).

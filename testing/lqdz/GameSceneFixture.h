@@ -4,16 +4,25 @@
 // the game stand-in on loopback. The hall session seats user 5001 at table 7, chair 2 of room 21 (TableHall);
 // the session object is the test's CGameApp over that session, installed as the game's instance (the scene
 // destroys it). Frames step with dt 0 while sockets work; timers are driven by step(dt).
+//
+// The fixture counts the records the scene's dispatcher takes (it logs each on the main thread as it
+// handles it), so a test waits on what the client has handled; catchUp() waits until the client and
+// the stand-in have each handled all that the other sent, however fast either runs.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "game/CGameApp.h"
+#include "game/CGameRequest.h"
 #include "game/Game.h"
 #include "network/client/MCClientImpl.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/nodes/Scene.h"
 #include "testing/game/GameRecords.h"
@@ -26,6 +35,10 @@ namespace testing_support {
 class GameSceneFixture : public TablePackageFixture {
 protected:
     void SetUp() override {
+        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
+            countRecord(line);
+            engine::writeLogLineToStderr(level, line);
+        });
         TablePackageFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NO_FATAL_FAILURE(startSession());
@@ -37,6 +50,7 @@ protected:
     void TearDown() override {
         endSession();
         TablePackageFixture::TearDown();
+        engine::setLogSink(nullptr);
     }
 
     // What the stand-in answers; runs before it starts.
@@ -85,10 +99,55 @@ protected:
             << "a client was not let go";
     }
 
+    // How many records with this id the scene's dispatcher has taken (replies by their result code).
+    int handled(int32_t id) {
+        std::lock_guard<std::mutex> hold(recordsLock);
+        auto it = records.find(id);
+        return it == records.end() ? 0 : it->second;
+    }
+
+    // Waits until the client and the stand-in have caught up with each other: every request the
+    // client has sent is handled by the stand-in, and every record the stand-in sent meanwhile is
+    // handled by the client. A round sends a heartbeat after the client's requests (the stand-in
+    // handles one request at a time, so once it has the heartbeat it has answered the rest) and pushes
+    // a notice of the heartbeat's id, which the client takes after every record sent before it
+    // (and ignores). When the client sent nothing between two rounds' heartbeats, all is handled.
+    bool catchUp() {
+        if (!table || !table->getGameRequest()) return false;
+        int previous = -1;
+        for (int round = 0; round < 50; ++round) {
+            const int pulses = server->count(game::kGamePulse);
+            table->getGameRequest()->GC_SendGamePulse();
+            if (!until([&] { return server->count(game::kGamePulse) > pulses; })) return false;
+            const std::vector<DecodedRequest> all = server->requests();
+            int at = static_cast<int>(all.size()) - 1;
+            while (at >= 0 && all[static_cast<size_t>(at)].id != game::kGamePulse) --at;
+            if (previous >= 0 && at == previous + 1) return true;
+            previous = at;
+            const int marks = handled(game::kGamePulse);
+            server->notify(game::kGamePulse, std::string());
+            if (!until([&] { return handled(game::kGamePulse) > marks; })) return false;
+            step(0);  // what the records handled in the last frame scheduled for the next one
+        }
+        return false;
+    }
+
     Response* response() {
         CGameApp* app = CGameApp::sharedVqGameWinApp();
         return app ? app->GetResponse() : nullptr;
     }
+    // Counts a dispatcher's line ("GameNotify ,coming nRequestID : <id>, ...").
+    void countRecord(const std::string& line) {
+        static const std::string kMark = "coming nRequestID : ";
+        const size_t at = line.find(kMark);
+        if (at == std::string::npos) return;
+        const int32_t id = static_cast<int32_t>(std::strtol(line.c_str() + at + kMark.size(), nullptr, 10));
+        std::lock_guard<std::mutex> hold(recordsLock);
+        ++records[id];
+    }
+
+    std::mutex recordsLock;
+    std::map<int32_t, int> records;
     std::unique_ptr<TableHall> bed;
     engine::Scene* stage = nullptr;
     Game* table = nullptr;  // retained
