@@ -1,6 +1,9 @@
 #include "game/CGameTable.h"
 
+#include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 #include "table/mahjong/MjClaims.h"
 #include "table/mahjong/MjHuAnalysis.h"
@@ -314,10 +317,13 @@ int CGameTable::CalcHu_Most(int chair, int tile, _tagHU_DETAILS& out, unsigned i
             }
         }
     }
-    // The sets-and-pair record is written whole whenever the test reports a win.
+    // The sets-and-pair record is written whole whenever the test reports a win; a sets reading
+    // only replaces seven pairs that score less.
     m_nBestGainsKept = 0;
-    int perfect = MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags, sets,
-                                   winFlags, chair);
+    int perfect = m_nEnoughFan > 0 && bestFan >= m_nEnoughFan
+                      ? 0
+                      : MJ_CanHu_PerFect(counts, tile, m_nJokerID, m_nJokerID2, m_dwGameFlags, m_dwHuFlags,
+                                         sets, winFlags, chair);
     if (perfect) {
         MJ_MixupHuDetails(sets, out);
         // Scoring the best reading again gives what the search scored: its gains were kept.
@@ -379,7 +385,7 @@ int CGameTable::MJ_CanHu_PerFect(const int* counts, int tile, int jokerID, int j
 int CGameTable::MJ_HuPai_PerFect(int chair, int* counts, int tile, unsigned int winFlags,
                                  _tagHU_DETAILS& current, _tagHU_DETAILS& best, int& bestFan, int start,
                                  int remaining, int pairTaken) {
-    if (m_nSearchDepth > 10000) return 0;
+    if (m_nSearchDepth > 10000 || (m_nEnoughFan > 0 && bestFan >= m_nEnoughFan)) return 0;
     ++m_nSearchDepth;
     if (remaining != 0) {
         int i = start;
@@ -757,6 +763,7 @@ struct TingFilter {
 
 int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
     if (!validChair(chair)) return 0;
+    if (ownRulesInForce(chair)) return tingByReadings(chair, out, tiles, winFlags);
     const int* hand = m_nHandCards[chair];
     // A flower in hand makes every reading fail.
     if (MJ_HuaCount(hand, m_nJokerID, m_nJokerID2, m_dwGameFlags) > 0) return 0;
@@ -794,6 +801,260 @@ int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned in
         }
     }
     if (bestFan <= 0) return 0;
+    if (bestFan > 31) bestFan = 31;
+    return 1 << (bestFan - 1);
+}
+
+namespace {
+
+// Attributes of one reading of a suit's tiles (its sets, and the pair when the suit holds it) as
+// the fan count reads them over the whole hand: the first three hold for the hand when they hold
+// in every suit, the wait shape when it holds in the won tile's suit.
+enum : unsigned {
+    kNoRun = 1,      // pungs and the pair only
+    kAll258 = 2,     // pungs and the pair only, each of value 2, 5 or 8
+    kAll19 = 4,      // every unit holds a 1 or a 9
+    kWaitShape = 8,  // the won tile is a run's middle, the 7 of 7-8-9, the 3 of 1-2-3 or the pair's
+};
+constexpr unsigned kNoUnits = kNoRun | kAll258 | kAll19;
+
+// Which demands d (a set of the first three attributes) some reading meets, as bit d of a mask: the
+// hand meets d when every suit does, so the suits' masks join by "and". kAnyReading: the demands
+// an empty suit meets.
+using Demands = uint8_t;
+constexpr Demands kAnyReading = 0xFF;
+
+// Demands met by a set of attribute sets (bit a: a reading has exactly a): every subset of one.
+Demands metBy(unsigned attrSets) {
+    unsigned m = attrSets & 0xFF;
+    m |= (m >> 1) & 0x55;
+    m |= (m >> 2) & 0x33;
+    m |= (m >> 4) & 0x0F;
+    return static_cast<Demands>(m);
+}
+
+// The fan the best reading adds to the base fan, given the demands the hand meets and those it
+// meets with the wait shape: the wait shape 1, all pungs 1 (3 when all are of 2, 5 or 8),
+// terminals in every unit 2 (not in an estimate). -1 for no reading.
+int readingBonus(Demands met, Demands metWithWait, bool estimate) {
+    int best = -1;
+    for (unsigned d = 0; d < 8; ++d) {
+        if (!((met >> d) & 1)) continue;
+        int bonus = static_cast<int>((metWithWait >> d) & 1);
+        if (d & kNoRun) bonus += (d & kAll258) ? 3 : 1;
+        if (!estimate && (d & kAll19)) bonus += 2;
+        if (bonus > best) best = bonus;
+    }
+    return best;
+}
+
+// A suit's counts packed three bits a value, value 1 in the lowest bits.
+using SuitCode = uint32_t;
+constexpr SuitCode kRunOf3 = 0111;  // one each of three values in a row
+
+// The value (0-8) of a code's lowest set bit, by a de Bruijn multiply: bit b is value b / 3.
+struct LowestValue {
+    int8_t of[32] = {0};
+    constexpr LowestValue() {
+        for (int b = 0; b < 32; ++b)
+            of[((uint32_t{1} << b) * 0x077CB531u) >> 27] = static_cast<int8_t>(b / 3);
+    }
+    int operator()(SuitCode code) const { return of[((code & (0u - code)) * 0x077CB531u) >> 27]; }
+};
+constexpr LowestValue kLowestValue;
+
+// Attributes a pung or the pair of value v (0-8) keeps.
+constexpr unsigned kSetAttrs[9] = {
+    kNoRun | kWaitShape | kAll19, kNoRun | kWaitShape | kAll258, kNoRun | kWaitShape,
+    kNoRun | kWaitShape,          kNoRun | kWaitShape | kAll258, kNoRun | kWaitShape,
+    kNoRun | kWaitShape,          kNoRun | kWaitShape | kAll258, kNoRun | kWaitShape | kAll19};
+
+// Every reading of one suit, branching on the lowest tile left as the table's own search does: a
+// pung, the pair, or a run from it. found: bit a set when a reading has the attributes a.
+struct SuitReadings {
+    int won = -1;  // value (0-8) of the won tile in this suit, -1 for none
+    unsigned found = 0;
+
+    void walk(SuitCode code, bool pairLeft, unsigned attrs) {
+        if (code == 0) {
+            if (!pairLeft) found |= 1u << attrs;
+            return;
+        }
+        const int v = kLowestValue(code);
+        const unsigned shift = 3u * static_cast<unsigned>(v);
+        const unsigned n = (code >> shift) & 7u;
+        const unsigned kept = attrs & kSetAttrs[v];
+        if (n >= 3) walk(code - (3u << shift), pairLeft, kept);
+        if (pairLeft && n >= 2) walk(code - (2u << shift), false, kept | (v == won ? kWaitShape : 0u));
+        if (v <= 6 && ((code >> (shift + 3)) & 7u) && ((code >> (shift + 6)) & 7u)) {
+            unsigned run = attrs & (kWaitShape | ((v == 0 || v == 6) ? kAll19 : 0u));
+            if (won == v + 1 || (v == 6 && won == 6) || (v == 0 && won == 2)) run |= kWaitShape;
+            walk(code - (kRunOf3 << shift), pairLeft, run);
+        }
+    }
+
+    SuitReadings(SuitCode code, int wonValue, bool withPair) : won(wonValue) {
+        walk(code, withPair, kNoUnits);
+    }
+    Demands met() const { return metBy(found | (found >> 8)); }
+    Demands metWithWait() const { return metBy(found >> 8); }
+};
+
+// Count limits of a hand that the suit-by-suit reading takes: four of each suited tile, no other.
+struct SuitedLimits {
+    unsigned limit[MJ_INDEX_COUNT];
+    SuitedLimits() {
+        for (int i = 0; i < MJ_INDEX_COUNT; ++i) limit[i] = i <= 29 && i % 10 != 0 ? 4 : 0;
+    }
+};
+
+}  // namespace
+
+bool CGameTable::ownRulesInForce(int chair) const {
+    // A derived table may score differently through the virtual hooks, and other tile hooks or
+    // game flags change what a tile is: those go the general way.
+    if (typeid(*this) != typeid(CGameTable) || m_dwGameFlags != kGameFlags) return false;
+    if (FP_MJ_CalculateCardShape != LQDZ_CalculateCardShape &&
+        FP_MJ_CalculateCardShape != MJ_CalculateCardShape)
+        return false;
+    if (FP_MJ_CalculateCardValue != LQDZ_CalculateCardValue &&
+        FP_MJ_CalculateCardValue != MJ_CalculateCardValue)
+        return false;
+    if (FP_MJ_IsHua != MJ_IsHua) return false;
+    int marked = 0;
+    for (int t : m_nTanCards[chair]) marked += t;
+    if (marked != 0) return false;
+    static const SuitedLimits kLimits;
+    const int* hand = m_nHandCards[chair];
+    unsigned over = 0;
+    for (int i = 0; i < MJ_INDEX_COUNT; ++i)
+        over |= static_cast<unsigned>(hand[i]) > kLimits.limit[i] ? 1u : 0u;
+    return over == 0;
+}
+
+// The waiting value from the readings of each suit: the suits the candidate does not join are
+// read once, the candidate's suit once per candidate that can complete it, and only the best
+// candidate runs the full search that writes the record.
+int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
+    const int* hand = m_nHandCards[chair];
+    const bool zimo = (winFlags & LQDZ_WIN_ZIMO) != 0;
+    const bool estimate = (winFlags & LQDZ_WIN_ESTIMATE) != 0;
+    const int extraFan =
+        (m_nGangPao && (winFlags & LQDZ_WIN_FANG) ? 1 : 0) + ((winFlags & LQDZ_WIN_QGNG) ? 1 : 0);
+
+    SuitCode code[3] = {0, 0, 0};
+    int sum[3] = {0, 0, 0};
+    int odd = 0;
+    int fours = 0;
+    bool allTerminals = true;
+    for (int s = 0; s < 3; ++s) {
+        for (int v = 1; v <= 9; ++v) {
+            const int n = hand[s * 10 + v];
+            code[s] |= static_cast<SuitCode>(n) << (3 * (v - 1));
+            sum[s] += n;
+            odd += n & 1;
+            fours += n == 4;
+            allTerminals &= n == 0 || v == 1 || v == 9;
+        }
+    }
+    const int total = sum[0] + sum[1] + sum[2];
+    int unreadable = 0;  // suits whose count leaves a single tile over
+    int pairSuits = 0;
+    for (int n : sum) {
+        unreadable += n % 3 == 1;
+        pairSuits += n % 3 == 2;
+    }
+    // Demands the other suits meet as they are, for a candidate of each suit (0: no reading).
+    Demands others[3] = {0, 0, 0};
+    if (unreadable <= 1) {
+        Demands held[3];
+        for (int e = 0; e < 3; ++e)
+            held[e] = sum[e] == 0       ? kAnyReading
+                      : sum[e] % 3 == 1 ? 0
+                                        : SuitReadings(code[e], -1, sum[e] % 3 == 2).met();
+        others[0] = held[1] & held[2];
+        others[1] = held[0] & held[2];
+        others[2] = held[0] & held[1];
+    }
+    // Seven pairs take twelve or fourteen tiles with none single; the won tile's pair is the wait.
+    const bool sevenPairsAllowed = (m_dwHuFlags & MJ_HU_7DUI) != 0 && odd <= 1;
+
+    auto capped = [&](int fan) {
+        if (fan < m_nMinFan) return 0;
+        return fan < m_nMaxFan ? fan : m_nMaxFan;
+    };
+
+    int bestFan = 0;
+    int bestCandidate = -1;
+    bool bestBySets = false;
+    int bestSevenPairs = 0;
+    int listed = 0;
+    static const int kFirstIds[3] = {0, 36, 72};
+    for (int s = 0; s < 3; ++s) {
+        // Sets and a pair need the other suits read; with one tile joined, this suit's count.
+        const int rest = sum[s] % 3;
+        const bool otherSuitsRead = others[s] != 0 && unreadable - (rest == 1) == 0;
+        if (!otherSuitsRead && !sevenPairsAllowed) continue;
+        const int* values = hand + s * 10;
+        for (int v = 1; v <= 9; ++v) {
+            const int held = values[v];
+            const int added = zimo && held > 0 ? 0 : 1;
+            if (held + added > 4) continue;
+            int fan = 0;
+            bool bySets = false;
+            const int joined = (rest + added) % 3;
+            if (otherSuitsRead && joined != 1 && pairSuits - (rest == 2) + (joined == 2) == 1 &&
+                total + added <= 3 * (MJ_MAX_HU_UNITS - 1) + 2) {
+                // A candidate with neither a copy nor a neighbour held completes nothing (the hand
+                // holds nothing at the indexes beside a suit).
+                const bool near = held > 0 || values[v - 1] > 0 || values[v + 1] > 0;
+                if (near) {
+                    SuitReadings r(code[s] + (static_cast<SuitCode>(added) << (3 * (v - 1))), v - 1,
+                                   joined == 2);
+                    const int bonus =
+                        readingBonus(others[s] & r.met(), others[s] & r.metWithWait(), estimate);
+                    if (bonus >= 0) {
+                        fan = capped(1 + bonus + extraFan);
+                        bySets = true;
+                    }
+                }
+            }
+            const int at = held + added;
+            int sevenFan = 0;
+            if (sevenPairsAllowed && (total + added == 12 || total + added == 14) &&
+                odd - (held & 1) + (at & 1) == 0) {
+                const int gens = fours - (held == 4) + (at == 4);
+                sevenFan = capped(2 +
+                                  (estimate    ? 2
+                                   : gens >= 2 ? 4
+                                   : gens == 1 ? 3
+                                               : 2) +
+                                  (!estimate && allTerminals ? 2 : 0) + extraFan);
+                if (sevenFan > fan) fan = sevenFan;
+            }
+            if (fan <= 0) continue;
+            const int candidate = kFirstIds[s] + v - 1;
+            if (tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
+            if (fan > bestFan) {
+                bestFan = fan;
+                bestCandidate = candidate;
+                bestBySets = bySets;
+                bestSevenPairs = sevenFan;
+            }
+        }
+    }
+    if (bestFan <= 0) return 0;
+    // The record of the best candidate, as the full search writes it; the search may stop at the
+    // first reading that scores the best fan, as no later one replaces it.
+    std::memset(&out, 0, sizeof(out));
+    m_bReadingKnown = bestBySets;
+    m_nEnoughFan = bestFan;
+    int fan = CalcHu_Most(chair, bestCandidate, out, winFlags);
+    m_bReadingKnown = false;
+    m_nEnoughFan = 0;
+    assert(fan == bestFan);
+    (void)fan;
+    (void)bestSevenPairs;
     if (bestFan > 31) bestFan = 31;
     return 1 << (bestFan - 1);
 }

@@ -110,8 +110,13 @@ public:
 private:
     struct TanSumScope;
     int tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags);
+    // Whether the chair's waiting value may be read suit by suit: this class's own scoring, the
+    // variant's tile hooks and flags, no tan marks, and a hand of at most four of each suited tile.
+    bool ownRulesInForce(int chair) const;
+    int tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags);
     int m_nSearchDepth = 0;
     bool m_bReadingKnown = false;  // set by the waiting loop when its filter proved a reading
+    int m_nEnoughFan = 0;          // when set, no reading of the question scores more: stop at one
     int m_nTanSumChair = -1;       // chair whose tan sum is held during one CalcHu_Most
     int m_nTanSum = 0;
     int m_nScopeTile = -1000;  // won tile of the question in progress and its index

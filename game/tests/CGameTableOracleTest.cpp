@@ -404,3 +404,136 @@ TEST(LqdzMetamorphic, OrderOfIdsDoesNotMatter) {
         ASSERT_EQ(std::memcmp(&da, &db, sizeof(da)), 0);
     }
 }
+
+namespace {
+
+// A table whose kong-discard test always holds: the waiting value must ask it, and then scores
+// as the oracle does with a kong discard.
+struct AlwaysKongDiscardTable : CGameTable {
+    int Hu_GPao(int, int, const _tagHU_DETAILS&, unsigned int) override { return 8; }
+};
+
+}  // namespace
+
+// The waiting value reads the hand suit by suit when the table's own rules are in force, and the
+// general way otherwise; both against the oracle, at the edges of either: full suits, kongs in the
+// hand, seven pairs (with fours, of twelve tiles, self-drawn), waits at the suits' ends, the
+// largest hand a record holds, the fan bounds and flags, and what sends a hand the general way
+// (honours, tan marks, jokers in play, a derived table).
+TEST(LqdzOracle, WaitingValueAtTheEdgesOfTheSuitReading) {
+    enum Setup { Own, KongDiscard, MaxFan1, MinFan3, Tan, Jokers, Derived };
+    struct Case {
+        const char* hand;
+        unsigned int extra;
+        Setup setup;
+        const char* tan;
+    } cases[] = {
+        {"1112345678999m", 0, Own, nullptr},  // nine gates
+        {"1112345678999m", LQDZ_WIN_ZIMO, Own, nullptr},
+        {"1122334455667m", 0, Own, nullptr},  // one suit: seven pairs or sets
+        {"2223334445556p", LQDZ_WIN_ESTIMATE, Own, nullptr},
+        {"1111m 2222m 3333m 4m", 0, Own, nullptr},  // kongs
+        {"1111m 23m 456p 789p 9s", 0, Own, nullptr},
+        {"4444m 5555p 666s 7s", 0, Own, nullptr},
+        {"1111m 2345m 66p 789s", LQDZ_WIN_ZIMO, Own, nullptr},
+        {"11m 22m 44p 55p 66s 77s 8s", 0, Own, nullptr},  // seven pairs
+        {"1111m 44p 55p 66s 77s 8s", 0, Own, nullptr},
+        {"1111m 4444p 66s 77s 8s", 0, Own, nullptr},
+        {"1111m 4444p 66s 77s 8s", LQDZ_WIN_ESTIMATE, Own, nullptr},
+        {"111m 99m 11p 99p 11s 99s", 0, Own, nullptr},  // all terminals, the wait makes a four
+        {"11m 22m 44p 55p 66s 7s", 0, Own, nullptr},    // twelve tiles
+        {"11m 22m 44p 55p 66s 77s 88s", LQDZ_WIN_ZIMO, Own, nullptr},
+        {"11m 22m 44p 55p 66s 77s 88s", LQDZ_WIN_ZIMO | LQDZ_WIN_ESTIMATE, Own, nullptr},
+        {"13m 456p 789p 234s 55s", 0, Own, nullptr},  // waits at and near the suits' ends
+        {"12m 456p 789p 234s 55s", 0, Own, nullptr},
+        {"89m 456p 789p 234s 55s", 0, Own, nullptr},
+        {"79m 456p 789p 234s 55s", 0, Own, nullptr},
+        {"123m 456p 789s 111s 9p", 0, Own, nullptr},
+        {"159m 456p 789s 22s 5s", 0, Own, nullptr},
+        {"111m 222m 333m 444m 555p 666p 777s 8s", 0, Own, nullptr},  // seven sets and the pair
+        {"23m 456p 456p 789s 99s", 0, KongDiscard, nullptr},
+        {"111m 999m 111p 999p 1s", LQDZ_WIN_QGNG, Own, nullptr},
+        {"222m 555m 888p 222s 5s", 0, MaxFan1, nullptr},
+        {"23m 456p 456p 789s 99s", 0, MinFan3, nullptr},
+        {"111m 444m 777p 999s 3s", 0, MinFan3, nullptr},
+        {"123m 456p 789s 555z 2s", 0, Own, nullptr},  // honours
+        {"123m 456m 789p 99s 45s", 0, Tan, "45s"},
+        {"2m 4m 33m 567p 567p 999s", 0, Tan, "2m 4m"},
+        {"23m 456p 456p 789s 99s", 0, Jokers, nullptr},
+        {"11m 22m 44p 55p 66s 77s 8s", 0, Jokers, nullptr},
+        {"23m 456p 456p 789s 99s", 0, Derived, nullptr},
+        {"1111m 44p 55p 66s 77s 8s", LQDZ_WIN_ESTIMATE, Derived, nullptr},
+    };
+    for (const auto& c : cases) {
+        AlwaysKongDiscardTable derived;
+        CGameTable own;
+        CGameTable& t = c.setup == Derived ? derived : own;
+        OracleRules rules;
+        rules.winFlags = c.extra | 0x21u;
+        const int chair = 1;
+        std::memcpy(t.m_nHandCards[chair], mjHand(c.hand).counts, sizeof(int) * 64);
+        if (c.tan) std::memcpy(t.m_nTanCards[chair], mjHand(c.tan).counts, sizeof(int) * 64);
+        rules.tan = c.tan ? t.m_nTanCards[chair] : nullptr;
+        switch (c.setup) {
+            case KongDiscard:
+                t.m_nGangPao = 1;
+                rules.kongDiscard = true;
+                break;
+            case Derived:
+                rules.kongDiscard = true;
+                break;
+            case MaxFan1:
+                t.m_nMaxFan = rules.maxFan = 1;
+                break;
+            case MinFan3:
+                t.m_nMinFan = rules.minFan = 3;
+                break;
+            case Jokers:  // the east wind, which none of these hands holds
+                t.m_dwGameFlags |= MJ_GF_JOKER;
+                t.m_nJokerID = mjTileId(31);
+                break;
+            default:
+                break;
+        }
+        std::vector<int> want;
+        const int wantValue = oracleTing(t.m_nHandCards[chair], rules, &want);
+        GuardedDetails g;
+        int tiles[LQDZ_TING_CANDIDATES];
+        ASSERT_EQ(t.CalcTingEX(chair, g.d, tiles, c.extra), wantValue) << c.hand;
+        EXPECT_TRUE(g.intact());
+        std::vector<int> got;
+        for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
+            got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
+        EXPECT_EQ(got, want) << c.hand;
+        if (c.extra == 0) {
+            _tagHU_DETAILS d;
+            EXPECT_EQ(t.CalcTing(chair, d), wantValue) << c.hand;
+        }
+        if (!wantValue) continue;
+        // The record is the reading of the first candidate that scores best: its units hold the
+        // hand with that tile, and its gains add up to that fan.
+        int bestFan = 0;
+        int bestIndex = 0;
+        for (int index : want) {
+            int joined[64];
+            std::memcpy(joined, t.m_nHandCards[chair], sizeof(joined));
+            if (!((c.extra & LQDZ_WIN_ZIMO) && joined[index] > 0)) ++joined[index];
+            OracleRules uncapped = rules;
+            uncapped.maxFan = 1000;
+            int fan = oracleBestFan(joined, index, uncapped).high;
+            if (std::min(fan, rules.maxFan) > std::min(bestFan, rules.maxFan)) {
+                bestFan = fan;
+                bestIndex = index;
+            }
+        }
+        int joined[64];
+        std::memcpy(joined, t.m_nHandCards[chair], sizeof(joined));
+        if (!((c.extra & LQDZ_WIN_ZIMO) && joined[bestIndex] > 0)) ++joined[bestIndex];
+        EXPECT_TRUE(unitsCoverHand(g.d, joined)) << c.hand;
+        // Under a binding cap the first reading that reaches it is kept, whatever it scores above.
+        if (bestFan > rules.maxFan) continue;
+        int gains = 0;
+        for (int v : g.d.gains) gains += v;
+        EXPECT_EQ(gains, bestFan) << c.hand;
+    }
+}

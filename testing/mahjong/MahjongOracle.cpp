@@ -227,9 +227,13 @@ OracleFan oracleBestFan(const int* hand, int won, const OracleRules& rules) {
 }
 
 int oracleTing(const int* hand, unsigned int extraFlags, std::vector<int>* waits) {
-    int best = 0;
     OracleRules rules;
     rules.winFlags = extraFlags | 0x21u;
+    return oracleTing(hand, rules, waits);
+}
+
+int oracleTing(const int* hand, const OracleRules& rules, std::vector<int>* waits) {
+    int best = 0;
     const bool selfDrawn = rules.winFlags & 2u;
     for (int s = 0; s < 3; ++s) {
         for (int v = 1; v <= 9; ++v) {

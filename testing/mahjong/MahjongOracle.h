@@ -45,5 +45,7 @@ OracleFan oracleBestFan(const int* hand, int wonIndex, const OracleRules& rules)
 // drawn tile already wherever it holds that tile at all, so a candidate held four times is the
 // fourth copy, not a fifth.
 int oracleTing(const int* hand, unsigned int extraFlags, std::vector<int>* waits);
+// The same under the given rules (their win flags as the waiting value asks, 0x21 included).
+int oracleTing(const int* hand, const OracleRules& rules, std::vector<int>* waits);
 
 }  // namespace testing_support
