@@ -1,8 +1,15 @@
-// Throughput of the transport's transformations: AES-128 ECB (hardware and portable), CRC-32, and
-// deflate + inflate of record-sized payloads.
+// Throughput of the transport's transformations: AES-128 ECB (hardware and portable, the portable one
+// also against OpenSSL's software AES), CRC-32, and deflate + inflate of record-sized payloads.
 
 #include <benchmark/benchmark.h>
 
+// AES_encrypt / AES_decrypt: OpenSSL's block functions without AES instructions, the yardstick of the
+// portable path (deprecated for applications, kept by OpenSSL 3).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,6 +87,73 @@ BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptPortable)->Arg(2048)->Arg(65536);
+
+// The portable path and OpenSSL's software AES over the same blocks, interleaved in one loop so that a
+// loaded machine slows both alike; "ratio" is the portable path's time over OpenSSL's.
+void aesPortableRatio(benchmark::State& state, bool forward) {
+    const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
+                                   0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
+    CRijndael aes;
+    aes.select(CRijndael::Impl::Portable);
+    aes.set_key(key, 128);
+    AES_KEY ref;
+    if ((forward ? AES_set_encrypt_key(key, 128, &ref) : AES_set_decrypt_key(key, 128, &ref)) != 0) {
+        state.SkipWithError("OpenSSL refused the key");
+        return;
+    }
+    const size_t n = static_cast<size_t>(state.range(0));
+    if (n % 16 != 0 || n > (size_t{1} << 20)) {
+        state.SkipWithError("whole blocks up to 1 MiB");
+        return;
+    }
+    std::vector<unsigned char> in = sampleBytes(n, false), out(n + 16), refOut(n);
+    uint32_t outLen = 0;
+    auto ours = [&] {
+        if (forward)
+            aes.AesEncrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+        else
+            aes.AesDecrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+    };
+    auto theirs = [&] {
+        for (size_t i = 0; i < n; i += 16) {
+            if (forward)
+                AES_encrypt(in.data() + i, refOut.data() + i, &ref);
+            else
+                AES_decrypt(in.data() + i, refOut.data() + i, &ref);
+        }
+    };
+    ours();
+    theirs();
+    if (std::memcmp(out.data(), refOut.data(), n) != 0) {
+        state.SkipWithError("the portable path and OpenSSL disagree");
+        return;
+    }
+    double oursNs = 0, theirsNs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ours();
+        benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        theirs();
+        benchmark::ClobberMemory();
+        auto t2 = std::chrono::steady_clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        theirsNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double iters = static_cast<double>(state.iterations());
+    state.counters["portable_GBps"] = oursNs > 0 ? static_cast<double>(n) * iters / oursNs : 0;
+    state.counters["openssl_GBps"] = theirsNs > 0 ? static_cast<double>(n) * iters / theirsNs : 0;
+    state.counters["ratio"] = theirsNs > 0 ? oursNs / theirsNs : 0;
+}
+
+void BM_Aes128EcbEncryptPortableRatio(benchmark::State& s) {
+    aesPortableRatio(s, true);
+}
+void BM_Aes128EcbDecryptPortableRatio(benchmark::State& s) {
+    aesPortableRatio(s, false);
+}
+BENCHMARK(BM_Aes128EcbEncryptPortableRatio)->Arg(64)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptPortableRatio)->Arg(64)->Arg(2048)->Arg(65536);
 
 void BM_Crc32(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
