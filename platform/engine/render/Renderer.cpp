@@ -139,6 +139,12 @@ struct SpanArgs {
 
 using SpanFunction = void (*)(uint32_t* row, uint8_t* mask, int xs, int xe, const SpanArgs& args);
 
+// A premultiplied texel in a colour: fr, fg, fb are the colour's channels times its opacity ta.
+inline uint32_t tintedTexel(uint32_t t, unsigned fr, unsigned fg, unsigned fb, unsigned ta) {
+    return mul255(t & 0xFF, fr) | (mul255((t >> 8) & 0xFF, fg) << 8) | (mul255((t >> 16) & 0xFF, fb) << 16) |
+           (mul255(t >> 24, ta) << 24);
+}
+
 template <int kMode, int kKind, bool kAxis>
 void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& args) {
     // Everything in locals: pixel stores could otherwise alias the arguments.
@@ -198,11 +204,7 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
                 } else if (t == lastTexel) {
                     src = lastSource;  // a magnified picture repeats each texel over several pixels
                 } else {
-                    if (kKind == kFaded)
-                        src = spans::scalePixel(t, ta);
-                    else
-                        src = mul255(t & 0xFF, fr) | (mul255((t >> 8) & 0xFF, fg) << 8) |
-                              (mul255((t >> 16) & 0xFF, fb) << 16) | (mul255(t >> 24, ta) << 24);
+                    src = kKind == kFaded ? spans::scalePixel(t, ta) : tintedTexel(t, fr, fg, fb, ta);
                     lastTexel = t;
                     lastSource = src;
                 }
@@ -215,6 +217,28 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
         }
         if (kMode == static_cast<int>(PixelOp::Mode::BlendMasked) && maskRow[x] != op.depth) continue;
         row[x] = blendPixel(row[x], src);
+    }
+}
+
+// The source pixels of one row of a picture sampled along the axes: out[i] is what
+// spanLoop<mode, kKind, true> blends at the row's i-th pixel, whose texel column is columns[i]. Each
+// is premultiplied (no channel above its alpha), as the row blend takes them.
+template <int kKind>
+void gatherRow(uint32_t* out, const uint32_t* texelRow, const int* columns, int n, const Color4B& tint) {
+    const unsigned ta = tint.a;
+    const unsigned fr = mul255(tint.r, ta), fg = mul255(tint.g, ta), fb = mul255(tint.b, ta);
+    uint32_t lastTexel = 0, lastSource = 0;  // texel 0 gives source 0
+    for (int i = 0; i < n; ++i) {
+        const uint32_t t = texelRow[columns[i]];
+        if (kKind == kPlain) {
+            out[i] = t;
+            continue;
+        }
+        if (t != lastTexel) {
+            lastTexel = t;
+            lastSource = kKind == kFaded ? spans::scalePixel(t, ta) : tintedTexel(t, fr, fg, fb, ta);
+        }
+        out[i] = lastSource;
     }
 }
 
@@ -740,11 +764,21 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
                      : source->alphaOnly
                          ? kCoverage
                          : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
-    // Texel columns that step by one with the pixels (an unscaled, unturned plain picture, no clip
-    // mask) make each row a copy of texels (all opaque) or a row blend: the same pixels as
-    // spanLoop<Blend, kPlain, true>.
-    bool unitColumns = axisAligned && !source->repeat && kind == kPlain && op.mode == PixelOp::Mode::Blend;
+    // A picture sampled along the axes, plain, faded or tinted, outside any clip mask: each row's
+    // source pixels are gathered and go through the row blend, the same pixels as
+    // spanLoop<Blend, kind, true>. Texel columns that step by one with the pixels (an unscaled plain
+    // picture) are blended in place, or copied when every texel is opaque; so are the gathered rows
+    // of an opaque plain picture.
+    const bool rowsBlended = axisAligned && op.mode == PixelOp::Mode::Blend &&
+                             (kind == kPlain || kind == kFaded || kind == kTinted);
+    bool unitColumns = rowsBlended && !source->repeat && kind == kPlain;
     for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
+    const bool copied = kind == kPlain && source && source->opaque;
+    std::vector<uint32_t> rowSource;
+    if (rowsBlended && !unitColumns && !copied) rowSource.resize(columns.size());
+    const auto gather = kind == kPlain   ? &gatherRow<kPlain>
+                        : kind == kFaded ? &gatherRow<kFaded>
+                                         : &gatherRow<kTinted>;
     const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
     const spans::RowBlend blendRow = spans::rowBlend();
     const int fbHeight = fb->height();
@@ -768,15 +802,24 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
         stats_.pixels += static_cast<unsigned long long>(xe - xs);
         uint32_t* pixels = reinterpret_cast<uint32_t*>(fb->rowTop(row));
         args.fy = texel.b * (xs + 0.5f) + texel.d * pyc + texel.ty;
-        if (unitColumns) {
-            const int rowY = clampi(clampedInt(std::floor(args.fy)), source->minY, source->maxY);
-            const uint32_t* texels = source->texels +
-                                     static_cast<size_t>(rowY) * static_cast<size_t>(source->width) +
-                                     static_cast<size_t>(columns[static_cast<size_t>(xs - bx0)]);
-            if (source->opaque)
-                std::memcpy(pixels + xs, texels, static_cast<size_t>(xe - xs) * 4);
-            else
-                blendRow(pixels + xs, texels, xe - xs);
+        if (rowsBlended) {
+            const int iy = clampedInt(std::floor(args.fy));
+            const int rowY =
+                source->repeat ? wrap(iy, source->height) : clampi(iy, source->minY, source->maxY);
+            const uint32_t* texelRow =
+                source->texels + static_cast<size_t>(rowY) * static_cast<size_t>(source->width);
+            const int* rowColumns = columns.data() + (xs - bx0);
+            const int n = xe - xs;
+            if (unitColumns && copied) {
+                std::memcpy(pixels + xs, texelRow + rowColumns[0], static_cast<size_t>(n) * 4);
+            } else if (unitColumns) {
+                blendRow(pixels + xs, texelRow + rowColumns[0], n);
+            } else if (copied) {
+                gather(pixels + xs, texelRow, rowColumns, n, tint);
+            } else {
+                gather(rowSource.data(), texelRow, rowColumns, n, tint);
+                blendRow(pixels + xs, rowSource.data(), n);
+            }
             continue;
         }
         args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;

@@ -356,6 +356,89 @@ TEST_F(RendererTest, ClippingNodesMaskTheirChildren) {
     }
 }
 
+// Pictures sampled along the axes (scaled, flipped, faded, tinted, repeated) are drawn a row at a
+// time: their texels gathered, then the row blend. Under a clipping node whose stencil covers the
+// whole target the same drawing takes the per-texel span, which checks the mask at every pixel.
+// Both give the same pixels.
+TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
+    struct Case {
+        const char* name;
+        bool opaque;
+        Point position;
+        float scaleX, scaleY;
+        bool flipX;
+        engine::Color3B colour;
+        uint8_t opacity;
+        bool tiled;
+    } cases[] = {
+        {"magnified", false, Point(3.25f, 2.75f), 2.5f, 2.5f, false, engine::Color3B(255, 255, 255), 255,
+         false},
+        {"shrunk", false, Point(1, 1), 0.6f, 0.7f, false, engine::Color3B(255, 255, 255), 255, false},
+        {"opaque, magnified past the edges", true, Point(-3.5f, -2.25f), 1.75f, 3, false,
+         engine::Color3B(255, 255, 255), 255, false},
+        {"stretched along y only", false, Point(2, 0.5f), 1, 2.3f, false, engine::Color3B(255, 255, 255), 255,
+         false},
+        {"mirrored", false, Point(4, 3), 1, 1, true, engine::Color3B(255, 255, 255), 255, false},
+        {"faded", false, Point(4, 3), 1, 1, false, engine::Color3B(255, 255, 255), 128, false},
+        {"opaque, faded and magnified", true, Point(0.25f, 1), 2, 1.5f, false, engine::Color3B(255, 255, 255),
+         77, false},
+        {"tinted", false, Point(2.5f, 2), 1.5f, 1.5f, false, engine::Color3B(200, 100, 50), 255, false},
+        {"tinted and faded", true, Point(5, 4), 1, 1, false, engine::Color3B(0, 128, 255), 200, false},
+        {"tiled", false, Point(1, 2), 1, 1, false, engine::Color3B(255, 255, 255), 255, true},
+        {"tiled, opaque and magnified", true, Point(0, 0), 1.5f, 1.5f, false, engine::Color3B(255, 255, 255),
+         255, true},
+    };
+    const int w = 26, h = 18, pw = 9, ph = 7;
+    std::mt19937 rng(3);
+    auto randomTexels = [&rng](int n, bool opaque) {
+        std::vector<Color4B> texels(static_cast<size_t>(n));
+        for (Color4B& t : texels) {
+            const unsigned pick = rng() % 3;
+            const uint8_t a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<uint8_t>(rng() % 256);
+            t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                        a);
+        }
+        return texels;
+    };
+    const std::vector<Color4B> below = randomTexels(w * h, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Color4B> texels = randomTexels(pw * ph, c.opaque);
+        auto draw = [&](bool masked, Image& out) {
+            engine::Node* root = engine::Node::create();
+            engine::Sprite* back = engine::Sprite::createWithTexture(testing_support::makeTexture(
+                w, h, [&](int x, int y) { return below[static_cast<size_t>(y * w + x)]; }));
+            back->setAnchorPoint(Point(0, 0));
+            root->addChild(back);
+            engine::Texture2D* picture = testing_support::makeTexture(
+                pw, ph, [&](int x, int y) { return texels[static_cast<size_t>(y * pw + x)]; });
+            engine::Node* top = nullptr;
+            if (c.tiled) {
+                top = engine::TiledSprite::createWithTexture(picture, Size(20, 13));
+            } else {
+                engine::Sprite* sprite = engine::Sprite::createWithTexture(picture);
+                sprite->setFlipX(c.flipX);
+                top = sprite;
+            }
+            ASSERT_NE(top, nullptr);
+            top->setAnchorPoint(Point(0, 0));
+            top->setPosition(c.position);
+            top->setScaleX(c.scaleX);
+            top->setScaleY(c.scaleY);
+            top->setColor(c.colour);
+            top->setOpacity(c.opacity);
+            root->addChild(masked ? clipOver(top, -1, -1, w + 1.0f, h + 1.0f) : top);
+            ASSERT_TRUE(testing_support::renderToImage(root, w, h, out));
+        };
+        Image rows, perTexel;
+        draw(false, rows);
+        draw(true, perTexel);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(str(pixelUp(rows, x, y)), str(pixelUp(perTexel, x, y))) << x << "," << y;
+    }
+}
+
 // Clips its children to a world rectangle while they draw, as scroll views do.
 class ScissorNode : public engine::Node {
 public:
