@@ -43,12 +43,7 @@ using testing_support::TableHall;
 using testing_support::TableProbe;
 using testing_support::TableView;
 
-constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) -> 2 -> 1 (right) -> 0 (top)
-constexpr int kTop = 0, kRight = 1, kLeft = 3;
-
-int tile(int suit, int value, int copy) {
-    return testing_support::scriptTile(suit, value, copy);
-}
+using namespace testing_support::scripted;  // the chairs, tile() and tiles()
 
 const int kFirstCatch = tile(2, 3, 0), kFirstThrow = tile(2, 1, 0);
 const int kPengTile = tile(1, 5, 2);  // thrown by the right seat; the own seat holds 5s 0 and 1
@@ -84,13 +79,7 @@ void dealScript(testing_support::Dealer& d, int banker) {
 class VariantResume : public testing_support::GameDealerFixture {
 protected:
     testing_support::DealerTableOptions dealerOptions() override {
-        testing_support::DealerTableOptions o;
-        o.rules = regionalRules();
-        o.bot = std::make_shared<testing_support::ScriptBot>(
-            std::vector<int>{kBankerThrow, kPengTile, kRightThrow, kTopThrow, kLeftThrow});
-        o.banker = kLeft;
-        o.deal = dealScript;
-        return o;
+        return scriptedTable({kBankerThrow, kPengTile, kRightThrow, kTopThrow, kLeftThrow}, dealScript);
     }
 
     // Start, dice, deal, tianjiao, the banker's throw; the own catch by the clock and its throw.

@@ -42,15 +42,9 @@
 namespace {
 
 namespace g = testing_support::game;
-using testing_support::TableHall;
 using testing_support::TableProbe;
 
-constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) -> 2 -> 1 (right) -> 0 (top)
-constexpr int kTop = 0, kRight = 1, kLeft = 3;
-
-int tile(int suit, int value, int copy) {
-    return testing_support::scriptTile(suit, value, copy);
-}
+using namespace testing_support::scripted;  // the chairs, tile() and tiles()
 
 // The script's tiles.
 const int kCaught = tile(1, 7, 0);       // the own first catch
@@ -88,13 +82,7 @@ void dealScript(testing_support::Dealer& d, int banker) {
 class SingDance : public testing_support::GameDealerFixture {
 protected:
     testing_support::DealerTableOptions dealerOptions() override {
-        testing_support::DealerTableOptions o;
-        o.rules = regionalRules();
-        o.bot = std::make_shared<testing_support::ScriptBot>(
-            std::vector<int>{kBankerThrow, kPairTile, kTopThrow, kLeftThrow, kWinning});
-        o.banker = kLeft;
-        o.deal = dealScript;
-        return o;
+        return scriptedTable({kBankerThrow, kPairTile, kTopThrow, kLeftThrow, kWinning}, dealScript);
     }
 
     GameManager* manager() { return table->getGameManager(); }

@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/CGameApp.h"
@@ -39,27 +41,13 @@
 namespace {
 
 namespace g = testing_support::game;
-using testing_support::TableHall;
 using testing_support::TableProbe;
 
-constexpr int kOwn = TableHall::kChairNo;  // 2; play passes 3 (left, banker) -> 2 -> 1 (right) -> 0 (top)
-constexpr int kTop = 0, kRight = 1, kLeft = 3;
-
-int tile(int suit, int value, int copy) {
-    return testing_support::scriptTile(suit, value, copy);
-}
+using namespace testing_support::scripted;  // the chairs, tile() and tiles()
 
 const int kBankerThrow = tile(0, 9, 1);  // the right seat wins on it
 const int kTopCatch = tile(2, 1, 3), kLeftCatch = tile(1, 3, 3), kOwnCatch = tile(0, 8, 3);
 const int kTopWins = tile(2, 9, 1), kLeftWins = tile(0, 6, 2);
-
-// A hand written as "svc" triples (suit 0-2, value 1-9, copy 0-3), separated by spaces.
-std::vector<int> tiles(const char* spec) {
-    std::vector<int> out;
-    for (const char* p = spec; p[0] && p[1] && p[2]; p += p[3] ? 4 : 3)
-        out.push_back(tile(p[0] - '0', p[1] - '0', p[2] - '0'));
-    return out;
-}
 
 void dealScript(testing_support::Dealer& d, int banker) {
     std::array<std::vector<int>, 4> hands;
@@ -80,8 +68,12 @@ void dealScript(testing_support::Dealer& d, int banker) {
 // The dealer table of a scripted hand, the result it sends watched for the reference's settlement.
 class PlayOnTable : public testing_support::GameDealerFixture {
 protected:
-    testing_support::DealerTableOptions watched() {
-        testing_support::DealerTableOptions o;
+    // The scripted table (scriptedTable) on the fixture's rules, its result watched.
+    testing_support::DealerTableOptions watched(std::vector<int> botThrows,
+                                                std::function<void(testing_support::Dealer&, int)> deal,
+                                                testing_support::ScriptBot::ChairTile wins = nullptr) {
+        testing_support::DealerTableOptions o =
+            scriptedTable(std::move(botThrows), std::move(deal), std::move(wins));
         o.rules = rules;
         o.watchResult = [this](const g::GameWin& w) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -133,13 +125,8 @@ protected:
 class WinPlayOn : public PlayOnTable {
 protected:
     testing_support::DealerTableOptions dealerOptions() override {
-        testing_support::DealerTableOptions o = watched();
-        o.bot = std::make_shared<testing_support::ScriptBot>(
-            std::vector<int>{kBankerThrow, kTopCatch, kLeftCatch},
-            [](int chair, int t) { return chair == kRight && t == kBankerThrow; });
-        o.banker = kLeft;
-        o.deal = dealScript;
-        return o;
+        return watched({kBankerThrow, kTopCatch, kLeftCatch}, dealScript,
+                       [](int chair, int t) { return chair == kRight && t == kBankerThrow; });
     }
 
     // Start, dice, deal, the tianjiao decisions by the clock, the banker's throw and the right
@@ -254,14 +241,9 @@ void dealRob(testing_support::Dealer& d, int banker) {
 
 class RobPlayOn : public PlayOnTable {
 protected:
+    // The bots claim nothing on a discard; the top seat robs the kong all the same.
     testing_support::DealerTableOptions dealerOptions() override {
-        testing_support::DealerTableOptions o = watched();
-        // The bots claim nothing on a discard; the top seat robs the kong all the same.
-        o.bot = std::make_shared<testing_support::ScriptBot>(
-            std::vector<int>{kFive, kRightLoose, kTopLoose, kLeftLoose});
-        o.banker = kLeft;
-        o.deal = dealRob;
-        return o;
+        return watched({kFive, kRightLoose, kTopLoose, kLeftLoose}, dealRob);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "game/ResultModel.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/LqdzSettlement.h"
+#include "testing/lqdz/ResultRows.h"
 
 namespace {
 
@@ -48,20 +49,7 @@ struct Hand {
     std::string record() const {
         g::GameWin w;
         g::LqdzResult v;
-        w.baseDeposit = h.base;
-        for (int c = 0; c < 4; ++c) {
-            w.units[c] = h.units[c];
-            w.depositChange[c] = h.change[c];
-            w.winOrder[c] = h.winOrder[c];
-            w.feeder[c] = h.feeder[c];
-            v.finalStates[c] = h.state[c];
-            if (h.state[c] == 1 || h.state[c] == 2 || h.state[c] == 4) ++v.huCount;
-            v.fees[c] = h.fee[c];
-            v.gains[c] = gains[c];
-            v.windUnits[c] = h.windUnits[c];
-            v.rainUnits[c] = h.rainUnits[c];
-            for (int p = 0; p < 4; ++p) v.extraFans[c][p] = h.extra[c][p];
-        }
+        testing_support::settledResult(h, gains, &w, &v);
         v.entryCount = entryCount;
         std::string b = g::lqdzGameWin(w, v);
         // The entries in the given order of chairs.

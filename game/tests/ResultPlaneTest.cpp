@@ -28,6 +28,7 @@
 #include "testing/TouchDriver.h"
 #include "testing/game/GameRecords.h"
 #include "testing/game/LqdzSettlement.h"
+#include "testing/lqdz/ResultRows.h"
 #include "testing/render/RenderFixtures.h"
 #include "testing/table/TablePackageFixture.h"
 #include "testing/table/TableTestbed.h"
@@ -79,20 +80,7 @@ protected:
         hand = h;
         g::GameWin w;
         g::LqdzResult v;
-        w.baseDeposit = h.base;
-        for (int c = 0; c < 4; ++c) {
-            w.units[c] = h.units[c];
-            w.depositChange[c] = h.change[c];
-            w.winOrder[c] = h.winOrder[c];
-            w.feeder[c] = h.feeder[c];
-            v.finalStates[c] = h.state[c];
-            if (h.state[c] == 1 || h.state[c] == 2 || h.state[c] == 4) ++v.huCount;
-            v.fees[c] = h.fee[c];
-            v.gains[c] = gains[c];
-            v.windUnits[c] = h.windUnits[c];
-            v.rainUnits[c] = h.rainUnits[c];
-            v.extraFans[c] = h.extra[c];
-        }
+        testing_support::settledResult(h, gains, &w, &v);
         std::string b = g::lqdzGameWin(w, v);
         app->GetGameInfoEx()->NTF_GameWin(reinterpret_cast<_tagGAME_WIN_MJ_2*>(&b[0]), 4);
         TABLE_INFO* t = app->GetTableInfo();

@@ -20,6 +20,7 @@
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/lqdz/LqdzLinkFixture.h"
+#include "testing/table/SeatPlayer.h"
 
 namespace {
 
@@ -33,59 +34,45 @@ std::string bytesOf(const void* p, size_t n) {
     return std::string(static_cast<const char*>(p), n);
 }
 
-class HandScene : public testing_support::LqdzRecordingScene {
+class HandScene : public testing_support::InboxScene<testing_support::LqdzRecordingScene> {
 public:
-    using LqdzRecordingScene::LqdzRecordingScene;
-    void NTF_CardsThrow(_tagCARDS_THROW* r) override {
-        LqdzRecordingScene::NTF_CardsThrow(r);
-        const bool dance = le32(bytesOf(r, sizeof *r), 64) == LQDZ_THROW_PRE;
-        inbox.push_back({"throw", bytesOf(r, dance ? sizeof(_tagCARDS_THROW_KAI) : sizeof *r)});
-    }
-    void RSP_CardsCatch(_tagCARD_CAUGHT* r) override {
-        LqdzRecordingScene::RSP_CardsCatch(r);
-        inbox.push_back({"caught", bytesOf(r, sizeof *r)});
-    }
+    using InboxScene::InboxScene;
     void RSP_CardsThrow2(_tagTHROW_OK* r) override {
-        LqdzRecordingScene::RSP_CardsThrow2(r);
-        inbox.push_back({"thrown", std::string()});
-    }
-    void NTF_CardGuo(_tagGUO_CARD* r) override {
-        LqdzRecordingScene::NTF_CardGuo(r);
-        inbox.push_back({"guo", std::string()});
-    }
-    void NTF_CardPeng(_tagCOMB_CARD* r) override {
-        LqdzRecordingScene::NTF_CardPeng(r);
-        inbox.push_back({"meld", std::string()});
-    }
-    void NTF_CardGang(int id, _tagCOMB_CARD* r) override {
-        LqdzRecordingScene::NTF_CardGang(id, r);
-        inbox.push_back({"meld", std::string()});
+        InboxScene::RSP_CardsThrow2(r);
+        keep("thrown");
     }
     void NTF_GameStart(_tagMJ_START_DATA* s) override {
-        LqdzRecordingScene::NTF_GameStart(s);
-        inbox.push_back({"start", bytesOf(s, kLqdzStartDataBytes)});
+        InboxScene::NTF_GameStart(s);
+        keep("start", s, kLqdzStartDataBytes);
     }
     void NTF_TianJiao(_tagCOMB_CARD* r) override {
-        LqdzRecordingScene::NTF_TianJiao(r);
-        inbox.push_back({"tianjiao", bytesOf(r, sizeof *r)});
+        InboxScene::NTF_TianJiao(r);
+        keep("tianjiao", r, sizeof *r);
     }
-    using LqdzRecordingScene::NTF_MSG;
+    using InboxScene::NTF_MSG;
     void NTF_MSG(_tagSYSTEMMSG* m) override {
-        LqdzRecordingScene::NTF_MSG(m);
+        InboxScene::NTF_MSG(m);
         // A win (3) and, while play goes on after it, the turn (4).
         if (m->nMsgID == 3 || m->nMsgID == 4)
             inbox.push_back(
                 {m->nMsgID == 3 ? "won" : "turn", std::string(1, static_cast<char>(m->nChairNO))});
     }
     void NTF_GameWin(_tagGAME_WIN_MJ_2* w) override {
-        LqdzRecordingScene::NTF_GameWin(w);
-        inbox.push_back({"win", std::string()});
+        InboxScene::NTF_GameWin(w);
+        keep("win");
     }
-    std::vector<std::pair<std::string, std::string>> inbox;
+
+protected:
+    // A dance is told with its laid-open tiles.
+    size_t throwBytes(_tagCARDS_THROW* r) const override {
+        const bool dance = le32(bytesOf(r, sizeof *r), 64) == LQDZ_THROW_PRE;
+        return dance ? sizeof(_tagCARDS_THROW_KAI) : sizeof *r;
+    }
 };
 
-class VariantHand : public testing_support::LqdzLinkFixture {
+class VariantHand : public testing_support::LqdzLinkFixture, public testing_support::SeatPlayer {
 protected:
+    VariantHand() : SeatPlayer(kChair) {}
     void configureServer() override {
         testing_support::DealerTableOptions o;
         o.seed = 11;
@@ -143,7 +130,7 @@ protected:
         t.throwCards.nCardIDs[0] = tile;
         return t;
     }
-    void throwTile() {
+    void throwTile() override {
         // The caught tile: the dance leaves the dealt hand, and a declared chair throws nothing else.
         const int tile = tiles.back();
         tiles.pop_back();
@@ -159,7 +146,7 @@ protected:
             EXPECT_EQ(connect->ThrowCardKai(none, &t), 1);
         }
     }
-    void catchTile() {
+    void catchTile() override {
         _tagCATCH_CARD r;
         std::memset(&r, 0, sizeof r);
         r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
@@ -168,7 +155,7 @@ protected:
         r.nUserID = TableHall::kUserId;
         EXPECT_TRUE(connect->CatchCard(none, &r));
     }
-    void hu(int owner, int tile, int kind) {
+    void hu(int owner, int tile, int kind) override {
         _tagHU_CARD r;
         std::memset(&r, 0, sizeof r);
         r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
@@ -177,7 +164,7 @@ protected:
         r.dwHuKind = kind;
         EXPECT_TRUE(connect->HuCard(none, &r));
     }
-    void pass(int thrower, int tile) {
+    void pass(int thrower, int tile) override {
         _tagGUO_CARD r;
         std::memset(&r, 0, sizeof r);
         r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
@@ -186,15 +173,19 @@ protected:
         EXPECT_TRUE(connect->GuoCard(none, &r));
     }
 
+    // The own throws as the notices told them: their kinds, and the tile a dance laid open.
+    void ownThrow(const std::string& d) override {
+        kinds.push_back(le32(d, 64));
+        if (le32(d, 64) == LQDZ_THROW_PRE) tan = le32(d, 340);
+    }
+
     bool play() {
         auto& inbox = hand().inbox;
         for (; seen < inbox.size(); ++seen) {
             const std::string what = inbox[seen].first;
             const std::string d = inbox[seen].second;
             if (what == "start") {
-                tiles.clear();
-                for (int i = 0; i < 32 && le32(d, 212 + 4 * static_cast<size_t>(i)) >= 0; ++i)
-                    tiles.push_back(le32(d, 212 + 4 * static_cast<size_t>(i)));
+                startTiles(d);
                 banker = le32(d, 44) == kChair;
                 bankerHu = (le32(d, 60) & g::kClaimHu) != 0;
                 int unused = 0;
@@ -206,50 +197,17 @@ protected:
             } else if (what == "tianjiao") {
                 bool open = false;
                 for (int c = 0; c < 4; ++c) open = open || le32(d, 24 + 4 * c) < 0;
-                if (!open && banker) {
-                    if (bankerHu)
-                        hu(kChair, tiles.back(), 2);
-                    else
-                        throwTile();
-                }
-            } else if (what == "throw") {
-                const int thrower = le32(d, 4), tile = le32(d, 84), flags = le32(d, 24 + 4 * kChair);
-                if (thrower == kChair) {
-                    kinds.push_back(le32(d, 64));
-                    if (le32(d, 64) == LQDZ_THROW_PRE) tan = le32(d, 340);
-                    continue;
-                }
-                // The next chair in play, past those that have won.
-                int after = (thrower + 3) % 4;
-                while (won[after] && after != thrower) after = (after + 3) % 4;
-                next = after == kChair;
-                bool others = false;
-                for (int c = 0; c < 4; ++c)
-                    others = others || (c != kChair && c != thrower && le32(d, 24 + 4 * c));
-                if (flags & g::kClaimHu)
-                    hu(thrower, tile, 1);
-                else if (flags)
-                    pass(thrower, tile);
-                else if (next && !others)
-                    catchTile();
+                if (!open && banker) bankerMove(bankerHu);
             } else if (what == "won") {
                 won[static_cast<size_t>(d[0])] = true;
             } else if (what == "turn") {
                 next = d[0] == kChair;
                 if (next && !won[kChair]) catchTile();
-            } else if (what == "guo") {
-                if (next) catchTile();
-            } else if (what == "meld") {
-                next = false;
-            } else if (what == "caught") {
-                tiles.push_back(le32(d, 4));
-                if (le32(d, 12) & g::kClaimHu)
-                    hu(kChair, le32(d, 4), 2);
-                else
-                    throwTile();
             } else if (what == "win") {
                 ++seen;
                 return true;
+            } else {
+                playCard(what, d);
             }
         }
         return false;
@@ -257,11 +215,9 @@ protected:
 
     std::string none;
     std::shared_ptr<testing_support::DealerTable> table;
-    std::vector<int> tiles;
     std::vector<int> kinds;  // of the client's own throws, as the notices told them
     size_t seen = 0;
-    bool next = false, banker = false, bankerHu = false;
-    std::array<bool, 4> won{{false, false, false, false}};
+    bool banker = false, bankerHu = false;
     int throws = 0, laidOpen = -1, tan = -1;
 };
 

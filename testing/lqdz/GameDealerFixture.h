@@ -5,10 +5,15 @@
 // is played as a player does (TableProbe: taps through the host's input), on a stepped clock that
 // does not run while a reply is awaited, so that the clock's time at each step of a hand is the
 // same however fast the network answers.
+//
+// The scripted hands (testing_support::scripted) name the chairs by their seats at the hall
+// session's chair and write tiles as suit, value and copy; scriptedTable() gives the regional rules,
+// ScriptBot's bots and the left seat as banker.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Game.h"
@@ -16,9 +21,31 @@
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/lqdz/GameSceneFixture.h"
+#include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 
 namespace testing_support {
+
+namespace scripted {
+
+// The own chair is the hall session's (2); play passes 3 (left, the banker) -> 2 -> 1 (right) ->
+// 0 (top).
+constexpr int kOwn = TableHall::kChairNo;
+constexpr int kTop = 0, kRight = 1, kLeft = 3;
+
+// A suited tile: suit 0-2, value 1-9, copy 0-3.
+inline int tile(int suit, int value, int copy) {
+    return scriptTile(suit, value, copy);
+}
+// Tiles written as "svc" triples (suit, value, copy), separated by spaces.
+inline std::vector<int> tiles(const char* spec) {
+    std::vector<int> out;
+    for (const char* p = spec; p[0] && p[1] && p[2]; p += p[3] ? 4 : 3)
+        out.push_back(tile(p[0] - '0', p[1] - '0', p[2] - '0'));
+    return out;
+}
+
+}  // namespace scripted
 
 class GameDealerFixture : public GameSceneFixture {
 protected:
@@ -46,6 +73,19 @@ protected:
         rules->throwSeconds = 15;
         rules->claimSeconds = 10;
         return rules;
+    }
+
+    // A scripted hand at the table: the regional rules, the left seat deals, the bots throw by the
+    // script and win where wins says (ScriptBot).
+    static DealerTableOptions scriptedTable(std::vector<int> botThrows,
+                                            std::function<void(Dealer&, int)> deal,
+                                            ScriptBot::ChairTile wins = nullptr) {
+        DealerTableOptions o;
+        o.rules = regionalRules();
+        o.bot = std::make_shared<ScriptBot>(std::move(botThrows), std::move(wins));
+        o.banker = scripted::kLeft;
+        o.deal = std::move(deal);
+        return o;
     }
 
     // Enters the table and reads it with the declaration items beside the claim buttons.

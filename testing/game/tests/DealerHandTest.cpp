@@ -15,6 +15,7 @@
 
 #include "testing/game/Dealer.h"
 #include "testing/game/DealerTable.h"
+#include "testing/table/SeatPlayer.h"
 #include "testing/table/TableLinkFixture.h"
 
 namespace {
@@ -41,35 +42,7 @@ std::string bytesOf(const void* p, size_t n) {
 }
 
 // The scene as the recording one, keeping the card records it is handed.
-class HandScene : public testing_support::RecordingTableScene {
-public:
-    using RecordingTableScene::RecordingTableScene;
-    void NTF_CardsThrow(_tagCARDS_THROW* r) override {
-        RecordingTableScene::NTF_CardsThrow(r);
-        inbox.push_back({"throw", bytesOf(r, sizeof *r)});
-    }
-    void RSP_CardsCatch(_tagCARD_CAUGHT* r) override {
-        RecordingTableScene::RSP_CardsCatch(r);
-        inbox.push_back({"caught", bytesOf(r, sizeof *r)});
-    }
-    void NTF_CardGuo(_tagGUO_CARD* r) override {
-        RecordingTableScene::NTF_CardGuo(r);
-        inbox.push_back({"guo", std::string()});
-    }
-    void NTF_CardPeng(_tagCOMB_CARD* r) override {
-        RecordingTableScene::NTF_CardPeng(r);
-        inbox.push_back({"meld", std::string()});
-    }
-    void NTF_CardChi(_tagCOMB_CARD* r) override {
-        RecordingTableScene::NTF_CardChi(r);
-        inbox.push_back({"meld", std::string()});
-    }
-    void NTF_CardGang(int id, _tagCOMB_CARD* r) override {
-        RecordingTableScene::NTF_CardGang(id, r);
-        inbox.push_back({"meld", std::string()});
-    }
-    std::vector<std::pair<std::string, std::string>> inbox;
-};
+using HandScene = testing_support::InboxScene<testing_support::RecordingTableScene>;
 
 // The variant's part of the dispatcher: the start data and the end of the hand.
 class HandNotify : public testing_support::TestGameNotify {
@@ -97,8 +70,9 @@ private:
     testing_support::TestGameApp* app_;
 };
 
-class DealerHand : public testing_support::TableLinkFixture {
+class DealerHand : public testing_support::TableLinkFixture, public testing_support::SeatPlayer {
 protected:
+    DealerHand() : SeatPlayer(kChair) {}
     void configureServer() override {
         testing_support::DealerTableOptions o;
         o.seed = seed;
@@ -119,7 +93,7 @@ protected:
     HandScene& hand() { return *static_cast<HandScene*>(scene.get()); }
 
     std::string none;
-    void throwTile() {
+    void throwTile() override {
         const int tile = testing_support::DealerBot().chooseThrow(tiles);
         tiles.erase(std::find(tiles.begin(), tiles.end(), tile));
         std::vector<std::pair<size_t, int32_t>> w = {{0, TableHall::kUserId},
@@ -135,7 +109,7 @@ protected:
         auto r = record<_tagTHROW_CARDS>(w);
         EXPECT_TRUE(connect->ThrowCard(none, &r));
     }
-    void catchTile() {
+    void catchTile() override {
         auto r = record<_tagCATCH_CARD>({{0, TableHall::kUserId},
                                          {4, TableHall::kRoomId},
                                          {8, TableHall::kTableNo},
@@ -145,7 +119,7 @@ protected:
                                          {28, TableHall::kUserId}});
         EXPECT_TRUE(connect->CatchCard(none, &r));
     }
-    void hu(int owner, int tile, int kind) {
+    void hu(int owner, int tile, int kind) override {
         auto r = record<_tagHU_CARD>({{0, TableHall::kUserId},
                                       {4, TableHall::kRoomId},
                                       {8, TableHall::kTableNo},
@@ -155,7 +129,7 @@ protected:
                                       {24, kind}});
         EXPECT_TRUE(connect->HuCard(none, &r));
     }
-    void pass(int thrower, int tile) {
+    void pass(int thrower, int tile) override {
         auto r = record<_tagGUO_CARD>({{0, TableHall::kUserId},
                                        {4, TableHall::kRoomId},
                                        {8, TableHall::kTableNo},
@@ -172,42 +146,14 @@ protected:
             const std::string& what = inbox[seen].first;
             const std::string& d = inbox[seen].second;
             if (what == "start") {
-                tiles.clear();
-                for (int i = 0; i < 32 && le32(d, 212 + 4 * static_cast<size_t>(i)) >= 0; ++i)
-                    tiles.push_back(le32(d, 212 + 4 * static_cast<size_t>(i)));
-                if (le32(d, 44) == kChair) {
-                    if (le32(d, 60) & g::kClaimHu)
-                        hu(kChair, tiles.back(), 2);
-                    else
-                        throwTile();
-                }
-            } else if (what == "throw") {
-                const int thrower = le32(d, 4), tile = le32(d, 84), flags = le32(d, 24 + 4 * kChair);
-                if (thrower == kChair) continue;
-                next = (thrower + 3) % 4 == kChair;
-                bool others = false;
-                for (int c = 0; c < 4; ++c)
-                    others = others || (c != kChair && c != thrower && le32(d, 24 + 4 * c));
-                if (flags & g::kClaimHu)
-                    hu(thrower, tile, 1);
-                else if (flags)
-                    pass(thrower, tile);
-                else if (next && !others)
-                    catchTile();
-            } else if (what == "guo") {
-                if (next) catchTile();
-            } else if (what == "meld") {
-                next = false;
-            } else if (what == "caught") {
-                tiles.push_back(le32(d, 4));
-                if (le32(d, 12) & g::kClaimHu)
-                    hu(kChair, le32(d, 4), 2);
-                else
-                    throwTile();
+                startTiles(d);
+                if (le32(d, 44) == kChair) bankerMove((le32(d, 60) & g::kClaimHu) != 0);
             } else if (what == "win") {
                 result = d;
                 ++seen;
                 return true;
+            } else {
+                playCard(what, d);
             }
         }
         return false;
@@ -215,9 +161,7 @@ protected:
 
     uint32_t seed = 5;
     std::shared_ptr<testing_support::DealerTable> table;
-    std::vector<int> tiles;
     size_t seen = 0;
-    bool next = false;
     std::string result;
 };
 
