@@ -109,7 +109,7 @@ constexpr uint64_t barrettQuotient() {
 
 constexpr uint64_t kFold4Lo = foldConstant(4 * 128 + 32), kFold4Hi = foldConstant(4 * 128 - 32);
 constexpr uint64_t kFold1Lo = foldConstant(128 + 32), kFold1Hi = foldConstant(128 - 32);
-constexpr uint64_t kFold64 = foldConstant(64);
+constexpr uint64_t kFold64 = foldConstant(64), kFold128 = foldConstant(128);
 constexpr uint64_t kMu = reflect64(barrettQuotient(), 33), kPolyReflected = reflect64(kPoly, 33);
 // The pair that carries a block over d further blocks, d = 1..7, for short runs folded side by side.
 struct FoldPair {
@@ -193,11 +193,16 @@ HC_CRC_TARGET uint32_t clmulRun(__m128i x, const unsigned char* p, size_t n) {
         const __m128i second = _mm_blendv_epi8(last, _mm_shuffle_epi8(x, down), up);
         x = fold(_mm_shuffle_epi8(x, up), fold1, second);
     }
-    // 128 bits to 64, then 64 to 32 by Barrett reduction.
+    // 128 bits to 64 in one step, its four words carried to the end side by side (the last needs no
+    // multiply), then 64 to 32 by Barrett reduction.
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
-    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, fold1, 0x10));
-    const __m128i k64 = _mm_set_epi64x(0, static_cast<long long>(kFold64));
-    x = _mm_xor_si128(_mm_srli_si128(x, 4), _mm_clmulepi64_si128(_mm_and_si128(x, low32), k64, 0x00));
+    const __m128i even = _mm_and_si128(x, low32);  // words 0 and 2
+    const __m128i odd = _mm_srli_epi64(x, 32);     // words 1 and 3
+    const __m128i k02 = _mm_set_epi64x(static_cast<long long>(kFold64), static_cast<long long>(kFold128));
+    const __m128i k1 = _mm_set_epi64x(0, static_cast<long long>(kFold1Hi));
+    x = _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(even, k02, 0x00), _mm_clmulepi64_si128(even, k02, 0x11)),
+        _mm_xor_si128(_mm_clmulepi64_si128(odd, k1, 0x00), _mm_srli_si128(odd, 8)));
     const __m128i barrett =
         _mm_set_epi64x(static_cast<long long>(kMu), static_cast<long long>(kPolyReflected));
     __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, low32), barrett, 0x10);

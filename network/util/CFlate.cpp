@@ -113,6 +113,7 @@ bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64
 struct CInflater::Stream {
     z_stream zs;
     bool ready = false;
+    bool checked = true;  // zlib computes and checks the Adler-32 until told otherwise
 };
 
 CInflater::CInflater() = default;
@@ -122,7 +123,7 @@ CInflater::~CInflater() {
 }
 
 bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes) {
-    out.Delete(out.GetBufferLen());
+    if (out.GetBufferLen() != 0) out.Delete(out.GetBufferLen());
     if (n == 0) return true;
     if (data == nullptr) return false;
     if (!stream_) {
@@ -130,24 +131,37 @@ bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uin
         if (!stream_) return false;
         std::memset(&stream_->zs, 0, sizeof stream_->zs);
     }
+    // Our streams end at a sync-flush point and carry no Adler-32, so the stream runs without the
+    // check; a stream that turns out to be complete is inflated once more with it, so that its
+    // trailer is still checked.
+    const int rc = run(out, data, n, maxBytes, false);
+    if (rc != Z_STREAM_END) return rc == Z_OK;
+    out.Delete(out.GetBufferLen());
+    return run(out, data, n, maxBytes, true) == Z_STREAM_END;
+}
+
+int CInflater::run(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes, bool check) {
     z_stream& zs = stream_->zs;
-    if (!stream_->ready) {
-        stream_->ready = inflateInit(&zs) == Z_OK;
-    } else if (inflateReset(&zs) != Z_OK) {
-        stream_->ready = false;
-        inflateEnd(&zs);
+    if (!stream_->ready || inflateReset(&zs) != Z_OK) {
+        if (stream_->ready) inflateEnd(&zs);
         std::memset(&zs, 0, sizeof zs);
         stream_->ready = inflateInit(&zs) == Z_OK;
+        stream_->checked = true;
     }
     if (!stream_->ready) {
         HC_LOGE("CFlate::Inflate: inflateInit failed");
-        return false;
+        return Z_MEM_ERROR;
+    }
+    // inflateReset keeps the choice, so it is only made when it changes.
+    if (stream_->checked != check) {
+        if (inflateValidate(&zs, check ? 1 : 0) != Z_OK) return Z_STREAM_ERROR;
+        stream_->checked = check;
     }
     // One byte of room beyond the cap tells an output over the cap from one that just fits it.
     const uint64_t limit = maxBytes < UINT32_MAX ? maxBytes + 1 : UINT32_MAX;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = n;
-    bool ok = true;
+    int result = Z_OK;
     for (;;) {
         uint64_t room = out.GetMemSize() - out.GetBufferLen();
         if (room == 0) {
@@ -157,7 +171,7 @@ bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uin
             if (target > limit) target = limit;
             if (target <= len || out.ReserveTail(static_cast<uint32_t>(target - len)) == nullptr) {
                 HC_LOGE("CFlate::Inflate: output buffer cannot grow");
-                ok = false;
+                result = Z_MEM_ERROR;
                 break;
             }
             room = out.GetMemSize() - out.GetBufferLen();
@@ -170,13 +184,16 @@ bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uin
         if (out.GetBufferLen() > maxBytes) {
             HC_LOGW("CFlate::Inflate: output exceeds the cap of %llu bytes",
                     static_cast<unsigned long long>(maxBytes));
-            ok = false;
+            result = Z_BUF_ERROR;
             break;
         }
-        if (rc == Z_STREAM_END) break;  // what follows a complete stream is not looked at
+        if (rc == Z_STREAM_END) {  // what follows a complete stream is not looked at
+            result = Z_STREAM_END;
+            break;
+        }
         if (rc != Z_OK && rc != Z_BUF_ERROR) {
             HC_LOGW("CFlate::Inflate: corrupt stream (inflate returned %d)", rc);
-            ok = false;
+            result = rc;
             break;
         }
         // Room left over means zlib has nothing more to give for this input (a stream without its
@@ -184,14 +201,14 @@ bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uin
         if (zs.avail_out != 0) {
             if (zs.avail_in != 0) {
                 HC_LOGW("CFlate::Inflate: input not consumed");
-                ok = false;
+                result = Z_DATA_ERROR;
             }
             break;
         }
     }
     zs.next_in = zs.next_out = nullptr;
-    if (!ok) out.Delete(out.GetBufferLen());
-    return ok;
+    if (result != Z_OK && result != Z_STREAM_END) out.Delete(out.GetBufferLen());
+    return result;
 }
 
 bool CFlate::Inflate(CBuffer& out, const unsigned char* data, uint32_t n) {

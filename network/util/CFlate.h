@@ -45,6 +45,10 @@ public:
 
 private:
     struct Stream;
+    // One pass over the payload, with or without zlib's Adler-32 check: zlib's Z_OK for a stream that
+    // stops at a sync-flush point, Z_STREAM_END for a complete one, another code on failure (out then
+    // emptied).
+    int run(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes, bool check);
     std::unique_ptr<Stream> stream_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,57 @@ TEST(Flate, InflatesPythonCompleteAndSyncFlushedStreams) {
         EXPECT_TRUE(inflateOurs(streams[i], got)) << "stream " << i;
         EXPECT_TRUE(got == inputs[i / 2])
             << (i % 2 ? "sync-flushed" : "complete") << " stream of input " << i / 2;
+    }
+}
+
+// The codec's own kept stream, one payload after another: our sync-flushed streams, Python's complete
+// ones (whose Adler-32 trailer is checked) and complete ones with a wrong trailer, in an order where
+// each kind follows each other kind; nothing of one payload may carry over into the next.
+TEST(Flate, KeptInflaterChecksCompleteStreamsBetweenOurs) {
+    const std::vector<std::string> inputs = {recordLike(64, 21), recordLike(5000, 22), "x",
+                                             recordLike(40000, 23)};
+    const std::string script = std::string(testing_support::kPythonRecordReader) +
+                               "import zlib\n"
+                               "def put(b): sys.stdout.buffer.write(len(b).to_bytes(4, 'little') + b)\n"
+                               "for m in readRecords(sys.argv[1]):\n"
+                               "    put(zlib.compress(m))\n";
+    std::string out;
+    ASSERT_TRUE(testing_support::runPython(HC_PYTHON, script, testing_support::packRecords(inputs), out));
+    const std::vector<std::string> complete = readRecords(out);
+    ASSERT_EQ(complete.size(), inputs.size());
+    auto badTrailer = [&](size_t i) {
+        std::string s = complete[i];
+        s[s.size() - 2] = static_cast<char>(s[s.size() - 2] ^ 0x10);
+        return s;
+    };
+    struct Step {
+        const char* kind;
+        std::string stream;
+        bool ok;
+        std::string want;
+    };
+    const Step steps[] = {
+        {"ours", deflateOurs(inputs[0]), true, inputs[0]},
+        {"complete", complete[1], true, inputs[1]},
+        {"complete, wrong trailer", badTrailer(0), false, ""},
+        {"complete", complete[0], true, inputs[0]},
+        {"ours", deflateOurs(inputs[3]), true, inputs[3]},
+        {"complete, wrong trailer", badTrailer(3), false, ""},
+        {"ours", deflateOurs(inputs[2]), true, inputs[2]},
+        {"complete", complete[2], true, inputs[2]},
+        {"complete", complete[3], true, inputs[3]},
+        {"ours", deflateOurs(inputs[1]), true, inputs[1]},
+    };
+    CInflater inflater;
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        const Step& step = steps[i];
+        std::unique_ptr<CBuffer> record(CBuffer::WithCapacity(static_cast<uint32_t>(step.want.size()) + 300));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(
+            inflater.Inflate(*record, u8(step.stream), static_cast<uint32_t>(step.stream.size()), 1 << 20),
+            step.ok)
+            << "step " << i << ", " << step.kind;
+        EXPECT_TRUE(contentOf(*record) == step.want) << "step " << i << ", " << step.kind;
     }
 }
 
