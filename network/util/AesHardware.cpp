@@ -14,12 +14,13 @@ namespace aes_hw {
 
 namespace {
 
-using Block = __m128i;
-
-HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, __m128i* k) {
-    for (int r = 0; r <= rounds; ++r)
-        k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * r));
-}
+// Round key r, loaded where it is used: copying the whole schedule first costs a memcpy per record.
+struct Keys {
+    const unsigned char* bytes;
+    HC_AES_TARGET __m128i operator[](int r) const {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * r));
+    }
+};
 
 struct Encrypt {
     HC_AES_TARGET static __m128i round(__m128i x, __m128i k) { return _mm_aesenc_si128(x, k); }
@@ -34,7 +35,7 @@ struct Decrypt {
 // N blocks side by side through all rounds; Dir picks the cipher direction (decryption takes the
 // inverse schedule).
 template <typename Dir, size_t N>
-HC_AES_TARGET inline void lanes(const __m128i* k, int rounds, const unsigned char* in, unsigned char* out) {
+HC_AES_TARGET inline void lanes(const Keys& k, int rounds, const unsigned char* in, unsigned char* out) {
     const __m128i* src = reinterpret_cast<const __m128i*>(in);
     __m128i* dst = reinterpret_cast<__m128i*>(out);
     __m128i x[N];
@@ -72,8 +73,6 @@ namespace aes_hw {
 
 namespace {
 
-using Block = uint8x16_t;
-
 // ARM's AESE adds the round key before SubBytes and ShiftRows, and AESMC is MixColumns apart: a round
 // of the FIPS-197 cipher with key k[r] is AESMC(AESE(x, k[r - 1])) followed by the next key, and the
 // last round AESE with k[rounds - 1], then an XOR with k[rounds]. The decryption schedule here is the
@@ -89,19 +88,20 @@ struct Decrypt {
 };
 
 // N blocks side by side through all rounds.
+// Round key r, loaded where it is used: copying the whole schedule first costs a memcpy per record.
+struct Keys {
+    const unsigned char* bytes;
+    HC_AES_TARGET uint8x16_t operator[](int r) const { return vld1q_u8(bytes + 16 * r); }
+};
+
 template <typename Dir, size_t N>
-HC_AES_TARGET inline void lanes(const uint8x16_t* k, int rounds, const unsigned char* in,
-                                unsigned char* out) {
+HC_AES_TARGET inline void lanes(const Keys& k, int rounds, const unsigned char* in, unsigned char* out) {
     uint8x16_t x[N];
     for (size_t j = 0; j < N; ++j) x[j] = vld1q_u8(in + 16 * j);
     for (int r = 0; r < rounds - 1; ++r)
         for (size_t j = 0; j < N; ++j) x[j] = Dir::round(x[j], k[r]);
     for (size_t j = 0; j < N; ++j)
         vst1q_u8(out + 16 * j, veorq_u8(Dir::last(x[j], k[rounds - 1]), k[rounds]));
-}
-
-HC_AES_TARGET void loadKeys(const unsigned char* roundKeys, int rounds, uint8x16_t* k) {
-    for (int r = 0; r <= rounds; ++r) k[r] = vld1q_u8(roundKeys + 16 * r);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned cha
 
 #if defined(HC_AES_BLOCKS)
 
-// The same on both CPUs, over the Block type, Encrypt/Decrypt, loadKeys and lanes above.
+// The same on both CPUs, over Encrypt/Decrypt, Keys and lanes above.
 namespace aes_hw {
 
 namespace {
@@ -140,8 +140,7 @@ constexpr size_t kLanes = 8;  // blocks in flight, to hide the latency of the ro
 template <typename Dir>
 HC_AES_TARGET void runBlocks(const unsigned char* roundKeys, int rounds, const unsigned char* in,
                              unsigned char* out, size_t blocks) {
-    Block k[15];
-    loadKeys(roundKeys, rounds, k);
+    const Keys k{roundKeys};
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
         lanes<Dir, kLanes>(k, rounds, in, out);
     switch (blocks) {

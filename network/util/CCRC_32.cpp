@@ -20,6 +20,12 @@
 #define HC_CRC_TARGET __attribute__((target("+crc")))
 #endif
 
+#if defined(__GNUC__)
+#define HC_CRC_COLD __attribute__((noinline))
+#else
+#define HC_CRC_COLD
+#endif
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the folding loops read words little-endian");
 
 namespace {
@@ -300,11 +306,18 @@ void CCRC_32::Calculate(const unsigned char* data, uint32_t n, uint32_t& crc) co
 }
 
 uint32_t CCRC_32::CalcCRCZeroingWord(const void* data, uint32_t n, uint32_t pos) const {
+    // A frame's check word: straight to the hardware path, without the general case's set-up.
+    if (impl_ == Impl::Hardware && n >= 16 && pos <= 12 && data != nullptr)
+        return ~hardwareCalculate(static_cast<const unsigned char*>(data), n, 0xFFFFFFFFu,
+                                  static_cast<int>(pos));
+    return zeroingWordGeneral(data, n, pos);
+}
+
+// Kept out of line, so that the frame's path above saves no registers for it.
+HC_CRC_COLD uint32_t CCRC_32::zeroingWordGeneral(const void* data, uint32_t n, uint32_t pos) const {
     if (data == nullptr || n == 0) return 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     uint32_t crc = 0xFFFFFFFFu;
-    if (impl_ == Impl::Hardware && n >= 16 && pos <= 12)
-        return ~hardwareCalculate(bytes, n, crc, static_cast<int>(pos));
     if (pos >= n) {
         tableCalculate(bytes, n, crc);
         return ~crc;

@@ -38,5 +38,6 @@ public:
     uint32_t CalcCRCZeroingWord(const void* data, uint32_t n, uint32_t pos) const;
 
 private:
+    uint32_t zeroingWordGeneral(const void* data, uint32_t n, uint32_t pos) const;
     Impl impl_;
 };
