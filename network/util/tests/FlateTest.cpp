@@ -65,6 +65,19 @@ std::vector<std::string> readRecords(const std::string& packed) {
     return out;
 }
 
+// What Python's zlib makes of each input: body is the loop's body over m, one input, and hands its
+// streams back with put(bytes).
+std::vector<std::string> pythonStreams(const std::string& body, const std::vector<std::string>& inputs) {
+    const std::string script = std::string(testing_support::kPythonRecordReader) +
+                               "import zlib\n"
+                               "def put(b): sys.stdout.buffer.write(len(b).to_bytes(4, 'little') + b)\n"
+                               "for m in readRecords(sys.argv[1]):\n" +
+                               body;
+    std::string out;
+    EXPECT_TRUE(testing_support::runPython(HC_PYTHON, script, testing_support::packRecords(inputs), out));
+    return readRecords(out);
+}
+
 TEST(Flate, OurSyncFlushedStreamInflatesWithPython) {
     const std::vector<std::string> inputs = sampleInputs();
     std::vector<std::string> streams;
@@ -92,18 +105,13 @@ TEST(Flate, OurSyncFlushedStreamInflatesWithPython) {
 TEST(Flate, InflatesPythonCompleteAndSyncFlushedStreams) {
     const std::vector<std::string> inputs = sampleInputs();
     // For each input: a complete stream, then a sync-flushed one fed in 10,000-byte pieces.
-    const std::string script = std::string(testing_support::kPythonRecordReader) +
-                               "import zlib\n"
-                               "def put(b): sys.stdout.buffer.write(len(b).to_bytes(4, 'little') + b)\n"
-                               "for m in readRecords(sys.argv[1]):\n"
-                               "    put(zlib.compress(m, 9))\n"
-                               "    c = zlib.compressobj()\n"
-                               "    s = b''.join(c.compress(m[i:i + 10000]) + c.flush(zlib.Z_SYNC_FLUSH)\n"
-                               "                 for i in range(0, len(m), 10000))\n"
-                               "    put(s)\n";
-    std::string out;
-    ASSERT_TRUE(testing_support::runPython(HC_PYTHON, script, testing_support::packRecords(inputs), out));
-    const std::vector<std::string> streams = readRecords(out);
+    const std::vector<std::string> streams = pythonStreams(
+        "    put(zlib.compress(m, 9))\n"
+        "    c = zlib.compressobj()\n"
+        "    s = b''.join(c.compress(m[i:i + 10000]) + c.flush(zlib.Z_SYNC_FLUSH)\n"
+        "                 for i in range(0, len(m), 10000))\n"
+        "    put(s)\n",
+        inputs);
     ASSERT_EQ(streams.size(), 2 * inputs.size());
     for (size_t i = 0; i < streams.size(); ++i) {
         std::string got;
@@ -119,14 +127,7 @@ TEST(Flate, InflatesPythonCompleteAndSyncFlushedStreams) {
 TEST(Flate, KeptInflaterChecksCompleteStreamsBetweenOurs) {
     const std::vector<std::string> inputs = {recordLike(64, 21), recordLike(5000, 22), "x",
                                              recordLike(40000, 23)};
-    const std::string script = std::string(testing_support::kPythonRecordReader) +
-                               "import zlib\n"
-                               "def put(b): sys.stdout.buffer.write(len(b).to_bytes(4, 'little') + b)\n"
-                               "for m in readRecords(sys.argv[1]):\n"
-                               "    put(zlib.compress(m))\n";
-    std::string out;
-    ASSERT_TRUE(testing_support::runPython(HC_PYTHON, script, testing_support::packRecords(inputs), out));
-    const std::vector<std::string> complete = readRecords(out);
+    const std::vector<std::string> complete = pythonStreams("    put(zlib.compress(m))\n", inputs);
     ASSERT_EQ(complete.size(), inputs.size());
     auto badTrailer = [&](size_t i) {
         std::string s = complete[i];
