@@ -296,8 +296,7 @@ TEST(CBuffer, WithCapacityStartsWithExactlyThatBlockAndGrowsOutOfIt) {
 
 // Small WithCapacity buffers live on a short free list of the thread that deletes them: a buffer made
 // after others were deleted starts empty, with exactly its own capacity, whatever the earlier ones held
-// or grew to; and a buffer may be deleted on another thread than the one that made it (ASan checks
-// the blocks, and that none is lost when a thread ends).
+// or grew to (ASan checks the kept blocks).
 TEST(CBuffer, WithCapacityBuffersStartEmptyWhatTheEarlierOnesHeld) {
     struct Case {
         uint32_t capacity;
@@ -320,7 +319,11 @@ TEST(CBuffer, WithCapacityBuffersStartEmptyWhatTheEarlierOnesHeld) {
         }
         alive.clear();
     }
+}
 
+// A buffer may be deleted on another thread than the one that made it: its block goes to that
+// thread's list, which is emptied when the thread ends (ASan's leak check sees a lost one).
+TEST(CBufferThreads, WithCapacityBuffersCrossThreads) {
     std::unique_ptr<CBuffer> mine(CBuffer::WithCapacity(100));
     ASSERT_NE(mine, nullptr);
     fill(*mine, "made here");
