@@ -133,7 +133,6 @@ bool protobuf_codec::encode(int mark, int requestId, const char* data, int len, 
 }
 
 bool protobuf_codec::unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data) {
-    if (!envelope.has_payload()) return true;
     const std::string& payload = envelope.payload();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(payload.data());
     size_t n = payload.size();
@@ -209,7 +208,7 @@ bool protobuf_codec::parseFrame(const unsigned char* frame, uint32_t L) {
 void protobuf_codec::handOver() {
     const Request& envelope = *incoming_;
     std::unique_ptr<CBuffer> data;
-    if (!unpackage(envelope, data)) return;
+    if (envelope.has_payload() && !unpackage(envelope, data)) return;
     if (delegate_) {
         delegate_->onProtobufDecodeSuccess(envelope.msg_type(), data.release(), envelope.request_id(),
                                            envelope.session(), envelope.need_wait());
@@ -218,6 +217,14 @@ void protobuf_codec::handOver() {
 
 int protobuf_codec::decode(const char* bytes, int n) {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
+    // The usual case: nothing buffered and the input is one whole frame.
+    if (n >= kHeaderBytes && bytes && receive_.GetBufferLen() == 0) {
+        const uint32_t L = ReadBeUInt32(in);
+        if (L == static_cast<uint32_t>(n) && L <= maxFrame_) {
+            if (parseFrame(in, L)) handOver();
+            return 0;
+        }
+    }
     uint32_t left = bytes && n > 0 ? static_cast<uint32_t>(n) : 0;
     // With nothing buffered, a whole frame at the front of the input is taken from there, not copied
     // in first. The rest of the input is buffered before delivery, so that a delegate that re-enters

@@ -68,7 +68,7 @@ private:
     void setKey(const std::vector<uint8_t>& keyTable);
     // Payload of an outgoing envelope.
     bool package(Request& envelope, const unsigned char* data, uint32_t len);
-    // Payload of an incoming envelope; data stays null without field 10.
+    // Payload of an incoming envelope that has one (field 10).
     bool unpackage(const Request& envelope, std::unique_ptr<CBuffer>& data);
     // Checks the CRC of one whole frame of L bytes and parses its envelope into incoming_.
     bool parseFrame(const unsigned char* frame, uint32_t L);

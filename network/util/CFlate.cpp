@@ -10,6 +10,12 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/Settings.h"
 
+#if defined(__GNUC__)
+#define HC_FLATE_COLD __attribute__((noinline, cold))
+#else
+#define HC_FLATE_COLD
+#endif
+
 namespace {
 
 constexpr uint32_t kDeflateChunk = 32768;  // input per sync-flushed chunk
@@ -136,11 +142,17 @@ bool CInflater::Inflate(CBuffer& out, const unsigned char* data, uint32_t n, uin
     // trailer is still checked.
     const int rc = run(out, data, n, maxBytes, false);
     if (rc != Z_STREAM_END) return rc == Z_OK;
+    return recheck(out, data, n, maxBytes);
+}
+
+HC_FLATE_COLD bool CInflater::recheck(CBuffer& out, const unsigned char* data, uint32_t n,
+                                      uint64_t maxBytes) {
     out.Delete(out.GetBufferLen());
     return run(out, data, n, maxBytes, true) == Z_STREAM_END;
 }
 
-int CInflater::run(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes, bool check) {
+inline int CInflater::run(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes,
+                          bool check) {
     z_stream& zs = stream_->zs;
     if (!stream_->ready || inflateReset(&zs) != Z_OK) {
         if (stream_->ready) inflateEnd(&zs);

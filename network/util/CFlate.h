@@ -49,6 +49,8 @@ private:
     // stops at a sync-flush point, Z_STREAM_END for a complete one, another code on failure (out then
     // emptied).
     int run(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes, bool check);
+    // The complete stream's second pass, with the check.
+    bool recheck(CBuffer& out, const unsigned char* data, uint32_t n, uint64_t maxBytes);
     std::unique_ptr<Stream> stream_;
 };
 
