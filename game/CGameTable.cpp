@@ -763,7 +763,10 @@ struct TingFilter {
 
 int CGameTable::tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
     if (!validChair(chair)) return 0;
-    if (ownRulesInForce(chair)) return tingByReadings(chair, out, tiles, winFlags);
+    if (ownRulesInForce(chair)) {
+        const int value = tingByReadings(chair, out, tiles, winFlags);
+        if (value >= 0) return value;
+    }
     const int* hand = m_nHandCards[chair];
     // A flower in hand makes every reading fail.
     if (MJ_HuaCount(hand, m_nJokerID, m_nJokerID2, m_dwGameFlags) > 0) return 0;
@@ -833,19 +836,31 @@ Demands metBy(unsigned attrSets) {
     return static_cast<Demands>(m);
 }
 
-// The fan the best reading adds to the base fan, given the demands the hand meets and those it
-// meets with the wait shape: the wait shape 1, all pungs 1 (3 when all are of 2, 5 or 8),
-// terminals in every unit 2 (not in an estimate). -1 for no reading.
+// The fan a reading with these attributes adds to the base fan: the wait shape 1, all pungs 1 (3
+// when all are of 2, 5 or 8), terminals in every unit 2 (not in an estimate).
+int bonusOf(unsigned attrs, bool estimate) {
+    int bonus = (attrs & kWaitShape) ? 1 : 0;
+    if (attrs & kNoRun) bonus += (attrs & kAll258) ? 3 : 1;
+    if (!estimate && (attrs & kAll19)) bonus += 2;
+    return bonus;
+}
+
+// The bonus of the best reading, given the demands the hand meets and those it meets with the
+// wait shape; -1 for no reading.
 int readingBonus(Demands met, Demands metWithWait, bool estimate) {
     int best = -1;
     for (unsigned d = 0; d < 8; ++d) {
         if (!((met >> d) & 1)) continue;
-        int bonus = static_cast<int>((metWithWait >> d) & 1);
-        if (d & kNoRun) bonus += (d & kAll258) ? 3 : 1;
-        if (!estimate && (d & kAll19)) bonus += 2;
+        const int bonus = bonusOf(d | (((metWithWait >> d) & 1) ? kWaitShape : 0u), estimate);
         if (bonus > best) best = bonus;
     }
     return best;
+}
+
+// A reading's fan within the table's bounds: 0 under the least, cut to the most.
+int boundedFan(int fan, int minFan, int maxFan) {
+    if (fan < minFan) return 0;
+    return fan < maxFan ? fan : maxFan;
 }
 
 // A suit's counts packed three bits a value, value 1 in the lowest bits.
@@ -869,42 +884,120 @@ constexpr unsigned kSetAttrs[9] = {
     kNoRun | kWaitShape,          kNoRun | kWaitShape | kAll258, kNoRun | kWaitShape,
     kNoRun | kWaitShape,          kNoRun | kWaitShape | kAll258, kNoRun | kWaitShape | kAll19};
 
-// Every reading of one suit, branching on the lowest tile left as the table's own search does: a
-// pung, the pair, or a run from it. found: bit a set when a reading has the attributes a.
+// Values (0-8) of the won tile, as bits, for which a run from value r is the wait shape: its
+// middle, the 7 of 7-8-9, the 3 of 1-2-3; and the attributes a run from r keeps.
+constexpr unsigned kRunWaits[7] = {(1u << 1) | (1u << 2), 1u << 2, 1u << 3, 1u << 4, 1u << 5, 1u << 6,
+                                   (1u << 7) | (1u << 6)};
+constexpr unsigned kRunAttrs[7] = {kAll19 | kWaitShape, kWaitShape, kWaitShape,         kWaitShape,
+                                   kWaitShape,          kWaitShape, kAll19 | kWaitShape};
+
+// Every reading of one suit. Value by value from the lowest: r tiles left at a value start r % 3
+// or r % 3 + 3 runs (three equal runs hold the tiles of three pungs) and the rest are pungs; the
+// pair's value p has 2p = the sum of the tiles' values (mod 3), since every set's sum is 0 mod 3.
+// found: bit a set when a reading has the attributes a.
 struct SuitReadings {
-    int won = -1;  // value (0-8) of the won tile in this suit, -1 for none
+    unsigned wonBit = 0;  // the won tile's value in this suit as a bit, 0 for none
     unsigned found = 0;
 
-    void walk(SuitCode code, bool pairLeft, unsigned attrs) {
+    static unsigned count(SuitCode code, int v) { return (code >> (3 * v)) & 7u; }
+
+    void sets(SuitCode code, unsigned attrs) {
         if (code == 0) {
-            if (!pairLeft) found |= 1u << attrs;
+            found |= 1u << attrs;
             return;
         }
         const int v = kLowestValue(code);
         const unsigned shift = 3u * static_cast<unsigned>(v);
-        const unsigned n = (code >> shift) & 7u;
-        const unsigned kept = attrs & kSetAttrs[v];
-        if (n >= 3) walk(code - (3u << shift), pairLeft, kept);
-        if (pairLeft && n >= 2) walk(code - (2u << shift), false, kept | (v == won ? kWaitShape : 0u));
-        if (v <= 6 && ((code >> (shift + 3)) & 7u) && ((code >> (shift + 6)) & 7u)) {
-            unsigned run = attrs & (kWaitShape | ((v == 0 || v == 6) ? kAll19 : 0u));
-            if (won == v + 1 || (v == 6 && won == 6) || (v == 0 && won == 2)) run |= kWaitShape;
-            walk(code - (kRunOf3 << shift), pairLeft, run);
+        const unsigned r = count(code, v);
+        code -= r << shift;
+        for (unsigned runs = r % 3; runs <= r; runs += 3) {
+            unsigned a = attrs;
+            if (runs) {
+                if (v > 6 || count(code, v + 1) < runs || count(code, v + 2) < runs) break;
+                a &= kRunAttrs[v];
+                if (kRunWaits[v] & wonBit) a |= kWaitShape;
+            }
+            if (runs < r) a &= kSetAttrs[v];
+            sets(code - runs * (011u << (shift + 3)), a);
         }
     }
 
-    SuitReadings(SuitCode code, int wonValue, bool withPair) : won(wonValue) {
-        walk(code, withPair, kNoUnits);
+    // weighted: the sum of the tiles' values (0-8).
+    SuitReadings(SuitCode code, int weighted, int wonValue, bool withPair)
+        : wonBit(wonValue >= 0 ? 1u << wonValue : 0u) {
+        if (!withPair) {
+            sets(code, kNoUnits);
+            return;
+        }
+        for (int p = (2 * weighted) % 3; p < 9; p += 3) {
+            if (count(code, p) < 2) continue;
+            sets(code - (2u << (3 * p)),
+                 kSetAttrs[p] & (kNoUnits | (((wonBit >> p) & 1u) ? kWaitShape : 0u)));
+        }
     }
-    Demands met() const { return metBy(found | (found >> 8)); }
-    Demands metWithWait() const { return metBy(found >> 8); }
 };
 
-// Count limits of a hand that the suit-by-suit reading takes: four of each suited tile, no other.
-struct SuitedLimits {
-    unsigned limit[MJ_INDEX_COUNT];
-    SuitedLimits() {
-        for (int i = 0; i < MJ_INDEX_COUNT; ++i) limit[i] = i <= 29 && i % 10 != 0 ? 4 : 0;
+// The demands met by readings with these attribute sets, and those met with the wait shape.
+Demands metAtAll(unsigned found) {
+    return metBy(found | (found >> 8));
+}
+Demands metWithWait(unsigned found) {
+    return metBy(found >> 8);
+}
+
+// The first sets-and-pair reading of a joined hand, in the order of the table's own search (the
+// lowest tile first: its pung, the pair, a run from it), whose fan reaches `fan`; its units, laid
+// out as the search lays them, go to `out`.
+struct FirstSetsReading {
+    SuitCode code[3];
+    int won;  // the won tile's index
+    int fan;
+    int extraFan;
+    bool estimate;
+    int minFan;
+    int maxFan;
+    _tagHU_DETAILS& out;
+
+    void push(int type, int i) {
+        _tagHU_UNIT& unit = out.units[out.unitCount++];
+        unit.type = type;
+        unit.slots[0] = i;
+        unit.slots[1] = type == MJ_UNIT_SHUN ? i + 1 : i;
+        unit.slots[2] = type == MJ_UNIT_SHUN ? i + 2 : type == MJ_UNIT_KE ? i : 0;
+    }
+    void pop() { out.units[--out.unitCount] = _tagHU_UNIT(); }
+
+    bool find(int s, SuitCode c, bool pairTaken, unsigned attrs) {
+        while (c == 0) {
+            if (++s == 3)
+                return pairTaken &&
+                       boundedFan(1 + bonusOf(attrs, estimate) + extraFan, minFan, maxFan) >= fan;
+            c = code[s];
+        }
+        if (out.unitCount >= MJ_MAX_HU_UNITS) return false;
+        const int v = kLowestValue(c);
+        const unsigned shift = 3u * static_cast<unsigned>(v);
+        const unsigned n = (c >> shift) & 7u;
+        const int i = s * 10 + v + 1;
+        const unsigned kept = attrs & kSetAttrs[v];
+        if (n >= 3) {
+            push(MJ_UNIT_KE, i);
+            if (find(s, c - (3u << shift), pairTaken, kept)) return true;
+            pop();
+        }
+        if (!pairTaken && n >= 2) {
+            push(MJ_UNIT_DUI, i);
+            if (find(s, c - (2u << shift), true, kept | (i == won ? kWaitShape : 0u))) return true;
+            pop();
+        }
+        if (v <= 6 && ((c >> (shift + 3)) & 7u) && ((c >> (shift + 6)) & 7u)) {
+            unsigned run = attrs & (kWaitShape | ((v == 0 || v == 6) ? kAll19 : 0u));
+            if (won == i + 1 || (v == 6 && won == i) || (v == 0 && won == i + 2)) run |= kWaitShape;
+            push(MJ_UNIT_SHUN, i);
+            if (find(s, c - (kRunOf3 << shift), pairTaken, run)) return true;
+            pop();
+        }
+        return false;
     }
 };
 
@@ -923,13 +1016,7 @@ bool CGameTable::ownRulesInForce(int chair) const {
     if (FP_MJ_IsHua != MJ_IsHua) return false;
     int marked = 0;
     for (int t : m_nTanCards[chair]) marked += t;
-    if (marked != 0) return false;
-    static const SuitedLimits kLimits;
-    const int* hand = m_nHandCards[chair];
-    unsigned over = 0;
-    for (int i = 0; i < MJ_INDEX_COUNT; ++i)
-        over |= static_cast<unsigned>(hand[i]) > kLimits.limit[i] ? 1u : 0u;
-    return over == 0;
+    return marked == 0;
 }
 
 // The waiting value from the readings of each suit: the suits the candidate does not join are
@@ -942,16 +1029,23 @@ int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsig
     const int extraFan =
         (m_nGangPao && (winFlags & LQDZ_WIN_FANG) ? 1 : 0) + ((winFlags & LQDZ_WIN_QGNG) ? 1 : 0);
 
+    // Only suited tiles, at most four of a kind.
+    unsigned outside = static_cast<unsigned>(hand[0] | hand[10] | hand[20]);
+    for (int i = 30; i < MJ_INDEX_COUNT; ++i) outside |= static_cast<unsigned>(hand[i]);
+    if (outside) return -1;
     SuitCode code[3] = {0, 0, 0};
     int sum[3] = {0, 0, 0};
+    int weighted[3] = {0, 0, 0};
     int odd = 0;
     int fours = 0;
     bool allTerminals = true;
     for (int s = 0; s < 3; ++s) {
         for (int v = 1; v <= 9; ++v) {
             const int n = hand[s * 10 + v];
+            if (static_cast<unsigned>(n) > 4) return -1;
             code[s] |= static_cast<SuitCode>(n) << (3 * (v - 1));
             sum[s] += n;
+            weighted[s] += n * (v - 1);
             odd += n & 1;
             fours += n == 4;
             allTerminals &= n == 0 || v == 1 || v == 9;
@@ -969,9 +1063,10 @@ int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsig
     if (unreadable <= 1) {
         Demands held[3];
         for (int e = 0; e < 3; ++e)
-            held[e] = sum[e] == 0       ? kAnyReading
-                      : sum[e] % 3 == 1 ? 0
-                                        : SuitReadings(code[e], -1, sum[e] % 3 == 2).met();
+            held[e] = sum[e] == 0 ? kAnyReading
+                      : sum[e] % 3 == 1
+                          ? 0
+                          : metAtAll(SuitReadings(code[e], weighted[e], -1, sum[e] % 3 == 2).found);
         others[0] = held[1] & held[2];
         others[1] = held[0] & held[2];
         others[2] = held[0] & held[1];
@@ -979,14 +1074,12 @@ int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsig
     // Seven pairs take twelve or fourteen tiles with none single; the won tile's pair is the wait.
     const bool sevenPairsAllowed = (m_dwHuFlags & MJ_HU_7DUI) != 0 && odd <= 1;
 
-    auto capped = [&](int fan) {
-        if (fan < m_nMinFan) return 0;
-        return fan < m_nMaxFan ? fan : m_nMaxFan;
-    };
+    auto capped = [&](int fan) { return boundedFan(fan, m_nMinFan, m_nMaxFan); };
 
     int bestFan = 0;
-    int bestCandidate = -1;
-    bool bestBySets = false;
+    int bestSuit = 0;
+    int bestValue = 0;
+    int bestSets = 0;  // the best candidate's fans by sets and by seven pairs
     int bestSevenPairs = 0;
     int listed = 0;
     static const int kFirstIds[3] = {0, 36, 72};
@@ -996,29 +1089,33 @@ int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsig
         const bool otherSuitsRead = others[s] != 0 && unreadable - (rest == 1) == 0;
         if (!otherSuitsRead && !sevenPairsAllowed) continue;
         const int* values = hand + s * 10;
+        // With one tile joined (or, self-drawn, a held one that joins nothing) the suit's count
+        // must leave the hand one pair.
+        const int joinedRest = (rest + 1) % 3;
+        const bool joinedReads = otherSuitsRead && joinedRest != 1 &&
+                                 pairSuits - (rest == 2) + (joinedRest == 2) == 1 &&
+                                 total + 1 <= 3 * (MJ_MAX_HU_UNITS - 1) + 2;
+        const bool heldReads =
+            zimo && otherSuitsRead && rest != 1 && pairSuits == 1 && total <= 3 * (MJ_MAX_HU_UNITS - 1) + 2;
         for (int v = 1; v <= 9; ++v) {
             const int held = values[v];
             const int added = zimo && held > 0 ? 0 : 1;
             if (held + added > 4) continue;
             int fan = 0;
-            bool bySets = false;
-            const int joined = (rest + added) % 3;
-            if (otherSuitsRead && joined != 1 && pairSuits - (rest == 2) + (joined == 2) == 1 &&
-                total + added <= 3 * (MJ_MAX_HU_UNITS - 1) + 2) {
-                // A candidate with neither a copy nor a neighbour held completes nothing (the hand
-                // holds nothing at the indexes beside a suit).
-                const bool near = held > 0 || values[v - 1] > 0 || values[v + 1] > 0;
-                if (near) {
-                    SuitReadings r(code[s] + (static_cast<SuitCode>(added) << (3 * (v - 1))), v - 1,
-                                   joined == 2);
+            // A tile with neither a copy nor a neighbour held completes nothing (the hand holds
+            // nothing at the indexes beside a suit).
+            if ((added ? joinedReads : heldReads) && (held > 0 || values[v - 1] > 0 || values[v + 1] > 0)) {
+                const SuitCode joined = code[s] + (static_cast<SuitCode>(added) << (3 * (v - 1)));
+                const unsigned found = SuitReadings(joined, weighted[s] + added * (v - 1), v - 1,
+                                                    (added ? joinedRest : rest) == 2)
+                                           .found;
+                if (found) {
                     const int bonus =
-                        readingBonus(others[s] & r.met(), others[s] & r.metWithWait(), estimate);
-                    if (bonus >= 0) {
-                        fan = capped(1 + bonus + extraFan);
-                        bySets = true;
-                    }
+                        readingBonus(others[s] & metAtAll(found), others[s] & metWithWait(found), estimate);
+                    if (bonus >= 0) fan = capped(1 + bonus + extraFan);
                 }
             }
+            const int setsFan = fan;
             const int at = held + added;
             int sevenFan = 0;
             if (sevenPairsAllowed && (total + added == 12 || total + added == 14) &&
@@ -1033,28 +1130,43 @@ int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsig
                 if (sevenFan > fan) fan = sevenFan;
             }
             if (fan <= 0) continue;
-            const int candidate = kFirstIds[s] + v - 1;
-            if (tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = candidate;
+            if (tiles && listed < LQDZ_TING_CANDIDATES) tiles[listed++] = kFirstIds[s] + v - 1;
             if (fan > bestFan) {
                 bestFan = fan;
-                bestCandidate = candidate;
-                bestBySets = bySets;
+                bestSuit = s;
+                bestValue = v;
+                bestSets = setsFan;
                 bestSevenPairs = sevenFan;
             }
         }
     }
     if (bestFan <= 0) return 0;
-    // The record of the best candidate, as the full search writes it; the search may stop at the
-    // first reading that scores the best fan, as no later one replaces it.
-    std::memset(&out, 0, sizeof(out));
-    m_bReadingKnown = bestBySets;
-    m_nEnoughFan = bestFan;
-    int fan = CalcHu_Most(chair, bestCandidate, out, winFlags);
-    m_bReadingKnown = false;
-    m_nEnoughFan = 0;
+
+    // The record of the best candidate's reading, as CalcHu_Most writes it.
+    const int candidate = kFirstIds[bestSuit] + bestValue - 1;
+    const int index = bestSuit * 10 + bestValue;
+    out = _tagHU_DETAILS();
+    int fan = 0;
+    if (bestSevenPairs > 0 && bestSevenPairs >= bestSets) {
+        // Seven pairs are read first and kept unless sets score more: no sets search is needed.
+        m_nEnoughFan = bestFan;
+        fan = CalcHu_Most(chair, candidate, out, winFlags);
+        m_nEnoughFan = 0;
+    } else {
+        // The first reading of the search that scores the best fan is the one it keeps.
+        const int added = zimo && hand[index] > 0 ? 0 : 1;
+        FirstSetsReading first{
+            {code[0], code[1], code[2]}, index, bestFan, extraFan, estimate, m_nMinFan, m_nMaxFan, out};
+        first.code[bestSuit] += static_cast<SuitCode>(added) << (3 * (bestValue - 1));
+        const bool found = first.find(0, first.code[0], false, kNoUnits);
+        assert(found);
+        (void)found;
+        TanSumScope scope(*this, chair, candidate, index);
+        fan = CalcHuGains(chair, candidate, out, winFlags);
+        out.flags[0] |= winFlags & (LQDZ_WIN_FANG | LQDZ_WIN_ZIMO | LQDZ_WIN_QGNG);
+    }
     assert(fan == bestFan);
     (void)fan;
-    (void)bestSevenPairs;
     if (bestFan > 31) bestFan = 31;
     return 1 << (bestFan - 1);
 }

@@ -111,8 +111,10 @@ private:
     struct TanSumScope;
     int tingCore(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags);
     // Whether the chair's waiting value may be read suit by suit: this class's own scoring, the
-    // variant's tile hooks and flags, no tan marks, and a hand of at most four of each suited tile.
+    // variant's tile hooks and flags, and no tan marks.
     bool ownRulesInForce(int chair) const;
+    // tingCore's answer read suit by suit; -1, with nothing written, for a hand of tiles outside
+    // the suits or of more than four of a kind.
     int tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags);
     int m_nSearchDepth = 0;
     bool m_bReadingKnown = false;  // set by the waiting loop when its filter proved a reading

@@ -125,6 +125,42 @@ int mapIndex(int index, const int* suitOf, bool reflect) {
     return suitOf[index / 10] * 10 + (reflect ? 10 - v : v);
 }
 
+// A hand without the won tile joined by a waiting tile (self-drawn, a held one is the drawn one).
+void joinWait(const int* hand, int index, unsigned int winFlags, int* joined) {
+    std::memcpy(joined, hand, sizeof(int) * 64);
+    if (!((winFlags & LQDZ_WIN_ZIMO) && joined[index] > 0)) ++joined[index];
+}
+
+// The oracle's first waiting tile of the best fan within the fan bounds, and its fan without the
+// upper bound.
+struct BestWait {
+    int index = 0;
+    int fan = 0;
+};
+BestWait firstBestWait(const int* hand, const std::vector<int>& waits, const OracleRules& rules) {
+    BestWait best;
+    OracleRules unbounded = rules;
+    unbounded.maxFan = 1000;
+    for (int index : waits) {
+        int joined[64];
+        joinWait(hand, index, rules.winFlags, joined);
+        int fan = oracleBestFan(joined, index, unbounded).high;
+        if (std::min(fan, rules.maxFan) > std::min(best.fan, rules.maxFan)) best = {index, fan};
+    }
+    return best;
+}
+
+// The waiting value's record is CalcHu_Most's record of its first best waiting tile, word for word.
+void expectRecordOfWait(CGameTable& t, int chair, const _tagHU_DETAILS& record, int index,
+                        unsigned int winFlags) {
+    _tagHU_DETAILS most;
+    std::memset(&most, 0, sizeof(most));
+    int copy = t.m_nHandCards[chair][index];
+    if (winFlags & LQDZ_WIN_ZIMO) copy = copy > 0 ? copy - 1 : 0;
+    ASSERT_GT(t.CalcHu_Most(chair, mjTileId(index, copy), most, winFlags | 0x21u), 0);
+    EXPECT_EQ(std::memcmp(&record, &most, sizeof(most)), 0) << "record of the wait " << index;
+}
+
 }  // namespace
 
 TEST(LqdzOracle, RandomHandsMatchTheBruteForceFan) {
@@ -283,7 +319,12 @@ TEST(LqdzOracle, RandomWaitingValuesMatch) {
         for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
             got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
         ASSERT_EQ(got, want) << "hand " << n;
-        if (wantValue) ++waiting;
+        if (wantValue) {
+            ++waiting;
+            OracleRules rules;
+            rules.winFlags = extra | 0x21u;
+            expectRecordOfWait(t, 0, d, firstBestWait(hand, want, rules).index, extra);
+        }
     }
     EXPECT_GT(waiting, hands / 20);
 }
@@ -360,7 +401,12 @@ TEST(LqdzOracle, SelfDrawnWaitingValuesMatch) {
         for (int k = 0; k < LQDZ_TING_CANDIDATES && tiles[k] >= 0; ++k)
             got.push_back(MJ_CalcIndexByID(tiles[k], CGameTable::kGameFlags));
         ASSERT_EQ(got, want) << "hand " << n;
-        if (wantValue) ++waiting;
+        if (wantValue) {
+            ++waiting;
+            OracleRules rules;
+            rules.winFlags = extra | 0x21u;
+            expectRecordOfWait(t, 1, d, firstBestWait(hand, want, rules).index, extra);
+        }
         for (int index : want)
             if (hand[index] == 4) ++fourthCopyWaits;
     }
@@ -451,6 +497,9 @@ TEST(LqdzOracle, WaitingValueAtTheEdgesOfTheSuitReading) {
         {"123m 456p 789s 111s 9p", 0, Own, nullptr},
         {"159m 456p 789s 22s 5s", 0, Own, nullptr},
         {"111m 222m 333m 444m 555p 666p 777s 8s", 0, Own, nullptr},  // seven sets and the pair
+        {"123m 456p 456p 789s 99s", LQDZ_WIN_ZIMO, Own, nullptr},    // complete: each held tile drawn
+        {"123m 456p 456p 789s 99s", LQDZ_WIN_ZIMO | LQDZ_WIN_ESTIMATE, Own, nullptr},
+        {"112233m 778899p 9s", 0, Own, nullptr},  // seven pairs and sets score alike
         {"23m 456p 456p 789s 99s", 0, KongDiscard, nullptr},
         {"111m 999m 111p 999p 1s", LQDZ_WIN_QGNG, Own, nullptr},
         {"222m 555m 888p 222s 5s", 0, MaxFan1, nullptr},
@@ -510,30 +559,17 @@ TEST(LqdzOracle, WaitingValueAtTheEdgesOfTheSuitReading) {
             EXPECT_EQ(t.CalcTing(chair, d), wantValue) << c.hand;
         }
         if (!wantValue) continue;
-        // The record is the reading of the first candidate that scores best: its units hold the
+        // The record is the reading of the first waiting tile that scores best: its units hold the
         // hand with that tile, and its gains add up to that fan.
-        int bestFan = 0;
-        int bestIndex = 0;
-        for (int index : want) {
-            int joined[64];
-            std::memcpy(joined, t.m_nHandCards[chair], sizeof(joined));
-            if (!((c.extra & LQDZ_WIN_ZIMO) && joined[index] > 0)) ++joined[index];
-            OracleRules uncapped = rules;
-            uncapped.maxFan = 1000;
-            int fan = oracleBestFan(joined, index, uncapped).high;
-            if (std::min(fan, rules.maxFan) > std::min(bestFan, rules.maxFan)) {
-                bestFan = fan;
-                bestIndex = index;
-            }
-        }
+        const BestWait best = firstBestWait(t.m_nHandCards[chair], want, rules);
         int joined[64];
-        std::memcpy(joined, t.m_nHandCards[chair], sizeof(joined));
-        if (!((c.extra & LQDZ_WIN_ZIMO) && joined[bestIndex] > 0)) ++joined[bestIndex];
+        joinWait(t.m_nHandCards[chair], best.index, rules.winFlags, joined);
         EXPECT_TRUE(unitsCoverHand(g.d, joined)) << c.hand;
+        expectRecordOfWait(t, chair, g.d, best.index, c.extra);
         // Under a binding cap the first reading that reaches it is kept, whatever it scores above.
-        if (bestFan > rules.maxFan) continue;
+        if (best.fan > rules.maxFan) continue;
         int gains = 0;
         for (int v : g.d.gains) gains += v;
-        EXPECT_EQ(gains, bestFan) << c.hand;
+        EXPECT_EQ(gains, best.fan) << c.hand;
     }
 }
