@@ -991,7 +991,7 @@ struct FirstSetsReading {
             pop();
         }
         if (v <= 6 && ((c >> (shift + 3)) & 7u) && ((c >> (shift + 6)) & 7u)) {
-            unsigned run = attrs & (kWaitShape | ((v == 0 || v == 6) ? kAll19 : 0u));
+            unsigned run = attrs & kRunAttrs[v];
             if (won == i + 1 || (v == 6 && won == i) || (v == 0 && won == i + 2)) run |= kWaitShape;
             push(MJ_UNIT_SHUN, i);
             if (find(s, c - (kRunOf3 << shift), pairTaken, run)) return true;
@@ -1020,8 +1020,8 @@ bool CGameTable::ownRulesInForce(int chair) const {
 }
 
 // The waiting value from the readings of each suit: the suits the candidate does not join are
-// read once, the candidate's suit once per candidate that can complete it, and only the best
-// candidate runs the full search that writes the record.
+// read once, the candidate's suit once per candidate that can complete it; only the best
+// candidate's reading is written out as a record.
 int CGameTable::tingByReadings(int chair, _tagHU_DETAILS& out, int* tiles, unsigned int winFlags) {
     const int* hand = m_nHandCards[chair];
     const bool zimo = (winFlags & LQDZ_WIN_ZIMO) != 0;
