@@ -242,6 +242,23 @@ void gatherRow(uint32_t* out, const uint32_t* texelRow, const int* columns, int 
     }
 }
 
+// The same for a row of coverage (glyphs) in a colour: a coverage the opacity takes to 0 gives 0, which
+// the row blend leaves out as spanLoop does.
+void gatherCoverageRow(uint32_t* out, const uint8_t* coverageRow, const int* columns, int n,
+                       const Color4B& tint) {
+    unsigned last = 0;
+    uint32_t lastSource = 0;  // coverage 0 gives source 0
+    for (int i = 0; i < n; ++i) {
+        const unsigned c = coverageRow[columns[i]];
+        if (c != last) {
+            last = c;
+            const unsigned a = mul255(c, tint.a);
+            lastSource = a ? premultipliedPixel(tint.r, tint.g, tint.b, a) : 0;
+        }
+        out[i] = lastSource;
+    }
+}
+
 template <int kMode>
 SpanFunction spanForMode(int kind, bool axis) {
     switch (kind) {
@@ -764,13 +781,13 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
                      : source->alphaOnly
                          ? kCoverage
                          : ((tint.r & tint.g & tint.b) != 255 ? kTinted : (tint.a == 255 ? kPlain : kFaded));
-    // A picture sampled along the axes, plain, faded or tinted, outside any clip mask: each row's
-    // source pixels are gathered and go through the row blend, the same pixels as
+    // A picture (plain, faded or tinted) or glyph coverage sampled along the axes, outside any clip
+    // mask: each row's source pixels are gathered and go through the row blend, the same pixels as
     // spanLoop<Blend, kind, true>. Texel columns that step by one with the pixels (an unscaled plain
     // picture) are blended in place, or copied when every texel is opaque; so are the gathered rows
     // of an opaque plain picture.
     const bool rowsBlended = axisAligned && op.mode == PixelOp::Mode::Blend &&
-                             (kind == kPlain || kind == kFaded || kind == kTinted);
+                             (kind == kPlain || kind == kFaded || kind == kTinted || kind == kCoverage);
     bool unitColumns = rowsBlended && !source->repeat && kind == kPlain;
     for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
     const bool copied = kind == kPlain && source && source->opaque;
@@ -806,10 +823,15 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
             const int iy = clampedInt(std::floor(args.fy));
             const int rowY =
                 source->repeat ? wrap(iy, source->height) : clampi(iy, source->minY, source->maxY);
-            const uint32_t* texelRow =
-                source->texels + static_cast<size_t>(rowY) * static_cast<size_t>(source->width);
+            const size_t rowStart = static_cast<size_t>(rowY) * static_cast<size_t>(source->width);
             const int* rowColumns = columns.data() + (xs - bx0);
             const int n = xe - xs;
+            if (kind == kCoverage) {
+                gatherCoverageRow(rowSource.data(), source->coverage + rowStart, rowColumns, n, tint);
+                blendRow(pixels + xs, rowSource.data(), n);
+                continue;
+            }
+            const uint32_t* texelRow = source->texels + rowStart;
             if (unitColumns && copied) {
                 std::memcpy(pixels + xs, texelRow + rowColumns[0], static_cast<size_t>(n) * 4);
             } else if (unitColumns) {

@@ -356,11 +356,36 @@ TEST_F(RendererTest, ClippingNodesMaskTheirChildren) {
     }
 }
 
-// Pictures sampled along the axes (scaled, flipped, faded, tinted, repeated) are drawn a row at a
-// time: their texels gathered, then the row blend. Under a clipping node whose stencil covers the
-// whole target the same drawing takes the per-texel span, which checks the mask at every pixel.
-// Both give the same pixels.
+// Draws an 8-bit coverage bitmap over its box (w x h points) in its colour and opacity, as a glyph is
+// drawn.
+class CoverageNode : public engine::Node {
+public:
+    static CoverageNode* create(std::vector<uint8_t> coverage, int w, int h) {
+        CoverageNode* n = new CoverageNode();
+        n->coverage_ = std::move(coverage);
+        n->w_ = w;
+        n->h_ = h;
+        return static_cast<CoverageNode*>(engine::finishCreate(n, n->init()));
+    }
+    void draw() override {
+        engine::Renderer& renderer = engine::Renderer::instance();
+        const engine::Color3B& c = getColor();
+        renderer.drawCoverage(renderer.nodeToPixels(this),
+                              Rect(0, 0, static_cast<float>(w_), static_cast<float>(h_)), coverage_.data(),
+                              w_, h_, Color4B(c.r, c.g, c.b, getOpacity()));
+    }
+
+private:
+    std::vector<uint8_t> coverage_;
+    int w_ = 0, h_ = 0;
+};
+
+// Pictures sampled along the axes (scaled, flipped, faded, tinted, repeated) and glyph coverage are
+// drawn a row at a time: their source pixels gathered, then the row blend. Under a clipping node whose
+// stencil covers the whole target the same drawing takes the per-texel span, which checks the mask
+// at every pixel. Both give the same pixels.
 TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
+    enum Kind { kSprite, kTiled, kGlyph };
     struct Case {
         const char* name;
         bool opaque;
@@ -369,24 +394,27 @@ TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
         bool flipX;
         engine::Color3B colour;
         uint8_t opacity;
-        bool tiled;
+        Kind kind;
     } cases[] = {
         {"magnified", false, Point(3.25f, 2.75f), 2.5f, 2.5f, false, engine::Color3B(255, 255, 255), 255,
-         false},
-        {"shrunk", false, Point(1, 1), 0.6f, 0.7f, false, engine::Color3B(255, 255, 255), 255, false},
+         kSprite},
+        {"shrunk", false, Point(1, 1), 0.6f, 0.7f, false, engine::Color3B(255, 255, 255), 255, kSprite},
         {"opaque, magnified past the edges", true, Point(-3.5f, -2.25f), 1.75f, 3, false,
-         engine::Color3B(255, 255, 255), 255, false},
+         engine::Color3B(255, 255, 255), 255, kSprite},
         {"stretched along y only", false, Point(2, 0.5f), 1, 2.3f, false, engine::Color3B(255, 255, 255), 255,
-         false},
-        {"mirrored", false, Point(4, 3), 1, 1, true, engine::Color3B(255, 255, 255), 255, false},
-        {"faded", false, Point(4, 3), 1, 1, false, engine::Color3B(255, 255, 255), 128, false},
+         kSprite},
+        {"mirrored", false, Point(4, 3), 1, 1, true, engine::Color3B(255, 255, 255), 255, kSprite},
+        {"faded", false, Point(4, 3), 1, 1, false, engine::Color3B(255, 255, 255), 128, kSprite},
         {"opaque, faded and magnified", true, Point(0.25f, 1), 2, 1.5f, false, engine::Color3B(255, 255, 255),
-         77, false},
-        {"tinted", false, Point(2.5f, 2), 1.5f, 1.5f, false, engine::Color3B(200, 100, 50), 255, false},
-        {"tinted and faded", true, Point(5, 4), 1, 1, false, engine::Color3B(0, 128, 255), 200, false},
-        {"tiled", false, Point(1, 2), 1, 1, false, engine::Color3B(255, 255, 255), 255, true},
+         77, kSprite},
+        {"tinted", false, Point(2.5f, 2), 1.5f, 1.5f, false, engine::Color3B(200, 100, 50), 255, kSprite},
+        {"tinted and faded", true, Point(5, 4), 1, 1, false, engine::Color3B(0, 128, 255), 200, kSprite},
+        {"tiled", false, Point(1, 2), 1, 1, false, engine::Color3B(255, 255, 255), 255, kTiled},
         {"tiled, opaque and magnified", true, Point(0, 0), 1.5f, 1.5f, false, engine::Color3B(255, 255, 255),
-         255, true},
+         255, kTiled},
+        {"glyph", false, Point(3, 2), 1, 1, false, engine::Color3B(250, 200, 20), 255, kGlyph},
+        {"faded glyph, magnified", false, Point(2.25f, 1.75f), 1.8f, 2.2f, false,
+         engine::Color3B(20, 60, 250), 140, kGlyph},
     };
     const int w = 26, h = 18, pw = 9, ph = 7;
     std::mt19937 rng(3);
@@ -413,8 +441,12 @@ TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
             engine::Texture2D* picture = testing_support::makeTexture(
                 pw, ph, [&](int x, int y) { return texels[static_cast<size_t>(y * pw + x)]; });
             engine::Node* top = nullptr;
-            if (c.tiled) {
+            if (c.kind == kTiled) {
                 top = engine::TiledSprite::createWithTexture(picture, Size(20, 13));
+            } else if (c.kind == kGlyph) {
+                std::vector<uint8_t> coverage;
+                for (const Color4B& t : texels) coverage.push_back(t.a == 0 ? 0 : t.r);
+                top = CoverageNode::create(coverage, pw, ph);
             } else {
                 engine::Sprite* sprite = engine::Sprite::createWithTexture(picture);
                 sprite->setFlipX(c.flipX);
