@@ -4,17 +4,6 @@
 #include <memory>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HC_BUFFER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HC_BUFFER_ASAN 1
-#endif
-#endif
-#if defined(HC_BUFFER_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace {
 
 constexpr uint32_t kStep = 1024;
@@ -27,70 +16,7 @@ bool roundUp(uint64_t n, uint32_t& out) {
     return true;
 }
 
-// Small WithCapacity buffers (a received record) share one allocation size and come back to a short
-// free list of the thread that releases them, so that a record costs no trip through the allocator.
-constexpr size_t kPooledBytes = 1024;
-constexpr int kPoolDepth = 4;
-
-// Trivially destructible, so it stays usable while the thread's other objects are destroyed; the
-// guard below empties it at thread exit and closes it for whatever is released after that.
-struct BlockPool {
-    void* blocks[kPoolDepth];
-    int count;
-    bool closed;
-    bool guarded;
-};
-thread_local BlockPool tPool;
-
-struct BlockPoolGuard {
-    BlockPoolGuard() { tPool.guarded = true; }
-    ~BlockPoolGuard() {
-        tPool.closed = true;
-        while (tPool.count > 0) {
-            void* block = tPool.blocks[--tPool.count];
-#if defined(HC_BUFFER_ASAN)
-            ASAN_UNPOISON_MEMORY_REGION(block, kPooledBytes);
-#endif
-            ::operator delete(block);
-        }
-    }
-};
-
-void* takePooled() {
-    BlockPool& pool = tPool;
-    if (pool.count == 0) return ::operator new(kPooledBytes, std::nothrow);
-    void* block = pool.blocks[--pool.count];
-#if defined(HC_BUFFER_ASAN)
-    ASAN_UNPOISON_MEMORY_REGION(block, kPooledBytes);
-#endif
-    return block;
-}
-
-void givePooled(void* block) {
-    BlockPool& pool = tPool;
-    if (pool.closed || pool.count == kPoolDepth) {
-        ::operator delete(block);
-        return;
-    }
-    if (!pool.guarded) {
-        // The first block kept on this thread: make sure the list is emptied when the thread ends.
-        static thread_local BlockPoolGuard guard;
-        (void)guard;
-    }
-#if defined(HC_BUFFER_ASAN)
-    ASAN_POISON_MEMORY_REGION(block, kPooledBytes);
-#endif
-    pool.blocks[pool.count++] = block;
-}
-
 }  // namespace
-
-// A WithCapacity buffer in a block of kPooledBytes: deleting it through a CBuffer pointer reaches this
-// class's operator delete (the destructor is virtual), which gives the block back to the free list.
-class CBuffer::Pooled final : public CBuffer {
-public:
-    static void operator delete(void* p) noexcept { givePooled(p); }
-};
 
 CBuffer::CBuffer() = default;
 
@@ -100,10 +26,9 @@ CBuffer::~CBuffer() {
 
 CBuffer* CBuffer::WithCapacity(uint32_t n) {
     if (n == 0 || n > UINT32_MAX - sizeof(CBuffer)) return nullptr;
-    const bool pooled = n <= kPooledBytes - sizeof(Pooled);
-    void* memory = pooled ? takePooled() : ::operator new(sizeof(CBuffer) + n, std::nothrow);
+    void* memory = ::operator new(sizeof(CBuffer) + n, std::nothrow);
     if (memory == nullptr) return nullptr;
-    CBuffer* buffer = pooled ? ::new (memory) Pooled() : ::new (memory) CBuffer();
+    CBuffer* buffer = ::new (memory) CBuffer();
     buffer->data_ = buffer->inlineBlock();
     buffer->capacity_ = n;
     buffer->inline_ = true;

@@ -18,9 +18,7 @@ public:
 
     // A heap buffer whose first block of n bytes shares the buffer's own allocation: a record handed
     // over costs one allocation and one release. Null when n is 0 or the memory is not there. Delete
-    // it like any buffer made with new; growth past n moves the content to a block of its own. Small
-    // ones (up to about 1 KiB) take their memory from a short free list of the calling thread, to
-    // which deleting them returns it.
+    // it like any buffer made with new; growth past n moves the content to a block of its own.
     static CBuffer* WithCapacity(uint32_t n);
     // `new CBuffer` and WithCapacity both take their memory from the global operator new, which this
     // pair forwards to, so that one delete fits either.
@@ -87,7 +85,6 @@ public:
     int Scan(const char* pattern, uint32_t start) const;
 
 private:
-    class Pooled;
     // The first block of a WithCapacity buffer, right behind the object in the same allocation.
     unsigned char* inlineBlock() { return reinterpret_cast<unsigned char*>(this) + sizeof(CBuffer); }
     void releaseBlock();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -292,56 +291,6 @@ TEST(CBuffer, WithCapacityStartsWithExactlyThatBlockAndGrowsOutOfIt) {
     EXPECT_EQ(contentOf(*kept), "sixteen bytes!!!");
     kept->ClearBuffer();  // an empty buffer gets its 1024-byte block, as every buffer does
     EXPECT_EQ(kept->GetMemSize(), 1024u);
-}
-
-// Small WithCapacity buffers live on a short free list of the thread that deletes them: a buffer made
-// after others were deleted starts empty, with exactly its own capacity, whatever the earlier ones held
-// or grew to (ASan checks the kept blocks).
-TEST(CBuffer, WithCapacityBuffersStartEmptyWhatTheEarlierOnesHeld) {
-    struct Case {
-        uint32_t capacity;
-        uint32_t written;  // more than the capacity moves the content to a block of its own
-    };
-    const Case cases[] = {{1, 1},     {70, 70},   {70, 71},   {300, 2},  {900, 5000},
-                          {991, 991}, {992, 992}, {993, 993}, {1024, 1}, {4096, 4096}};
-    for (int round = 0; round < 3; ++round) {
-        // More buffers alive at once than the free list keeps.
-        std::vector<std::unique_ptr<CBuffer>> alive;
-        for (const Case& c : cases) {
-            std::unique_ptr<CBuffer> b(CBuffer::WithCapacity(c.capacity));
-            ASSERT_NE(b, nullptr) << c.capacity;
-            EXPECT_EQ(b->GetMemSize(), c.capacity) << c.capacity;
-            EXPECT_EQ(b->GetBufferLen(), 0u) << c.capacity;
-            const std::string bytes(c.written, static_cast<char>('a' + round));
-            fill(*b, bytes);
-            EXPECT_EQ(contentOf(*b), bytes) << c.capacity;
-            alive.push_back(std::move(b));
-        }
-        alive.clear();
-    }
-}
-
-// A buffer may be deleted on another thread than the one that made it: its block goes to that
-// thread's list, which is emptied when the thread ends (ASan's leak check sees a lost one).
-TEST(CBufferThreads, WithCapacityBuffersCrossThreads) {
-    std::unique_ptr<CBuffer> mine(CBuffer::WithCapacity(100));
-    ASSERT_NE(mine, nullptr);
-    fill(*mine, "made here");
-    CBuffer* theirs = nullptr;
-    std::thread other([&] {
-        mine.reset();  // made on this thread, deleted on the other one
-        theirs = CBuffer::WithCapacity(100);
-        if (theirs != nullptr) theirs->Write("made there", 10);
-        std::unique_ptr<CBuffer> local(CBuffer::WithCapacity(200));  // kept on the other thread's list
-    });
-    other.join();
-    ASSERT_NE(theirs, nullptr);
-    EXPECT_EQ(contentOf(*theirs), "made there");
-    delete theirs;
-    std::unique_ptr<CBuffer> again(CBuffer::WithCapacity(100));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetBufferLen(), 0u);
-    EXPECT_EQ(again->GetMemSize(), 100u);
 }
 
 }  // namespace
