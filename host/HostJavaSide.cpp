@@ -22,8 +22,12 @@ void JNICALL terminate(JNIEnv*, jclass) {
 bool HostJavaSide::start(const std::string& classPath, std::atomic<bool>* stopFlag) {
     g_stop = stopFlag;
     // VM output stays on stderr; the VM helper also brings the leak-check suppressions for the VM.
+    // Without its performance counters the VM's watcher thread, which samples them 20 times a second,
+    // sleeps while the client rests; the monitor deflation thread, which looks 4 times a second, waits
+    // until there are monitors to deflate.
     JavaVM* vm = testing_support::JavaVmHost::create(
-        {"-Djava.class.path=" + classPath, "-Xrs", "-XX:+UseSerialGC", "-Xmx64m", "-XX:TieredStopAtLevel=1"},
+        {"-Djava.class.path=" + classPath, "-Xrs", "-XX:+UseSerialGC", "-Xmx64m", "-XX:TieredStopAtLevel=1",
+         "-XX:-UsePerfData", "-XX:+UnlockDiagnosticVMOptions", "-XX:AsyncDeflationInterval=0"},
         false);
     JNIEnv* env = nullptr;
     if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8) != JNI_OK) {

@@ -460,7 +460,9 @@ Taps g_taps;
 
 // Requests from the terminal (a line of b, p or q).
 void readTerminal() {
-    if (!::isatty(STDIN_FILENO)) return;
+    // Asked once: the answer does not change, and the question is a system call every frame.
+    static const bool terminal = ::isatty(STDIN_FILENO);
+    if (!terminal) return;
     struct pollfd in = {STDIN_FILENO, POLLIN, 0};
     while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
         char c = 0;
@@ -699,6 +701,8 @@ int main(int argc, char** argv) {
         if (!window.open(static_cast<int>(frame.width), static_cast<int>(frame.height))) return 1;
     }
 #endif
+    // Headless, no draw call has anything to draw into: the frames skip the scene's visit.
+    if (!rendering) engine::Renderer::instance().setVisitsWithoutScreen(false);
     if (rendering) {
         engine::Renderer::instance().setScreenEnabled(true);
         // Labels made from now on measure with the font they are drawn with.

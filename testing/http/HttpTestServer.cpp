@@ -148,7 +148,8 @@ std::vector<HttpTestRequest> HttpTestServer::requests() const {
 void HttpTestServer::run() {
     while (!stop_) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, 200) <= 0) continue;
+        // The destructor wakes the loop through the pipe: no timeout, so a resting server never wakes.
+        if (::poll(fds, 2, -1) <= 0) continue;
         if (fds[1].revents) break;
         if (!(fds[0].revents & POLLIN)) continue;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -331,7 +331,7 @@ void Renderer::visitScene(Node* scene) {
     drawnRegions_.clear();
     if (!scene) return;
     if (!screenEnabled_) {
-        scene->visit();
+        if (visitsWithoutScreen_) scene->visit();
         return;
     }
     const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();

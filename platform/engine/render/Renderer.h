@@ -58,8 +58,13 @@ public:
     void setScreenEnabled(bool enabled);
     bool isScreenEnabled() const { return screenEnabled_; }
     const Framebuffer& screen() const { return screen_; }
-    // Draws scene into the screen when enabled and its picture changed; otherwise only visits it.
+    // Draws scene into the screen when enabled and its picture changed; otherwise only visits it
+    // (its draw calls find no target), unless visits without the screen are turned off.
     void visitScene(Node* scene);
+    // Off: with the screen off the scene is not visited at all, for a host that shows nothing and
+    // looks at no draw call (the headless desktop host), where the visit is a walk over every node
+    // for nothing each frame. On by default, as on the device.
+    void setVisitsWithoutScreen(bool on) { visitsWithoutScreen_ = on; }
     // Whether the last visitScene drew the screen (false: the picture was unchanged, or no screen).
     bool screenChanged() const { return screenChanged_; }
     // A rectangle of screen pixels, y up as drawing addresses them: [x, x + width) x [y, y + height).
@@ -221,6 +226,7 @@ private:
     std::vector<std::pair<const void*, ScreenOverlay>> overlays_;
     Framebuffer screen_;
     bool screenEnabled_ = false;
+    bool visitsWithoutScreen_ = true;
     Stats stats_;
     uint64_t hash_ = 0;      // the record being folded
     uint64_t frameKey_ = 0;  // this frame's screen size and view, which every record depends on
