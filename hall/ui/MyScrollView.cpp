@@ -246,11 +246,7 @@ void MyScrollView::visit() {
         if (scissorRestored_) parentScissorRect_ = engine::ScissorClip::getRect();
         saved = engine::ScissorClip::push(getViewRect());
     }
-    const std::vector<Node*>& children = getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) children[i]->visit();
-    draw();
-    for (; i < children.size(); ++i) children[i]->visit();
+    engine::Layer::visit();
     if (clippingToBounds_) engine::ScissorClip::pop(saved);
 }
 

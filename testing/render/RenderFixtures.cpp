@@ -5,7 +5,11 @@
 
 #include "platform/engine/art/Image.h"
 #include "platform/engine/art/Texture2D.h"
+#include "platform/engine/director/Director.h"
+#include "platform/engine/nodes/Scene.h"
+#include "platform/engine/render/Framebuffer.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/ScissorClip.h"
 
 namespace testing_support {
 
@@ -28,6 +32,20 @@ engine::Texture2D* makeTexture(int w, int h, const std::function<engine::Color4B
 
 bool renderToImage(engine::Node* node, int w, int h, engine::Image& out) {
     return engine::Renderer::instance().renderNodeToImage(node, w, h, out);
+}
+
+std::vector<uint8_t> drawnPlainly() {
+    engine::Renderer& renderer = engine::Renderer::instance();
+    engine::Framebuffer fb(renderer.screen().width(), renderer.screen().height());
+    fb.clear(0, 0, 0, 1);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return fb.premultiplied();
+    renderer.pushTarget(&fb, engine::Renderer::screenTransform());
+    const engine::ScissorClip::State scissor = engine::ScissorClip::save();
+    scene->visit();
+    engine::ScissorClip::restore(scissor);
+    renderer.popTarget();
+    return fb.premultiplied();
 }
 
 engine::Color4B pixelUp(const engine::Image& image, int x, int y) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/base/Geometry.h"
 
@@ -23,6 +24,11 @@ engine::Texture2D* makeTexture(int w, int h, const std::function<engine::Color4B
 
 // Renders node into a fresh transparent target of w x h pixels.
 bool renderToImage(engine::Node* node, int w, int h, engine::Image& out);
+
+// The running scene drawn the plain way into a fresh framebuffer of the screen's size, cleared as
+// the screen is: every node visited and drawn, nothing taken from the screen's fingerprint or its
+// last picture. Premultiplied bytes, comparable with Renderer::screen().premultiplied().
+std::vector<uint8_t> drawnPlainly();
 
 // Straight RGBA of pixel (x, y) of an image, y up (as the renderer addresses pixels).
 engine::Color4B pixelUp(const engine::Image& image, int x, int y);

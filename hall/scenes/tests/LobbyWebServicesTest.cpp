@@ -455,6 +455,7 @@ TEST_F(LobbyWeb, TheTickersFramesAreDrawnInsideItsStrip) {
     step(0);
     director->resume();
     EXPECT_TRUE(renderer.screen().premultiplied() == shown) << "30 frames in parts equal a full drawing";
+    EXPECT_TRUE(testing_support::drawnPlainly() == shown) << "and a plain drawing of every node";
     renderer.setScreenEnabled(false);
     engine::FontRasterizer::instance().useForMeasurement(false);
 }

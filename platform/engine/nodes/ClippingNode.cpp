@@ -93,6 +93,8 @@ void ClippingNode::visit() {
         Node::visit();
         return;
     }
+    const Renderer::VisitScope scope(this);
+    if (scope.skipped()) return;
     ++g_depth;
     stencil_->retain();  // a stencil replaced from inside its own visit stays valid until it returns
     Node* stencil = stencil_;
@@ -101,7 +103,7 @@ void ClippingNode::visit() {
     if (masking) renderer.beginStencil(this, inverted_, alphaThreshold_);
     stencil->visit();
     if (masking) renderer.endStencilWrite();
-    Node::visit();
+    visitContent();
     if (masking) renderer.popStencil();
     stencil->release();
     --g_depth;

@@ -9,6 +9,7 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 
@@ -319,9 +320,10 @@ AffineTransform Node::parentToNodeTransform() const {
 }
 
 AffineTransform Node::nodeToWorldTransform() const {
-    AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = AffineTransformConcat(t, p->nodeToParentTransform());
-    return t;
+    // Multiplied from the root down, as a visit builds it (Renderer::VisitScope): a draw's transform
+    // is then the same to the last bit whether it came from the visit or from here.
+    if (!parent_) return nodeToParentTransform();
+    return AffineTransformConcat(nodeToParentTransform(), parent_->nodeToWorldTransform());
 }
 
 AffineTransform Node::worldToNodeTransform() const {
@@ -353,6 +355,11 @@ Point Node::convertToWorldSpaceAR(const Point& nodePoint) const {
 
 void Node::visit() {
     if (!visible_) return;
+    const Renderer::VisitScope scope(this);
+    if (!scope.skipped()) visitContent();
+}
+
+void Node::visitContent() {
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();
     draw();

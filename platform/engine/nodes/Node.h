@@ -130,7 +130,9 @@ public:
     Point convertTouchToNodeSpaceAR(const Touch* touch) const;
 
     // --- drawing
-    // Negative-z children, then draw(), then the other children; nothing when invisible.
+    // Negative-z children, then draw(), then the other children; nothing when invisible. While the
+    // renderer has a target the node's draws take its world transform from the visit (see
+    // Renderer::VisitScope), so a node must not move itself or its ancestors from inside draw().
     virtual void visit();
     // The node's own content; empty for a plain node.
     virtual void draw();
@@ -175,6 +177,9 @@ public:
 
 protected:
     Node();
+    // What visit does for a visible node inside its Renderer::VisitScope: the negative-z children,
+    // draw(), the other children.
+    void visitContent();
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, size_t index, bool cleanup);

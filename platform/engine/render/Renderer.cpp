@@ -358,11 +358,14 @@ void Renderer::visitScene(Node* scene) {
         probe.area = Bounds{0, 0, w, h};
         probe.fingerprint = true;
         targets_.push_back(probe);
+        visited_.clear();
+        levelStencils_.clear();
         const ScissorClip::State scissor = ScissorClip::save();
         scene->visit();
         closeRecord();
         ScissorClip::restore(scissor);
         popTarget();
+        replayValid_ = true;
         if (!whole && (frameKey_ != shownKey_ || !damagedRegions(shown_, records_, regions_))) whole = true;
         shown_.swap(records_);
         shownKey_ = frameKey_;
@@ -381,12 +384,16 @@ void Renderer::visitScene(Node* scene) {
     } else {
         // The overlays' pictures are unknown: the frame after the last one goes away is drawn too.
         screenValid_ = false;
+        replayValid_ = false;
     }
     if (whole) regions_.assign(1, Bounds{0, 0, w, h});
     for (const Bounds& region : regions_) {
         screen_.clearRegion(region.x0, region.y0, region.x1, region.y1, 0, 0, 0, 1);
         pushTarget(&screen_, toScreen);
         targets_.back().area = region;
+        targets_.back().replay = true;
+        replayNode_ = 0;
+        replayLevel_ = 0;
         const ScissorClip::State scissor = ScissorClip::save();
         scene->visit();
         ScissorClip::restore(scissor);
@@ -597,13 +604,93 @@ void Renderer::closeRecord() {
     if (!recordOpen_) return;
     recordOpen_ = false;
     Target& t = targets_.back();
+    if (!recordBounds_.empty() && !visiting_.empty()) {
+        Bounds& drawn = visiting_.back().drawn;
+        drawn = drawn.empty() ? recordBounds_ : unite(drawn, recordBounds_);
+    }
     if (!t.levels.empty() && t.levels.back().writing) {
         // A stencil's draws touch only the mask: they decide where the level's draws show.
-        uint64_t& context = t.levels.back().context;
-        context = (context ^ (hash_ * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
+        Level& level = t.levels.back();
+        level.context = (level.context ^ (hash_ * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
+        if (level.ordinal >= 0 && !recordBounds_.empty()) {
+            Bounds& stencil = levelStencils_[static_cast<size_t>(level.ordinal)].stencil;
+            stencil = stencil.empty() ? recordBounds_ : unite(stencil, recordBounds_);
+        }
         return;
     }
-    if (!recordBounds_.empty()) records_.push_back(Record{hash_, recordBounds_, recordOpaque_});
+    if (recordBounds_.empty()) return;
+    records_.push_back(Record{hash_, recordBounds_, recordOpaque_});
+    if (!t.levels.empty() && t.levels.back().ordinal >= 0) {
+        Bounds& content = levelStencils_[static_cast<size_t>(t.levels.back().ordinal)].content;
+        content = content.empty() ? recordBounds_ : unite(content, recordBounds_);
+    }
+}
+
+Renderer::VisitScope::Entry Renderer::enterNode(const Node* node) {
+    if (targets_.empty()) return VisitScope::Entry::None;
+    const Target& t = targets_.back();
+    Visiting v;
+    v.node = node;
+    if (t.fingerprint) {
+        // The draw before belongs to the node visited before.
+        closeRecord();
+        v.order = visited_.size();
+        visited_.push_back(Visited{node, 0, 0, Bounds{}});
+    } else if (t.replay && replayValid_) {
+        const size_t at = replayNode_++;
+        if (at >= visited_.size() || visited_[at].node != node) {
+            replayValid_ = false;
+        } else {
+            const Visited& seen = visited_[at];
+            const Bounds& a = t.area;
+            if (seen.drawn.x1 <= a.x0 || seen.drawn.x0 >= a.x1 || seen.drawn.y1 <= a.y0 ||
+                seen.drawn.y0 >= a.y1 || seen.drawn.empty()) {
+                replayNode_ = seen.end;
+                replayLevel_ = seen.endLevel;
+                return VisitScope::Entry::Skipped;
+            }
+        }
+    }
+    visiting_.push_back(v);
+    return VisitScope::Entry::Kept;
+}
+
+void Renderer::leaveNode() {
+    if (visiting_.empty()) return;
+    if (visiting_.back().order != kNoOrder && !targets_.empty() && targets_.back().fingerprint) closeRecord();
+    const Visiting& v = visiting_.back();
+    if (v.order != kNoOrder && v.order < visited_.size()) {
+        Visited& seen = visited_[v.order];
+        seen.end = visited_.size();
+        seen.endLevel = levelStencils_.size();
+        seen.drawn = v.drawn;
+    }
+    const Bounds drawn = v.drawn;
+    visiting_.pop_back();
+    if (!drawn.empty() && !visiting_.empty()) {
+        Bounds& outer = visiting_.back().drawn;
+        outer = outer.empty() ? drawn : unite(outer, drawn);
+    }
+}
+
+const AffineTransform& Renderer::visitingWorld(size_t at) const {
+    Visiting& v = visiting_[at];
+    if (!v.worldKnown) {
+        const Node* parent = v.node->getParent();
+        if (!parent)
+            v.world = v.node->nodeToParentTransform();
+        else if (at > 0 && visiting_[at - 1].node == parent)
+            v.world = AffineTransformConcat(v.node->nodeToParentTransform(), visitingWorld(at - 1));
+        else
+            v.world = v.node->nodeToWorldTransform();
+        v.worldKnown = true;
+    }
+    return v.world;
+}
+
+AffineTransform Renderer::worldOf(const Node* node) const {
+    if (!visiting_.empty() && visiting_.back().node == node) return visitingWorld(visiting_.size() - 1);
+    return node->nodeToWorldTransform();
 }
 
 void Renderer::mix(uint64_t v) {
@@ -716,7 +803,7 @@ AffineTransform Renderer::nodeToPixels(const Node* node) const {
     const Target& t = targets_.back();
     const AffineTransform& base =
         (!t.levels.empty() && t.levels.back().writing) ? t.levels.back().base : t.worldToPixels;
-    return AffineTransformConcat(node->nodeToWorldTransform(), base);
+    return AffineTransformConcat(worldOf(node), base);
 }
 
 bool Renderer::clipBounds(int& x0, int& y0, int& x1, int& y1) const {
@@ -1092,15 +1179,40 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
         mix(static_cast<uint64_t>(inverted) << 32 | depth);
         mixFloat(alphaThreshold);
         level.context = hash_;
+        level.ordinal = static_cast<int>(levelStencils_.size());
+        levelStencils_.push_back(LevelPixels{});
     } else {
         // Only the pixels being drawn matter: those of the region, when the screen is drawn in parts.
+        if (depth == 1) {
+            const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
+            for (int y = std::max(t.area.y0, 0); y < std::min(t.area.y1, t.fb->height()) && x0 < x1; ++y) {
+                uint8_t* row = t.fb->maskRowTop(t.fb->height() - 1 - y);
+                std::fill(row + x0, row + x1, 0);
+            }
+        }
+        // Drawing the screen after its fingerprint, the level's pixels are known: what is drawn inside
+        // it shows only where its content drew and, unless inverted, where its stencil drew; so the
+        // level's drawing and its mask work stay inside those (the mask is back to the level below
+        // everywhere else, as popStencil leaves it).
+        const size_t ordinal = replayLevel_;
+        if (t.replay) ++replayLevel_;
+        if (t.replay && replayValid_ && ordinal < levelStencils_.size()) {
+            const LevelPixels& known = levelStencils_[ordinal];
+            level.narrowed = true;
+            level.outerArea = t.area;
+            Bounds& a = t.area;
+            a = Bounds{std::max(a.x0, known.content.x0), std::max(a.y0, known.content.y0),
+                       std::min(a.x1, known.content.x1), std::min(a.y1, known.content.y1)};
+            if (!inverted)
+                a = Bounds{std::max(a.x0, known.stencil.x0), std::max(a.y0, known.stencil.y0),
+                           std::min(a.x1, known.stencil.x1), std::min(a.y1, known.stencil.y1)};
+        }
         const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
-        for (int y = std::max(t.area.y0, 0); y < std::min(t.area.y1, t.fb->height()) && x0 < x1; ++y) {
+        for (int y = std::max(t.area.y0, 0); inverted && y < std::min(t.area.y1, t.fb->height()) && x0 < x1;
+             ++y) {
             uint8_t* row = t.fb->maskRowTop(t.fb->height() - 1 - y);
-            if (depth == 1) std::fill(row + x0, row + x1, 0);
-            if (inverted)
-                for (int x = x0; x < x1; ++x)
-                    if (row[x] == d - 1) row[x] = d;
+            for (int x = x0; x < x1; ++x)
+                if (row[x] == d - 1) row[x] = d;
         }
     }
     level.from = inverted ? d : d - 1;
@@ -1122,6 +1234,14 @@ void Renderer::popStencil() {
     Target& t = targets_.back();
     if (t.fingerprint) {
         closeRecord();
+        // What a level's content draws is content of the level around it too.
+        const Level& level = t.levels.back();
+        if (t.levels.size() > 1 && level.ordinal >= 0 && t.levels[t.levels.size() - 2].ordinal >= 0) {
+            const Bounds& inner = levelStencils_[static_cast<size_t>(level.ordinal)].content;
+            Bounds& outer =
+                levelStencils_[static_cast<size_t>(t.levels[t.levels.size() - 2].ordinal)].content;
+            if (!inner.empty()) outer = outer.empty() ? inner : unite(outer, inner);
+        }
     } else {
         const uint8_t d = static_cast<uint8_t>(t.levels.size());
         const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
@@ -1130,6 +1250,7 @@ void Renderer::popStencil() {
             for (int x = x0; x < x1; ++x)
                 if (row[x] == d) row[x] = d - 1;
         }
+        if (t.levels.back().narrowed) t.area = t.levels.back().outerArea;
     }
     t.levels.pop_back();
 }

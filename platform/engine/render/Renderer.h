@@ -92,6 +92,31 @@ public:
     // pixels over a transparent background; false for an empty size or a null node.
     bool renderNodeToImage(Node* node, int width, int height, Image& out);
 
+    // --- the visit
+    // A node's visit (Node::visit, and the visits that stand in for it) runs inside a scope of its
+    // own. While there is a target, the node's draws take its world transform from the scope, made at
+    // most once per visit from its parent's scope instead of walking up every ancestor. While the
+    // screen is fingerprinted the scope notes the pixels the node and everything under it draw, in the
+    // order nodes are visited; when the screen is then drawn in regions, a node that drew nothing in
+    // the region being drawn is skipped with everything under it (skipped(): the visit does nothing).
+    // The regions' visits are of the same frame, so they meet the nodes in the same order; should they
+    // not, nothing more is skipped.
+    class VisitScope {
+    public:
+        explicit VisitScope(const Node* node) : state_(instance().enterNode(node)) {}
+        ~VisitScope() {
+            if (state_ == Entry::Kept) instance().leaveNode();
+        }
+        VisitScope(const VisitScope&) = delete;
+        VisitScope& operator=(const VisitScope&) = delete;
+        bool skipped() const { return state_ == Entry::Skipped; }
+
+    private:
+        friend class Renderer;
+        enum class Entry { None, Kept, Skipped };
+        Entry state_;
+    };
+
     // --- draw calls (content in the node's own space)
     // The node's space to target pixels.
     AffineTransform nodeToPixels(const Node* node) const;
@@ -175,6 +200,10 @@ private:
     };
     struct Level {
         bool writing = false;
+        int ordinal = -1;       // in the frame's order of clip levels, while fingerprinting
+        bool narrowed = false;  // drawing a region: the target's area was cut to the stencil's pixels
+        Bounds outerArea;       // the area before
+
         uint8_t from = 0;
         uint8_t to = 0;
         bool everyPixel = true;
@@ -190,7 +219,30 @@ private:
         std::vector<Level> levels;
         Bounds area;               // the pixels draws may touch: all of fb, or a region being redrawn
         bool fingerprint = false;  // draw calls are recorded instead of touching fb
+        bool replay = false;       // the screen drawn after its fingerprint: nodes may be skipped
     };
+    // A node being visited (innermost last).
+    struct Visiting {
+        const Node* node = nullptr;
+        AffineTransform world;
+        bool worldKnown = false;
+        size_t order = kNoOrder;  // in visited_, when entered while fingerprinting the screen
+        Bounds drawn;             // the pixels it and its descendants drew so far
+    };
+    // A node the screen's fingerprint visited, in visiting order.
+    struct Visited {
+        const Node* node = nullptr;
+        size_t end = 0;       // visited_'s size after its descendants
+        size_t endLevel = 0;  // levelStencils_'s size after them
+        Bounds drawn;         // the pixels it and its descendants drew (stencils included)
+    };
+    static constexpr size_t kNoOrder = static_cast<size_t>(-1);
+
+    VisitScope::Entry enterNode(const Node* node);
+    void leaveNode();
+    // The node's world transform: kept by its visit when it is the node being visited.
+    AffineTransform worldOf(const Node* node) const;
+    const AffineTransform& visitingWorld(size_t at) const;
 
     // pixelToLocal maps pixel centres to the quad's space, localToTexel the quad's space to texels.
     void rasterQuad(const AffineTransform& toPixels, const Rect& quad, const Source* source,
@@ -242,6 +294,17 @@ private:
     bool screenChanged_ = false;
     std::vector<Bounds> regions_;
     std::vector<PixelRect> drawnRegions_;
+    mutable std::vector<Visiting> visiting_;  // transforms are made when first asked for
+    std::vector<Visited> visited_;            // by the last fingerprint
+    // The pixels each clip level's stencil and content drew in the last fingerprint, by ordinal.
+    struct LevelPixels {
+        Bounds stencil;
+        Bounds content;
+    };
+    std::vector<LevelPixels> levelStencils_;
+    bool replayValid_ = false;  // visited_ describes the frame being drawn
+    size_t replayNode_ = 0;     // the next entry of visited_ a region's visit meets
+    size_t replayLevel_ = 0;    // and the next clip level
 };
 
 }  // namespace engine

@@ -55,6 +55,35 @@ engine::Texture2D* quadrants() {
 
 class RendererTest : public testing_support::EngineTest {};
 
+// Checks every pixel of a 48 x 48 picture holding the quadrants sprite against the sprite's own
+// inverse transform (pixel centres next to an edge may go either way); returns the pixels it covers.
+int quadrantPixelsAsTransformed(const engine::Sprite* sprite, const Image& out, bool flipX, bool flipY) {
+    int mismatches = 0, covered = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            Point p = sprite->convertToNodeSpace(Point(x + 0.5f, y + 0.5f));
+            const float m = 0.02f;  // pixel centres this close to an edge may go either way
+            auto nearLine = [m](float v, float line) { return std::fabs(v - line) < m; };
+            if (nearLine(p.x, 0) || nearLine(p.x, 4) || nearLine(p.x, 8) || nearLine(p.y, 0) ||
+                nearLine(p.y, 4) || nearLine(p.y, 8))
+                continue;
+            Color4B want = kClear;
+            if (p.x > 0 && p.x < 8 && p.y > 0 && p.y < 8) {
+                bool left = (p.x < 4) != flipX;
+                bool top = (p.y > 4) != flipY;
+                want = top ? (left ? kRed : kGreen) : (left ? kBlue : kYellow);
+                ++covered;
+            }
+            Color4B got = pixelUp(out, x, y);
+            if (got != want && mismatches++ < 3) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << str(got) << ", want " << str(want);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    return covered;
+}
+
 struct TransformCase {
     const char* name;
     Point anchor;
@@ -86,32 +115,45 @@ TEST_F(RendererTest, SpriteFollowsItsAffineTransformAtEveryPixel) {
         sprite->setFlipY(c.flipY);
         Image out;
         ASSERT_TRUE(testing_support::renderToImage(sprite, 48, 48, out));
-        int mismatches = 0, covered = 0;
-        for (int y = 0; y < 48; ++y) {
-            for (int x = 0; x < 48; ++x) {
-                Point p = sprite->convertToNodeSpace(Point(x + 0.5f, y + 0.5f));
-                const float m = 0.02f;  // pixel centres this close to an edge may go either way
-                auto nearLine = [m](float v, float line) { return std::fabs(v - line) < m; };
-                if (nearLine(p.x, 0) || nearLine(p.x, 4) || nearLine(p.x, 8) || nearLine(p.y, 0) ||
-                    nearLine(p.y, 4) || nearLine(p.y, 8))
-                    continue;
-                Color4B want = kClear;
-                if (p.x > 0 && p.x < 8 && p.y > 0 && p.y < 8) {
-                    bool left = (p.x < 4) != c.flipX;
-                    bool top = (p.y > 4) != c.flipY;
-                    want = top ? (left ? kRed : kGreen) : (left ? kBlue : kYellow);
-                    ++covered;
-                }
-                Color4B got = pixelUp(out, x, y);
-                if (got != want && mismatches++ < 3) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << str(got) << ", want "
-                                  << str(want);
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-        EXPECT_GT(covered, 20);
+        EXPECT_GT(quadrantPixelsAsTransformed(sprite, out, c.flipX, c.flipY), 20);
     }
+}
+
+// Under parents that move, scale, turn and mirror, the draw takes the world transform the node
+// reports (its draws get it from the visit, built from the parents' own).
+TEST_F(RendererTest, SpriteDeepUnderTransformedParentsFollowsItsWorldTransform) {
+    engine::Node* root = engine::Node::create();
+    engine::Node* at = root;
+    const struct {
+        Point anchor, position;
+        float scaleX, scaleY, rotation;
+        bool ignoreAnchor;
+    } chain[] = {
+        {Point(0.5f, 0.5f), Point(30, 14), 1.25f, 0.8f, 17, false},
+        {Point(0, 0), Point(-3, 5.5f), -1, 1, 0, true},
+        {Point(0.3f, 0.6f), Point(2, -4), 0.9f, 1.1f, -41, false},
+        {Point(1, 0), Point(7, 3), 1.5f, 1.5f, 90, false},
+    };
+    for (const auto& link : chain) {
+        engine::Node* parent = engine::Node::create();
+        parent->setContentSize(Size(6, 10));
+        parent->setAnchorPoint(link.anchor);
+        parent->ignoreAnchorPointForPosition(link.ignoreAnchor);
+        parent->setPosition(link.position);
+        parent->setScaleX(link.scaleX);
+        parent->setScaleY(link.scaleY);
+        parent->setRotation(link.rotation);
+        at->addChild(parent);
+        at = parent;
+    }
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(quadrants());
+    sprite->setPosition(Point(1, 2));
+    sprite->setScale(1.5f);
+    sprite->setRotation(12);
+    at->addChild(sprite);
+    Image out;
+    ASSERT_TRUE(testing_support::renderToImage(root, 48, 48, out));
+    EXPECT_GT(quadrantPixelsAsTransformed(sprite, out, false, false), 20);
 }
 
 // Coordinates from outside input that no int holds (a sprite sheet's offset of 6.7e29, a scale that is

@@ -55,7 +55,15 @@ struct Tree {
     engine::Scale9Sprite* panel = nullptr;
     engine::ScrollView* scroll = nullptr;
     engine::LayerColor* scrolled = nullptr;
-    engine::LayerColor* clipped = nullptr;   // inside the clip
+    engine::LayerColor* clipped = nullptr;    // inside the clip
+    engine::ClippingNode* nest = nullptr;     // holds only the inner clip
+    engine::ClippingNode* inner = nullptr;    // inside the nest, with a stencil that is no rectangle
+    engine::LayerColor* deep = nullptr;       // inside the inner clip
+    engine::LayerColor* neighbour = nullptr;  // one column of it under the one beside it
+    engine::LayerColor* beside = nullptr;
+    engine::ClippingNode* holed = nullptr;  // inverted: its content shows around its stencil
+    engine::LayerColor* aroundHole = nullptr;
+    engine::LayerColor* astride = nullptr;   // across the clip's edge, beside it
     engine::LayerColor* inScroll = nullptr;  // inside the scroll view's content
     engine::Sprite* over = nullptr;          // half over sprite, one z above it
 };
@@ -86,6 +94,39 @@ Tree buildTree() {
     t.clip->addChild(t.clipped);
     t.clip->setPosition(Point(100, 100));
     t.scene->addChild(t.clip, 1);
+    engine::DrawNode* diamond = engine::DrawNode::create();
+    const Point corners[4] = {Point(8, 0), Point(16, 8), Point(8, 16), Point(0, 8)};
+    diamond->drawPolygon(corners, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    t.inner = engine::ClippingNode::create(diamond);
+    t.inner->setPosition(Point(12, 12));
+    t.deep = engine::LayerColor::create(kRed, 12, 12);
+    t.deep->setPosition(Point(2, 2));
+    t.inner->addChild(t.deep);
+    engine::DrawNode* frame = engine::DrawNode::create();
+    const Point box[4] = {Point(0, 0), Point(24, 0), Point(24, 24), Point(0, 24)};
+    frame->drawPolygon(box, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    t.nest = engine::ClippingNode::create(frame);
+    t.nest->setPosition(Point(240, 60));
+    t.nest->addChild(t.inner);
+    t.scene->addChild(t.nest, 1);
+    t.neighbour = engine::LayerColor::create(Color4B(250, 120, 0, 255), 10, 10);
+    t.neighbour->setPosition(Point(250, 200));
+    t.scene->addChild(t.neighbour, 1);
+    t.beside = engine::LayerColor::create(Color4B(0, 120, 250, 140), 10, 10);
+    t.beside->setPosition(Point(259, 203));
+    t.scene->addChild(t.beside, 2);
+    engine::DrawNode* hole = engine::DrawNode::create();
+    const Point slot[4] = {Point(6, 6), Point(14, 6), Point(14, 14), Point(6, 14)};
+    hole->drawPolygon(slot, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    t.holed = engine::ClippingNode::create(hole);
+    t.holed->setInverted(true);
+    t.holed->setPosition(Point(200, 120));
+    t.aroundHole = engine::LayerColor::create(Color4B(200, 200, 0, 255), 20, 20);
+    t.holed->addChild(t.aroundHole);
+    t.scene->addChild(t.holed, 1);
+    t.astride = engine::LayerColor::create(Color4B(0, 200, 200, 160), 12, 12);
+    t.astride->setPosition(Point(124, 112));
+    t.scene->addChild(t.astride, 2);
     t.timer = engine::ProgressTimer::create(engine::Sprite::createWithTexture(checker(kBlue, kRed)));
     t.timer->setType(engine::ProgressTimer::Type::Radial);
     t.timer->setPercentage(40);
@@ -136,11 +177,13 @@ protected:
         return renderer().screenChanged() &&
                drawnArea() * 4 < static_cast<long long>(screen.width()) * screen.height();
     }
-    // The picture a full drawing of the tree as it stands gives.
+    // The picture a full drawing of the tree as it stands gives; also the one of a drawing with none
+    // of the screen's shortcuts.
     static std::vector<uint8_t> drawnAfresh() {
         engine::Renderer::instance().invalidateScreen();
         step(0);
         EXPECT_TRUE(renderer().screenChanged());
+        EXPECT_TRUE(testing_support::drawnPlainly() == pixels()) << "the screen differs from a plain drawing";
         return pixels();
     }
 };
@@ -201,6 +244,15 @@ TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
         {"inverted clip", [](Tree& t) { t.clip->setInverted(true); }, false, true},
         {"moved inside the clip", [](Tree& t) { t.clipped->setPosition(Point(-20, 8)); }, false, true},
         {"clip moved", [](Tree& t) { t.clip->setPosition(Point(103, 98)); }, false, true},
+        {"moved inside the inner clip", [](Tree& t) { t.deep->setPosition(Point(3, 1)); }, false, true},
+        {"inner stencil turned", [](Tree& t) { t.inner->getStencil()->setRotation(20); }, false, true},
+        {"inner clip inverted", [](Tree& t) { t.inner->setInverted(true); }, false, true},
+        {"changed around an inverted clip's hole",
+         [](Tree& t) { t.aroundHole->setColor(engine::Color3B(0, 90, 200)); }, false, true},
+        {"moved inside an inverted clip", [](Tree& t) { t.aroundHole->setPosition(Point(3, -2)); }, false,
+         true},
+        {"changed across the clip's edge", [](Tree& t) { t.astride->setOpacity(90); }, false, true},
+        {"changed over one column of a neighbour", [](Tree& t) { t.beside->setOpacity(200); }, false, true},
         {"progress", [](Tree& t) { t.timer->setPercentage(41); }, false, true},
         {"nine-slice size", [](Tree& t) { t.panel->setPreferredSize(Size(52, 30)); }, false, true},
         {"scroll offset (scissor content)", [](Tree& t) { t.scroll->setContentOffset(Point(-5, -5)); }, false,
