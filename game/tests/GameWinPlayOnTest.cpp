@@ -65,62 +65,7 @@ void dealScript(testing_support::Dealer& d, int banker) {
     testing_support::dealScripted(d, banker, hands, {kTopCatch, kLeftCatch, kOwnCatch, kTopWins, kLeftWins});
 }
 
-// The dealer table of a scripted hand, the result it sends watched for the reference's settlement.
-class PlayOnTable : public testing_support::GameDealerFixture {
-protected:
-    // The scripted table (scriptedTable) on the fixture's rules, its result watched.
-    testing_support::DealerTableOptions watched(std::vector<int> botThrows,
-                                                std::function<void(testing_support::Dealer&, int)> deal,
-                                                testing_support::ScriptBot::ChairTile wins = nullptr) {
-        testing_support::DealerTableOptions o =
-            scriptedTable(std::move(botThrows), std::move(deal), std::move(wins));
-        o.rules = rules;
-        o.watchResult = [this](const g::GameWin& w) {
-            std::lock_guard<std::mutex> lock(mutex);
-            result = w;
-            ended = true;
-        };
-        return o;
-    }
-    int seatOf(int chair) { return table->RUL_GetDrawIndexByChairNO(chair); }
-    GameManager* manager() { return table->getGameManager(); }
-
-    // The hand's end: the result dialog follows with every chair's list as the settlement reference
-    // gives it, the winners in the order given.
-    void expectTheReferencesResult(const std::array<int32_t, 4>& winOrder) {
-        ASSERT_TRUE(playUntil([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }))
-            << "the hand's end";
-        step(1.6f);
-        auto* plane = dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag));
-        ASSERT_NE(plane, nullptr) << "the result dialog";
-        ASSERT_TRUE(until([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            return ended;
-        }));
-        g::GameWin w;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            w = result;
-        }
-        const g::SettlementHand hand = rules->settlement(w).hand;
-        EXPECT_EQ(hand.winOrder, winOrder);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(testing_support::resultRows(plane->model().rowsOf(c)),
-                      testing_support::resultRows(g::settlementRows(hand, c)))
-                << "chair " << c;
-            EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
-        }
-        std::string why;
-        EXPECT_TRUE(dealer->accounted(&why)) << why;
-        EXPECT_EQ(server->problems(), std::vector<std::string>());
-        EXPECT_EQ(server->count(g::kGetTableInfo), 0) << "nothing was refused";
-    }
-
-    std::shared_ptr<testing_support::LqdzDealerRules> rules = regionalRules();
-    std::mutex mutex;
-    g::GameWin result;
-    bool ended = false;
-};
+using testing_support::PlayOnTable;
 
 class WinPlayOn : public PlayOnTable {
 protected:

@@ -20,7 +20,7 @@
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
 #include "testing/lqdz/LqdzLinkFixture.h"
-#include "testing/table/SeatPlayer.h"
+#include "testing/lqdz/LqdzSeat.h"
 
 namespace {
 
@@ -30,45 +30,7 @@ namespace g = testing_support::game;
 
 constexpr int kChair = TableHall::kChairNo;
 
-std::string bytesOf(const void* p, size_t n) {
-    return std::string(static_cast<const char*>(p), n);
-}
-
-class HandScene : public testing_support::InboxScene<testing_support::LqdzRecordingScene> {
-public:
-    using InboxScene::InboxScene;
-    void RSP_CardsThrow2(_tagTHROW_OK* r) override {
-        InboxScene::RSP_CardsThrow2(r);
-        keep("thrown");
-    }
-    void NTF_GameStart(_tagMJ_START_DATA* s) override {
-        InboxScene::NTF_GameStart(s);
-        keep("start", s, kLqdzStartDataBytes);
-    }
-    void NTF_TianJiao(_tagCOMB_CARD* r) override {
-        InboxScene::NTF_TianJiao(r);
-        keep("tianjiao", r, sizeof *r);
-    }
-    using InboxScene::NTF_MSG;
-    void NTF_MSG(_tagSYSTEMMSG* m) override {
-        InboxScene::NTF_MSG(m);
-        // A win (3) and, while play goes on after it, the turn (4).
-        if (m->nMsgID == 3 || m->nMsgID == 4)
-            inbox.push_back(
-                {m->nMsgID == 3 ? "won" : "turn", std::string(1, static_cast<char>(m->nChairNO))});
-    }
-    void NTF_GameWin(_tagGAME_WIN_MJ_2* w) override {
-        InboxScene::NTF_GameWin(w);
-        keep("win");
-    }
-
-protected:
-    // A dance is told with its laid-open tiles.
-    size_t throwBytes(_tagCARDS_THROW* r) const override {
-        const bool dance = le32(bytesOf(r, sizeof *r), 64) == LQDZ_THROW_PRE;
-        return dance ? sizeof(_tagCARDS_THROW_KAI) : sizeof *r;
-    }
-};
+using HandScene = testing_support::LqdzInboxScene;
 
 class VariantHand : public testing_support::LqdzLinkFixture, public testing_support::SeatPlayer {
 protected:
@@ -116,19 +78,11 @@ protected:
     }
     HandScene& hand() { return *static_cast<HandScene*>(scene.get()); }
 
-    _tagTHROW_CARDS_KAI throwRecord(int tile, int kind) {
-        _tagTHROW_CARDS_KAI t;
-        std::memset(&t, 0, sizeof t);
-        t.throwCards.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
-        t.throwCards.nTableNO = TableHall::kTableNo;
-        t.throwCards.nChairNO = kChair;
-        t.throwCards.nUserID = TableHall::kUserId;
-        t.throwCards.nFlag = 1;
-        t.throwCards.nThrowKind = kind;
-        t.throwCards.nCardsCount = 1;
-        for (int& id : t.throwCards.nCardIDs) id = -1;
-        t.throwCards.nCardIDs[0] = tile;
-        return t;
+    static _tagTABLE_HEAD head() {
+        return {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+    }
+    static _tagTHROW_CARDS_KAI throwRecord(int tile, int kind) {
+        return testing_support::lqdzThrowRecord(head(), tile, kind);
     }
     void throwTile() override {
         // The caught tile: the dance leaves the dealt hand, and a declared chair throws nothing else.
@@ -147,29 +101,15 @@ protected:
         }
     }
     void catchTile() override {
-        _tagCATCH_CARD r;
-        std::memset(&r, 0, sizeof r);
-        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
-        r.nTableNO = TableHall::kTableNo;
-        r.nChairNO = kChair;
-        r.nUserID = TableHall::kUserId;
+        _tagCATCH_CARD r = testing_support::lqdzCatchRecord(head());
         EXPECT_TRUE(connect->CatchCard(none, &r));
     }
     void hu(int owner, int tile, int kind) override {
-        _tagHU_CARD r;
-        std::memset(&r, 0, sizeof r);
-        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
-        r.nCardChair = owner;
-        r.nCardID = tile;
-        r.dwHuKind = kind;
+        _tagHU_CARD r = testing_support::lqdzHuRecord(head(), owner, tile, kind);
         EXPECT_TRUE(connect->HuCard(none, &r));
     }
     void pass(int thrower, int tile) override {
-        _tagGUO_CARD r;
-        std::memset(&r, 0, sizeof r);
-        r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
-        r.nPending[0] = thrower;
-        r.nPending[1] = tile;
+        _tagGUO_CARD r = testing_support::lqdzGuoRecord(head(), thrower, tile);
         EXPECT_TRUE(connect->GuoCard(none, &r));
     }
 
@@ -191,7 +131,7 @@ protected:
                 int unused = 0;
                 _tagCOMB_CARD r;
                 std::memset(&r, 0, sizeof r);
-                r.head = {TableHall::kUserId, TableHall::kRoomId, TableHall::kTableNo, kChair};
+                r.head = head();
                 r.dwFlags = LQDZ_TIANJIAO_PASS;
                 EXPECT_EQ(connect->TianJiao(none, GS_LQDZ_TIANJIAO, &r, nullptr, unused), 1);
             } else if (what == "tianjiao") {

@@ -370,21 +370,27 @@ bool Dealer::anyHolding() const {
 }
 
 Dealer::Act Dealer::settleHeld(int chair, int32_t kind) {
-    if (!anyHolding()) return Act::Ok;
     auto distance = [&](int c) { return ((lastThrower_ - c) % 4 + 4) % 4; };
     const int rank = claimRank(chair, kind);
     auto outranks = [&](int c, int32_t claim) {
         const int r = claimRank(c, claim);
         return r > rank || (r == rank && r > 0 && distance(c) < distance(chair));
     };
+    // Who may still outrank the claim: a bot holding its answer, or another remote chair that has
+    // not answered an offer above it (a nearer chair's hu before this hu, any hu before a pung).
+    auto openAbove = [&](int c) { return c != chair && seats_[c].remote && outranks(c, offers_[c]); };
     bool outranked = false;
-    for (int c = 0; c < 4; ++c) outranked = outranked || (holding_[c] && outranks(c, possible(c)));
+    for (int c = 0; c < 4; ++c)
+        outranked = outranked || (holding_[c] && outranks(c, possible(c))) || openAbove(c);
     if (!outranked) return Act::Ok;
     if (!waited_[chair]) {
         waited_[chair] = true;
         return Act::Wait;
     }
-    // The claim time is over: the bots answer now.
+    // The claim time is over: a remote chair that has not answered lets its offer lapse, and the
+    // bots answer now.
+    for (int c = 0; c < 4; ++c)
+        if (openAbove(c)) offers_[c] = 0;
     int winner = -1;
     for (int c = 0; c < 4; ++c) {
         if (!holding_[c]) continue;

@@ -7,8 +7,10 @@
 //
 // Play passes from chair c to chair (c + 3) mod 4. After a throw every other chair may claim it:
 // hu before kong and peng before chi (chi only by the next chair); between two hus the one nearer in
-// play order wins. Bots decide at once; a remote chair is offered only the claims that outrank every
-// bot's, and the table waits for its answer.
+// play order wins (one winner a tile). Bots decide at once; a remote chair is offered only the claims
+// that outrank every bot's, and the table waits for its answer: a remote claim that another remote
+// chair's open offer outranks is told to wait until that chair answers or the claim is made again at
+// the end of the claim time.
 //
 // A hand ends at its first win, or, with rules that play after a win (DealerRules::playAfterWin),
 // when all but one chair have won or the wall runs out. A win then lays the winner's hand down (a
@@ -309,8 +311,9 @@ private:
     bool chiOption(int chair, int tile, int* a, int* b) const;
     Act doKongReplacement(int chair, DealerEvent& e);
     // The held claims of a remote chair's claim (kind: the claim's bit): Wait the first time a bot
-    // that may outrank it holds its answer, Refused when a bot then outranks it (the bot's claim is
-    // made), Ok to go on.
+    // that may outrank it holds its answer or another remote chair has not answered an offer that
+    // outranks it; made again (the claim time is over), the other remote chair's offer lapses and
+    // the bots answer: Refused when a bot then outranks it (the bot's claim is made), Ok to go on.
     Act settleHeld(int chair, int32_t kind);
     bool anyHolding() const;
     void completeAddedKong();

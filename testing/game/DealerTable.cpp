@@ -354,11 +354,27 @@ bool DealerTable::handle(GameStandin& server, const WireRequest& r, const Decode
     }
     const std::vector<DealerEvent> events = pending_;
     for (const DealerEvent& e : events) forward(server, e, chair);
-    // A pass is echoed after the claim that it let through, so that the passer's clock follows the
-    // claimer before it runs out and would catch.
-    if (id == kGuoCard && act != Dealer::Act::Refused) server.wire().push(r.conn, kNtfCardGuo, r.record);
+    // A pass is echoed once the claims on its tile are settled, after the claim that it let through,
+    // so that the passer's clock follows the claimer before it runs out and would catch (and does not
+    // catch while another chair's claim on the tile is still open).
+    if (id == kGuoCard && act != Dealer::Act::Refused)
+        passEchoes_.push_back({r.conn, r.record, dealer_->current(), dealer_->tileInPlay()});
+    echoPasses(server);
     afterMove(server);
     return true;
+}
+
+void DealerTable::echoPasses(GameStandin& server) {
+    const Dealer::Phase ph = dealer_->phase();
+    const bool open = ph == Dealer::Phase::Claims || ph == Dealer::Phase::Rob;
+    std::vector<PassEcho> still;
+    for (const PassEcho& p : passEchoes_) {
+        if (open && p.from == dealer_->current() && p.tile == dealer_->tileInPlay())
+            still.push_back(p);
+        else
+            server.wire().push(p.conn, kNtfCardGuo, p.record);
+    }
+    passEchoes_ = still;
 }
 
 void DealerTable::askAgain(GameStandin& server, int chair, int conn) {
@@ -541,6 +557,7 @@ void DealerTable::botLoop() {
         if (!dealer_->botStep()) continue;
         const std::vector<DealerEvent> events = pending_;
         for (const DealerEvent& e : events) forward(*server_, e, -1);
+        echoPasses(*server_);
         if (dealer_->phase() != Dealer::Phase::Ended) dueMs_ = nowMs() + options_.botMoveMs;
     }
 }

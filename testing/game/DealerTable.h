@@ -10,10 +10,11 @@
 // chair had a claim to answer, as is a table-state answer); start 10, then 211040 with each chair's start
 // data when all have started; throw 10 (the record echoed) and 221170 to every chair; catch 10 with the
 // caught tile, 229160 to every chair (the tile hidden as 200 from the others), 229101 when the wall is empty;
-// pass: 229165 to the passer; peng and chi 10, kongs 10 with the replacement tile (an added kong that a
-// client may rob waits with 210050); hu 10; every refused move 10100 (the client then asks for the table
-// state, 201140, answered with it). Other chairs' melds arrive as 229185, 229190, 229195, 229197 and 229199,
-// an added kong as 229180 first, and the end of the hand as 211080.
+// pass: 229165 to the passer once the claims on the tile are settled; peng and chi 10, kongs 10 with
+// the replacement tile (an added kong that a client may rob waits with 210050); hu 10; every refused move
+// 10100 (the client then asks for the table state, 201140, answered with it). Other chairs' melds arrive as
+// 229185, 229190, 229195, 229197 and 229199, an added kong as 229180 first, and the end of the hand as
+// 211080.
 //
 // With rules that have a tianjiao phase (the regional game's, LqdzDealerRules.h) every chair
 // decides (229810, answered 10 and told to every chair as 229810; a declaration of a hand that does
@@ -108,6 +109,8 @@ private:
     void forward(GameStandin& server, const DealerEvent& e, int requester);
     void askAgain(GameStandin& server, int chair, int conn);
     void afterMove(GameStandin& server);
+    // Sends the echoes of passes whose tile's claims are settled.
+    void echoPasses(GameStandin& server);
     void botLoop();
     void sendCard(GameStandin& server, int chair, int32_t id, const std::string& record);
     // A table state with the tianjiao decisions and flags of the rules' tianjiao phase.
@@ -132,6 +135,14 @@ private:
     WireRequest robWait_;               // an added kong waiting for a client that may rob it
     bool robWaiting_ = false;
     int robChair_ = -1;
+    // Passes not echoed yet: another chair's claim on the tile (from, tile) was still open.
+    struct PassEcho {
+        int conn;
+        std::string record;
+        int from;
+        int tile;
+    };
+    std::vector<PassEcho> passEchoes_;
     std::array<int32_t, 4> tianjiao_{{0, 0, 0, 0}};  // -1 while a chair has not decided
 
     // Paced bots.

@@ -10,17 +10,23 @@
 // session's chair and write tiles as suit, value and copy; scriptedTable() gives the regional rules,
 // ScriptBot's bots and the left seat as banker.
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/Game.h"
+#include "game/GameManager.h"
+#include "game/ResultPlane.h"
 #include "testing/TouchDriver.h"
 #include "testing/game/DealerTable.h"
 #include "testing/game/LqdzDealerRules.h"
+#include "testing/game/LqdzSettlement.h"
 #include "testing/lqdz/GameSceneFixture.h"
+#include "testing/lqdz/ResultRows.h"
 #include "testing/mjtable/ScriptBot.h"
 #include "testing/mjtable/TableProbe.h"
 
@@ -104,17 +110,28 @@ protected:
         ASSERT_TRUE(received(game::kStartGameEx));
     }
 
-    // Steps the clock by dt until pred holds; before each step the client and the dealer catch up
-    // with each other (the bots move at once, within the dealer's answer to a request), so pred is
-    // judged, and the clock moves, only where the hand waits for the clock or the player.
+    // Steps the clock by dt until pred holds; before each step the clients and the dealer catch up
+    // with each other (the bots move at once, within the dealer's answer to a request) and the
+    // test's other seats play what they were told, so pred is judged, and the clock moves, only
+    // where the hand waits for the clock or a player.
     bool playUntil(const std::function<bool()>& pred, float dt = 0.1f, int n = 150) {
         for (int i = 0; i < n; ++i) {
-            if (!catchUp()) return false;
+            if (!caughtUp()) return false;
             if (pred()) return true;
             step(dt);
         }
-        return catchUp() && pred();
+        return caughtUp() && pred();
     }
+    // catchUp() until the other seats (others: plays what they were told, true when they had
+    // anything to play) have nothing left.
+    bool caughtUp() {
+        for (int k = 0; k < 100; ++k) {
+            if (!catchUp()) return false;
+            if (!others || !others()) return true;
+        }
+        return false;
+    }
+    std::function<bool()> others;
     int sent(int32_t id) { return server->count(id); }
     // The latest request with this id as the stand-in decoded it (id 0 when there is none).
     DecodedRequest last(int32_t id) {
@@ -124,6 +141,60 @@ protected:
 
     std::shared_ptr<DealerTable> dealer;
     TableProbe probe{nullptr};
+};
+
+// The dealer table of a scripted hand, the result it sends watched for the reference's settlement.
+class PlayOnTable : public GameDealerFixture {
+protected:
+    // The scripted table (scriptedTable) on the fixture's rules, its result watched.
+    DealerTableOptions watched(std::vector<int> botThrows, std::function<void(Dealer&, int)> deal,
+                               ScriptBot::ChairTile wins = nullptr) {
+        DealerTableOptions o = scriptedTable(std::move(botThrows), std::move(deal), std::move(wins));
+        o.rules = rules;
+        o.watchResult = [this](const game::GameWin& w) {
+            std::lock_guard<std::mutex> lock(mutex);
+            result = w;
+            ended = true;
+        };
+        return o;
+    }
+    int seatOf(int chair) { return table->RUL_GetDrawIndexByChairNO(chair); }
+    GameManager* manager() { return table->getGameManager(); }
+
+    // The hand's end: the result dialog follows with every chair's list as the settlement reference
+    // gives it, the winners in the order given.
+    void expectTheReferencesResult(const std::array<int32_t, 4>& winOrder) {
+        ASSERT_TRUE(playUntil([&] { return table->OPE_GetGameStatus() == CMJGame::kHandEnded; }))
+            << "the hand's end";
+        step(1.6f);
+        auto* plane = dynamic_cast<ResultPlane*>(table->getChildByTag(Game::kResultDialogTag));
+        ASSERT_NE(plane, nullptr) << "the result dialog";
+        ASSERT_TRUE(until([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return ended;
+        }));
+        game::GameWin w;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            w = result;
+        }
+        const game::SettlementHand hand = rules->settlement(w).hand;
+        EXPECT_EQ(hand.winOrder, winOrder);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(resultRows(plane->model().rowsOf(c)), resultRows(game::settlementRows(hand, c)))
+                << "chair " << c;
+            EXPECT_EQ(plane->model().depositChange(c), hand.change[c]) << "chair " << c;
+        }
+        std::string why;
+        EXPECT_TRUE(dealer->accounted(&why)) << why;
+        EXPECT_EQ(server->problems(), std::vector<std::string>());
+        EXPECT_EQ(server->count(game::kGetTableInfo), 0) << "nothing was refused";
+    }
+
+    std::shared_ptr<LqdzDealerRules> rules = regionalRules();
+    std::mutex mutex;
+    game::GameWin result;
+    bool ended = false;
 };
 
 }  // namespace testing_support

@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "game/CGameApp.h"
 #include "game/CGameRequest.h"
@@ -106,35 +108,62 @@ protected:
         return it == records.end() ? 0 : it->second;
     }
 
-    // Waits until the client and the stand-in have caught up with each other: every request the
+    // Another client at the table that catchUp() also waits for (a test's second seat): its user,
+    // a heartbeat through its connection, and the id of a notice it ignores, other than the
+    // heartbeat's, counted from the log like the scene's records.
+    struct CatchUpPeer {
+        int32_t userId;
+        std::function<void()> pulse;
+        int32_t markId;
+    };
+
+    // Waits until the clients and the stand-in have caught up with each other: every request a
     // client has sent is handled by the stand-in, and every record the stand-in sent meanwhile is
-    // handled by the client. A round sends a heartbeat after the client's requests (the stand-in
-    // handles one request at a time, so once it has the heartbeat it has answered the rest) and pushes
-    // a notice of the heartbeat's id, which the client takes after every record sent before it
-    // (and ignores). When the client sent nothing between two rounds' heartbeats, all is handled.
+    // handled by its client. A round sends a heartbeat through each client after its requests (the
+    // stand-in handles one request at a time, so once it has the heartbeat it has answered the rest)
+    // and pushes on that connection a notice the client takes after every record sent before it
+    // (and ignores). When no client sent anything else between two rounds' heartbeats, all is
+    // handled.
     bool catchUp() {
         if (!table || !table->getGameRequest()) return false;
+        std::vector<CatchUpPeer> all = peers;
+        all.insert(all.begin(),
+                   CatchUpPeer{TableHall::kUserId, [this] { table->getGameRequest()->GC_SendGamePulse(); },
+                               game::kGamePulse});
         int previous = -1;
         for (int round = 0; round < 50; ++round) {
-            const int pulses = server->count(game::kGamePulse);
-            table->getGameRequest()->GC_SendGamePulse();
-            if (!until([&] { return server->count(game::kGamePulse) > pulses; })) return false;
-            const std::vector<DecodedRequest> all = server->requests();
-            int at = static_cast<int>(all.size()) - 1;
-            while (at >= 0 && all[static_cast<size_t>(at)].id != game::kGamePulse) --at;
-            if (previous >= 0 && at == previous + 1) return true;
-            previous = at;
-            const int marks = handled(game::kGamePulse);
-            server->notify(game::kGamePulse, std::string());
-            if (!until([&] { return handled(game::kGamePulse) > marks; })) return false;
+            std::vector<int> conns;
+            for (const CatchUpPeer& p : all) {
+                const int pulses = server->count(game::kGamePulse);
+                p.pulse();
+                if (!until([&] { return server->count(game::kGamePulse) > pulses; })) return false;
+                conns.push_back(connectionOfPulse(p.userId));
+            }
+            const int others = static_cast<int>(server->requests().size()) - server->count(game::kGamePulse);
+            if (others == previous) return true;
+            previous = others;
+            for (size_t k = 0; k < all.size(); ++k) {
+                const int marks = handled(all[k].markId);
+                server->wire().push(conns[k], all[k].markId, std::string());
+                if (!until([&] { return handled(all[k].markId) > marks; })) return false;
+            }
             step(0);  // what the records handled in the last frame scheduled for the next one
         }
         return false;
     }
+    std::vector<CatchUpPeer> peers;
 
     Response* response() {
         CGameApp* app = CGameApp::sharedVqGameWinApp();
         return app ? app->GetResponse() : nullptr;
+    }
+    // The connection of the user's latest heartbeat.
+    int connectionOfPulse(int32_t userId) {
+        const std::vector<DecodedRequest> all = server->requests();
+        const std::vector<int> conns = server->requestConnections();
+        for (size_t k = std::min(all.size(), conns.size()); k-- > 0;)
+            if (all[k].id == game::kGamePulse && all[k].integer("userId") == userId) return conns[k];
+        return 0;
     }
     // Counts a dispatcher's line ("GameNotify ,coming nRequestID : <id>, ...").
     void countRecord(const std::string& line) {

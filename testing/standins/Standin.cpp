@@ -33,6 +33,7 @@ Standin::Standin(std::string key, Decoder decoder) : wire_(std::move(key)), deco
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(d);
+            requestConns_.push_back(r.conn);
             lastConn_ = r.conn;
             if (!d.problem.empty()) problems_.push_back(d.problem);
         }
@@ -64,6 +65,11 @@ std::vector<DecodedRequest> Standin::requestsWith(int32_t id) {
     for (const DecodedRequest& d : requests())
         if (d.id == id) out.push_back(d);
     return out;
+}
+
+std::vector<int> Standin::requestConnections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requestConns_;
 }
 
 int Standin::count(int32_t id) {

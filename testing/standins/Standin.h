@@ -47,6 +47,8 @@ public:
     // The decoded requests with this id.
     std::vector<DecodedRequest> requestsWith(int32_t id);
     int count(int32_t id);
+    // The connection each request came on, in the order of requests().
+    std::vector<int> requestConnections();
     // Field checks that failed (sizes, names, ids); empty when every request was as the protocol says.
     std::vector<std::string> problems();
     // The connection of the latest request (0 before any).
@@ -73,6 +75,7 @@ private:
     std::mutex mutex_;
     std::mutex handling_;  // held while a request is handled (configuration reads)
     std::vector<DecodedRequest> requests_;
+    std::vector<int> requestConns_;
     std::vector<std::string> problems_;
     int lastConn_ = 0;
 };

@@ -204,6 +204,82 @@ TEST(DealerTest, ClaimsOnAThrownTileGoByPriorityAndPlayOrder) {
     }
 }
 
+// After the claims on a discard: the winner's hand has ended, or (winner -1) chair 2 has pung the
+// tile and must throw; every tile is in its place.
+void expectClaimOutcome(const Dealer& d, int winner) {
+    if (winner >= 0) {
+        EXPECT_EQ(d.phase(), Dealer::Phase::Ended);
+        EXPECT_EQ(d.handEnd().winner, winner);
+    } else {
+        EXPECT_EQ(d.phase(), Dealer::Phase::Throw);
+        EXPECT_EQ(d.current(), 2);
+        EXPECT_EQ(d.seat(2).melds.size(), 1u);
+    }
+    std::string why;
+    EXPECT_TRUE(d.accounted(&why)) << why;
+}
+
+// Three remote chairs at one discard of chair 0's 5p: chair 3 (nearer in play) and chair 1 may win on
+// it, chair 2 may pung it. However they answer, the nearer hu takes the tile: a claim that a nearer
+// remote chair's open offer outranks waits, and is decided once that chair answers or when it is
+// made again at the end of the claim time (the unanswered offer then lapses).
+TEST(DealerTest, RemoteClaimsOnOneDiscardGoByPriorityHoweverTheyAnswer) {
+    enum Move { Hu, Pass, Peng };
+    struct Step {
+        int chair;
+        Move move;
+        Dealer::Act act;
+    };
+    const Dealer::Act Ok = Dealer::Act::Ok, Wait = Dealer::Act::Wait, Ended = Dealer::Act::Ended,
+                      Refused = Dealer::Act::Refused;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int winner;  // -1: chair 2's pung is made
+    } rows[] = {
+        {"the farther hu, sent first, waits; the nearer's takes the tile",
+         {{1, Hu, Wait}, {3, Hu, Ended}},
+         3},
+        {"the nearer passes: the farther hu made again wins",
+         {{1, Hu, Wait}, {3, Pass, Ok}, {1, Hu, Ended}},
+         1},
+        {"the nearer does not answer: its offer lapses at the end of the claim time",
+         {{1, Hu, Wait}, {1, Hu, Ended}, {3, Hu, Refused}},
+         1},
+        {"the nearer hu first wins at once", {{3, Hu, Ended}, {1, Hu, Refused}}, 3},
+        {"a pung waits for both hus", {{2, Peng, Wait}, {3, Pass, Ok}, {1, Pass, Ok}, {2, Peng, Ok}}, -1},
+        {"a hu does not wait for a pung", {{3, Pass, Ok}, {1, Hu, Ended}, {2, Peng, Refused}}, 1},
+    };
+    Stack s(std::array<std::string, 4>{{"5p", "123m456m789m123p5p", "55p", "111p456m789m67p99s"}});
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Dealer d(std::make_shared<DealerRules>(), 1);
+        for (int c = 0; c < 4; ++c) d.setRemote(c, true);
+        d.dealStacked(0, s.hands, s.wall);
+        int five = -1;
+        for (int t : s.hands[0])
+            if (indexOf(t) == 15) five = t;
+        ASSERT_EQ(d.throwTile(0, five), Dealer::Act::Ok);
+        EXPECT_EQ(d.offer(1), g::kClaimHu | g::kClaimGuo);
+        EXPECT_EQ(d.offer(2), g::kClaimPeng | g::kClaimGuo);
+        EXPECT_EQ(d.offer(3), g::kClaimHu | g::kClaimGuo);
+        for (const Step& st : r.steps) {
+            const Dealer::Act act = st.move == Hu     ? d.hu(st.chair)
+                                    : st.move == Pass ? d.pass(st.chair)
+                                                      : d.peng(st.chair);
+            EXPECT_EQ(act, st.act) << "chair " << st.chair << " move " << st.move;
+        }
+        int wins = 0;
+        for (const DealerEvent& e : d.events()) wins += e.kind == DealerEvent::End && e.chair >= 0;
+        expectClaimOutcome(d, r.winner);
+        if (r.winner >= 0) {
+            EXPECT_EQ(d.handEnd().feeder, 0);
+            EXPECT_EQ(d.handEnd().huTile, five);
+            EXPECT_EQ(wins, 1) << "one winner a tile";
+        }
+    }
+}
+
 TEST(DealerTest, ARemotesAnswerDecidesTheTile) {
     // The remote chair 3 may win on the 5p; a bot (chair 1) may win too but is farther in play.
     Stack s(std::array<std::string, 4>{{"5p", "123m456m789m123p5p", "", "111p456m789m67p99s"}});
@@ -394,16 +470,7 @@ TEST(DealerTest, ARemoteClaimABotMayOutrankWaitsUntilItIsMadeAgain) {
         EXPECT_EQ(claim(), r.first);
         EXPECT_EQ(d.phase(), Dealer::Phase::Claims);
         EXPECT_EQ(claim(), r.second);
-        if (r.winner >= 0) {
-            EXPECT_EQ(d.phase(), Dealer::Phase::Ended);
-            EXPECT_EQ(d.handEnd().winner, r.winner);
-        } else {
-            EXPECT_EQ(d.phase(), Dealer::Phase::Throw);
-            EXPECT_EQ(d.current(), 2);
-            EXPECT_EQ(d.seat(2).melds.size(), 1u);
-        }
-        std::string why;
-        EXPECT_TRUE(d.accounted(&why)) << why;
+        expectClaimOutcome(d, r.winner);
     }
 }
 
