@@ -60,7 +60,8 @@ public:
 };
 
 // The outside yardstick: zlib's own deflate and inflate at the codec's settings (default level, zlib
-// header, a sync flush per 32 KiB of input, kept streams reset per record) and OpenSSL's EVP
+// header, a sync flush per 32 KiB of input, kept streams reset per record, no Adler-32 computed on
+// inflate, since a sync-flushed record carries none to check) and OpenSSL's EVP
 // AES-128-ECB on the zero-padded bytes, contexts keyed once, buffers sized once. What a frame must at
 // least cost.
 class Yardstick {
@@ -68,6 +69,7 @@ public:
     explicit Yardstick(size_t maxRecord) {
         deflateInit(&def_, Z_DEFAULT_COMPRESSION);
         inflateInit(&inf_);
+        inflateValidate(&inf_, 0);  // kept by inflateReset
         enc_ = EVP_CIPHER_CTX_new();
         dec_ = EVP_CIPHER_CTX_new();
         const auto* key = reinterpret_cast<const unsigned char*>(kKey.data());
