@@ -53,6 +53,24 @@ engine::Texture2D* quadrants() {
     });
 }
 
+// n random texels: a third opaque, a third transparent, a third of any alpha (all opaque if asked).
+std::vector<Color4B> randomTexels(std::mt19937& rng, int n, bool opaque) {
+    std::vector<Color4B> texels(static_cast<size_t>(n));
+    for (Color4B& t : texels) {
+        const unsigned pick = rng() % 3;
+        const uint8_t a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<uint8_t>(rng() % 256);
+        t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), a);
+    }
+    return texels;
+}
+
+// Every pixel of two w x h pictures alike; the first that differs is reported.
+void expectSamePixels(const Image& a, const Image& b, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(str(pixelUp(a, x, y)), str(pixelUp(b, x, y))) << "pixel " << x << "," << y;
+}
+
 class RendererTest : public testing_support::EngineTest {};
 
 // Checks every pixel of a 48 x 48 picture holding the quadrants sprite against the sprite's own
@@ -460,20 +478,10 @@ TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
     };
     const int w = 26, h = 18, pw = 9, ph = 7;
     std::mt19937 rng(3);
-    auto randomTexels = [&rng](int n, bool opaque) {
-        std::vector<Color4B> texels(static_cast<size_t>(n));
-        for (Color4B& t : texels) {
-            const unsigned pick = rng() % 3;
-            const uint8_t a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<uint8_t>(rng() % 256);
-            t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                        a);
-        }
-        return texels;
-    };
-    const std::vector<Color4B> below = randomTexels(w * h, false);
+    const std::vector<Color4B> below = randomTexels(rng, w * h, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Color4B> texels = randomTexels(pw * ph, c.opaque);
+        const std::vector<Color4B> texels = randomTexels(rng, pw * ph, c.opaque);
         auto draw = [&](bool masked, Image& out) {
             engine::Node* root = engine::Node::create();
             engine::Sprite* back = engine::Sprite::createWithTexture(testing_support::makeTexture(
@@ -507,9 +515,7 @@ TEST_F(RendererTest, GatheredRowsMatchThePerTexelPathUnderAClipMask) {
         Image rows, perTexel;
         draw(false, rows);
         draw(true, perTexel);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_EQ(str(pixelUp(rows, x, y)), str(pixelUp(perTexel, x, y))) << x << "," << y;
+        expectSamePixels(rows, perTexel, w, h);
     }
 }
 
@@ -567,19 +573,9 @@ TEST_F(RendererTest, RowSpansMatchThePerTexelPathWhereverThePictureLies) {
     };
     const int w = 24, h = 16, pw = 11, ph = 7;
     std::mt19937 rng(5);
-    auto randomTexels = [&rng](int n, bool opaque) {
-        std::vector<Color4B> texels(static_cast<size_t>(n));
-        for (Color4B& t : texels) {
-            const unsigned pick = rng() % 3;
-            const uint8_t a = opaque || pick == 0 ? 255 : pick == 1 ? 0 : static_cast<uint8_t>(rng() % 256);
-            t = Color4B(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                        a);
-        }
-        return texels;
-    };
-    const std::vector<Color4B> below = randomTexels(w * h, false);
+    const std::vector<Color4B> below = randomTexels(rng, w * h, false);
     for (bool opaque : {true, false}) {
-        const std::vector<Color4B> tile = randomTexels(pw * ph, opaque);
+        const std::vector<Color4B> tile = randomTexels(rng, pw * ph, opaque);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (opaque ? ", opaque" : ", translucent"));
             auto draw = [&](bool mirrored, Image& out) {
@@ -607,9 +603,7 @@ TEST_F(RendererTest, RowSpansMatchThePerTexelPathWhereverThePictureLies) {
             Image rowWise, perTexel;
             draw(false, rowWise);
             draw(true, perTexel);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(str(pixelUp(rowWise, x, y)), str(pixelUp(perTexel, x, y))) << x << "," << y;
+            expectSamePixels(rowWise, perTexel, w, h);
         }
     }
 }
