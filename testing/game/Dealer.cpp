@@ -594,6 +594,7 @@ Dealer::Act Dealer::kongAdded(int chair, int tile) {
     e.chair = chair;
     e.tile = tile;
     e.kind2 = 2;
+    waited_ = {{false, false, false, false}};
     int robber = -1;
     for (int k = 1, c = nextChair(chair); k < 4; ++k, c = nextChair(c)) {
         offers_[c] = 0;
@@ -662,6 +663,10 @@ Dealer::Act Dealer::hu(int chair) {
         end.feeder = lastThrower_;
         removeOne(seats_[lastThrower_].discards, lastTile_);
     } else if (phase_ == Phase::Rob && (offers_[chair] & kClaimHu)) {
+        if (seats_[chair].remote) {
+            const Act held = settleHeld(chair, kClaimHu);
+            if (held != Act::Ok) return held;
+        }
         end.huKind = 4;
         end.huTile = wonTile_;
         end.feeder = lastThrower_;

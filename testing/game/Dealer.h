@@ -10,7 +10,7 @@
 // play order wins (one winner a tile). Bots decide at once; a remote chair is offered only the claims
 // that outrank every bot's, and the table waits for its answer: a remote claim that another remote
 // chair's open offer outranks is told to wait until that chair answers or the claim is made again at
-// the end of the claim time.
+// the end of the claim time; so too between remote chairs that may rob an added kong.
 //
 // A hand ends at its first win, or, with rules that play after a win (DealerRules::playAfterWin),
 // when all but one chair have won or the wall runs out. A win then lays the winner's hand down (a

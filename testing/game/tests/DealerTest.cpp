@@ -386,6 +386,66 @@ TEST(DealerTest, AnAddedKongWaitsForARemoteThatMayRobIt) {
     }
 }
 
+// Two remote chairs wait on the 5p that chair 3 adds to its pung: chair 2, nearer in play, and chair
+// 1. The nearer robs the kong however they answer, as on a discard.
+TEST(DealerTest, TwoRemoteChairsThatMayRobAKongGoByPlayOrder) {
+    enum Move { Hu, Pass };
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, Move>> moves;
+        std::vector<Dealer::Act> acts;
+        int winner;
+    } rows[] = {
+        {"the farther, first, waits; the nearer robs",
+         {{1, Hu}, {2, Hu}},
+         {Dealer::Act::Wait, Dealer::Act::Ended},
+         2},
+        {"the nearer passes: the farther robs when it claims again",
+         {{1, Hu}, {2, Pass}, {1, Hu}},
+         {Dealer::Act::Wait, Dealer::Act::Ok, Dealer::Act::Ended},
+         1},
+        {"the nearer first robs at once", {{2, Hu}, {1, Hu}}, {Dealer::Act::Ended, Dealer::Act::Refused}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Stack r(std::array<std::string, 4>{{"5p", "123m456m789m46p99s", "123m456m789m46p99s", "55p"}}, 0,
+                {19, 19, 19, 15});
+        Dealer d(std::make_shared<DealerRules>(), 1);
+        for (int c = 0; c < 4; ++c) d.setRemote(c, true);
+        d.dealStacked(0, r.hands, r.wall);
+        int five = -1, filler = -1;
+        for (int t : r.hands[0])
+            if (indexOf(t) == 15) five = t;
+        ASSERT_EQ(d.throwTile(0, five), Dealer::Act::Ok);
+        ASSERT_EQ(d.pass(1), Dealer::Act::Ok);
+        ASSERT_EQ(d.pass(2), Dealer::Act::Ok);
+        ASSERT_EQ(d.peng(3), Dealer::Act::Ok);
+        for (int t : d.seat(3).hand)
+            if (filler < 0 && indexOf(t) / 10 != 1) filler = t;
+        ASSERT_EQ(d.throwTile(3, filler), Dealer::Act::Ok);
+        for (int c : {2, 1, 0}) {  // each catches a 9p and throws it
+            ASSERT_EQ(d.catchTile(c), Dealer::Act::Ok) << c;
+            ASSERT_EQ(d.throwTile(c, d.events().back().tile), Dealer::Act::Ok) << c;
+        }
+        ASSERT_EQ(d.catchTile(3), Dealer::Act::Ok);
+        const int fourth = d.events().back().tile;
+        ASSERT_EQ(indexOf(fourth), 15);
+        ASSERT_EQ(d.kongAdded(3, fourth), Dealer::Act::Ok);
+        EXPECT_EQ(d.offer(1), g::kClaimHu | g::kClaimGuo);
+        EXPECT_EQ(d.offer(2), g::kClaimHu | g::kClaimGuo);
+        for (size_t k = 0; k < row.moves.size(); ++k) {
+            const int chair = row.moves[k].first;
+            EXPECT_EQ(row.moves[k].second == Hu ? d.hu(chair) : d.pass(chair), row.acts[k]) << "move " << k;
+        }
+        EXPECT_EQ(d.phase(), Dealer::Phase::Ended);
+        EXPECT_EQ(d.handEnd().winner, row.winner);
+        EXPECT_EQ(d.handEnd().huKind, 4);
+        EXPECT_EQ(d.handEnd().feeder, 3);
+        std::string why;
+        EXPECT_TRUE(d.accounted(&why)) << why;
+    }
+}
+
 }  // namespace
 
 // Tiles by suit, value and copy, on the table of all 152 tiles (flowers 136-151 included).
