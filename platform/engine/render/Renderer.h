@@ -169,7 +169,7 @@ public:
 
     // Source description for the span rasteriser (public for the implementation's helpers).
     struct Source {
-        const uint32_t* texels = nullptr;    // premultiplied RGBA words (a texture's)
+        const uint32_t* texels = nullptr;   // premultiplied RGBA words (a texture's)
         const uint8_t* coverage = nullptr;  // or 8-bit coverage, when alphaOnly
         int width = 0;
         int height = 0;
