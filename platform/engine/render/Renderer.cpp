@@ -597,6 +597,7 @@ void Renderer::beginRecord(uint64_t kind, const Bounds& bounds) {
     mix(kind);
     recordBounds_ = bounds;
     recordOpaque_ = Bounds{};
+    recordCovered_ = Bounds{};
     recordOpen_ = true;
 }
 
@@ -613,8 +614,9 @@ void Renderer::closeRecord() {
         Level& level = t.levels.back();
         level.context = (level.context ^ (hash_ * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
         if (level.ordinal >= 0 && !recordBounds_.empty()) {
-            Bounds& stencil = levelStencils_[static_cast<size_t>(level.ordinal)].stencil;
-            stencil = stencil.empty() ? recordBounds_ : unite(stencil, recordBounds_);
+            LevelPixels& known = levelStencils_[static_cast<size_t>(level.ordinal)];
+            known.stencil = known.stencil.empty() ? recordBounds_ : unite(known.stencil, recordBounds_);
+            if (areaOf(recordCovered_) > areaOf(known.covered)) known.covered = recordCovered_;
         }
         return;
     }
@@ -693,36 +695,26 @@ AffineTransform Renderer::worldOf(const Node* node) const {
     return node->nodeToWorldTransform();
 }
 
-void Renderer::mix(uint64_t v) {
-    // FNV-1a over 64-bit words, with a multiply that spreads every bit of v.
-    hash_ = (hash_ ^ (v * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull;
-}
-
-void Renderer::mixFloat(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    mix(bits);
-}
-
-void Renderer::mixRect(const Rect& r) {
-    mixFloat(r.origin.x);
-    mixFloat(r.origin.y);
-    mixFloat(r.size.width);
-    mixFloat(r.size.height);
-}
-
-void Renderer::mixTransform(const AffineTransform& t) {
-    mixFloat(t.a);
-    mixFloat(t.b);
-    mixFloat(t.c);
-    mixFloat(t.d);
-    mixFloat(t.tx);
-    mixFloat(t.ty);
-}
-
-void Renderer::mixColor(const Color4B& c) {
-    mix(static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
-        static_cast<uint64_t>(c.a) << 24);
+Renderer::Bounds Renderer::rectangleCovered(const AffineTransform& toPx,
+                                            const std::vector<Point>& points) const {
+    // An upright rectangle, each corner one step along an edge from the one before: fillPolygon then
+    // fills exactly the pixels whose centres lie inside it.
+    Point p[4];
+    for (size_t i = 0; i < 4; ++i) p[i] = PointApplyAffineTransform(points[i], toPx);
+    for (size_t i = 0; i < 4; ++i) {
+        const Point& u = p[i];
+        const Point& v = p[(i + 1) % 4];
+        if ((u.x == v.x) == (u.y == v.y)) return Bounds{};
+    }
+    const float lx = std::min(p[0].x, p[2].x), hx = std::max(p[0].x, p[2].x);
+    const float ly = std::min(p[0].y, p[2].y), hy = std::max(p[0].y, p[2].y);
+    Bounds b;
+    if (!clipBounds(b.x0, b.y0, b.x1, b.y1)) return Bounds{};
+    b.x0 = std::max(b.x0, clampedInt(std::ceil(lx - 0.5f)));
+    b.x1 = std::min(b.x1, clampedInt(std::ceil(hx - 0.5f)));
+    b.y0 = std::max(b.y0, clampedInt(std::ceil(ly - 0.5f)));
+    b.y1 = std::min(b.y1, clampedInt(std::ceil(hy - 0.5f)));
+    return b.empty() ? Bounds{} : b;
 }
 
 bool Renderer::fingerprintDrawing(const AffineTransform& toPixels, const Rect& bounds) {
@@ -735,7 +727,7 @@ bool Renderer::fingerprintDrawing(const AffineTransform& toPixels, const Rect& b
 }
 
 bool Renderer::touchesTarget(const AffineTransform& toPixels, const Rect& bounds) const {
-    if (targets_.empty() || !targets_.back().fb) return false;
+    if (targets_.empty() || !targets_.back().fb || targets_.back().hidden) return false;
     return !pixelBounds(toPixels, bounds).empty();
 }
 
@@ -939,7 +931,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
 
 void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* texture, const Rect& picture,
                            bool rotated, const Rect& sub, bool flipX, bool flipY, const Color4B& tint) {
-    if (targets_.empty() || !node || !texture || !texture->hasPixels()) return;
+    if (targets_.empty() || !node || !texture || !texture->hasPixels() || targets_.back().hidden) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
     const float scale = Texture2D::contentScale();
     // Texel of (s, t) in the quad (s right, t down, both 0 to 1).
@@ -952,29 +944,22 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
                           : Point(picture.origin.x + pu, picture.origin.y + pv);
         return Point(p.x * scale, p.y * scale);
     };
-    const Point o = texelAt(0, 0);
-    const Point ex = texelAt(1, 0);
-    const Point ey = texelAt(0, 1);
-    const float qw = quad.size.width, qh = quad.size.height;
-    AffineTransform m;
-    m.a = (ex.x - o.x) / qw;
-    m.b = (ex.y - o.y) / qw;
-    m.c = -(ey.x - o.x) / qh;
-    m.d = -(ey.y - o.y) / qh;
-    m.tx = o.x - m.a * quad.getMinX() - m.c * quad.getMaxY();
-    m.ty = o.y - m.b * quad.getMinX() - m.d * quad.getMaxY();
-
-    Source src;
-    src.width = texture->getPixelsWide();
-    src.height = texture->getPixelsHigh();
-    const Point far = texelAt(1, 1);
-    const float lx = std::min({o.x, ex.x, ey.x, far.x}), hx = std::max({o.x, ex.x, ey.x, far.x});
-    const float ly = std::min({o.y, ex.y, ey.y, far.y}), hy = std::max({o.y, ex.y, ey.y, far.y});
-    src.repeat = lx < -0.5f || ly < -0.5f || hx > src.width + 0.5f || hy > src.height + 0.5f;
-    src.minX = clampi(clampedInt(std::floor(lx + 0.5f)), 0, src.width - 1);
-    src.minY = clampi(clampedInt(std::floor(ly + 0.5f)), 0, src.height - 1);
-    src.maxX = clampi(clampedInt(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
-    src.maxY = clampi(clampedInt(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    // The texels sampled: whether the picture repeats, else the clamped rectangle every sample lies in.
+    auto sampled = [&](Source& src) {
+        const Point o = texelAt(0, 0);
+        const Point ex = texelAt(1, 0);
+        const Point ey = texelAt(0, 1);
+        src.width = texture->getPixelsWide();
+        src.height = texture->getPixelsHigh();
+        const Point far = texelAt(1, 1);
+        const float lx = std::min({o.x, ex.x, ey.x, far.x}), hx = std::max({o.x, ex.x, ey.x, far.x});
+        const float ly = std::min({o.y, ex.y, ey.y, far.y}), hy = std::max({o.y, ex.y, ey.y, far.y});
+        src.repeat = lx < -0.5f || ly < -0.5f || hx > src.width + 0.5f || hy > src.height + 0.5f;
+        src.minX = clampi(clampedInt(std::floor(lx + 0.5f)), 0, src.width - 1);
+        src.minY = clampi(clampedInt(std::floor(ly + 0.5f)), 0, src.height - 1);
+        src.maxX = clampi(clampedInt(std::ceil(hx - 0.5f)) - 1, src.minX, src.width - 1);
+        src.maxY = clampi(clampedInt(std::ceil(hy - 0.5f)) - 1, src.minY, src.height - 1);
+    };
     if (fingerprinting()) {
         const AffineTransform toPixels = nodeToPixels(node);
         beginRecord(1, pixelBounds(toPixels, quad));
@@ -990,13 +975,31 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
         // The same draw at the same place in the last frame has the same answer; otherwise every texel
         // sampled lies in the clamped rectangle.
         const size_t at = records_.size();
-        if (at < shown_.size() && shown_[at].hash == hash_ && shown_[at].bounds == recordBounds_)
+        if (at < shown_.size() && shown_[at].hash == hash_ && shown_[at].bounds == recordBounds_) {
             recordOpaque_ = shown_[at].opaque;
-        else if (tint.a == 255 && !src.repeat && targets_.back().levels.empty() && toPixels.b == 0.0f &&
-                 toPixels.c == 0.0f && texelsOpaque(texture, src.minX, src.minY, src.maxX + 1, src.maxY + 1))
-            markOpaque(toPixels, quad);
+        } else if (tint.a == 255 && targets_.back().levels.empty() && toPixels.b == 0.0f &&
+                   toPixels.c == 0.0f) {
+            Source src;
+            sampled(src);
+            if (!src.repeat && texelsOpaque(texture, src.minX, src.minY, src.maxX + 1, src.maxY + 1))
+                markOpaque(toPixels, quad);
+        }
         return;
     }
+    const Point o = texelAt(0, 0);
+    const Point ex = texelAt(1, 0);
+    const Point ey = texelAt(0, 1);
+    const float qw = quad.size.width, qh = quad.size.height;
+    AffineTransform m;
+    m.a = (ex.x - o.x) / qw;
+    m.b = (ex.y - o.y) / qw;
+    m.c = -(ey.x - o.x) / qh;
+    m.d = -(ey.y - o.y) / qh;
+    m.tx = o.x - m.a * quad.getMinX() - m.c * quad.getMaxY();
+    m.ty = o.y - m.b * quad.getMinX() - m.d * quad.getMaxY();
+
+    Source src;
+    sampled(src);
     src.texels = texture->premultipliedTexels().data();
     src.opaque = texture->allTexelsOpaque();
     rasterQuad(nodeToPixels(node), quad, &src, m, tint);
@@ -1038,7 +1041,7 @@ void Renderer::markOpaque(const AffineTransform& toPixels, const Rect& quad) {
 }
 
 void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color) {
-    if (targets_.empty() || !node) return;
+    if (targets_.empty() || !node || targets_.back().hidden) return;
     if (fingerprinting()) {
         const AffineTransform toPixels = nodeToPixels(node);
         beginRecord(2, pixelBounds(toPixels, rect));
@@ -1054,7 +1057,7 @@ void Renderer::fillRect(const Node* node, const Rect& rect, const Color4B& color
 
 void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, const uint8_t* coverage,
                             int width, int height, const Color4B& color, uint64_t contentKey) {
-    if (targets_.empty() || !coverage || width <= 0 || height <= 0) return;
+    if (targets_.empty() || !coverage || width <= 0 || height <= 0 || targets_.back().hidden) return;
     if (!(quad.size.width > 0.0f) || !(quad.size.height > 0.0f)) return;
     if (fingerprinting()) {
         beginRecord(3, pixelBounds(toPixels, quad));
@@ -1095,13 +1098,13 @@ void Renderer::drawCoverage(const AffineTransform& toPixels, const Rect& quad, c
 }
 
 void Renderer::fillPolygon(const Node* node, const std::vector<Point>& points, const Color4F& color) {
-    if (targets_.empty() || !node) return;
+    if (targets_.empty() || !node || targets_.back().hidden) return;
     fillPolygon(nodeToPixels(node), points, color);
 }
 
 void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>& points,
                            const Color4F& color) {
-    if (targets_.empty() || points.size() < 3) return;
+    if (targets_.empty() || points.size() < 3 || targets_.back().hidden) return;
     if (fingerprinting()) {
         float lx = points[0].x, hx = lx, ly = points[0].y, hy = ly;
         for (const Point& q : points) {
@@ -1111,6 +1114,9 @@ void Renderer::fillPolygon(const AffineTransform& toPx, const std::vector<Point>
             hy = std::max(hy, q.y);
         }
         beginRecord(4, pixelBounds(toPx, Rect(lx, ly, hx - lx, hy - ly)));
+        const Target& t = targets_.back();
+        if (points.size() == 4 && !t.levels.empty() && t.levels.back().writing && t.levels.back().everyPixel)
+            recordCovered_ = rectangleCovered(toPx, points);
         mixTransform(toPx);
         for (const Point& q : points) {
             mixFloat(q.x);
@@ -1182,6 +1188,12 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
         level.ordinal = static_cast<int>(levelStencils_.size());
         levelStencils_.push_back(LevelPixels{});
     } else {
+        if (t.hidden > 0) {
+            // A clip inside a stencil that draws nothing.
+            ++t.hidden;
+            if (t.replay) ++replayLevel_;
+            return;
+        }
         // Only the pixels being drawn matter: those of the region, when the screen is drawn in parts.
         if (depth == 1) {
             const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
@@ -1206,6 +1218,14 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
             if (!inverted)
                 a = Bounds{std::max(a.x0, known.stencil.x0), std::max(a.y0, known.stencil.y0),
                            std::min(a.x1, known.stencil.x1), std::min(a.y1, known.stencil.y1)};
+            // A stencil that surely marks every pixel of the area (every one the level around lets
+            // through) masks nothing there: the content draws under the mask of the level around.
+            const Bounds& c = known.covered;
+            if (!inverted && (a.empty() || (c.x0 <= a.x0 && c.y0 <= a.y0 && c.x1 >= a.x1 && c.y1 >= a.y1))) {
+                t.elided.push_back(Target::Elided{t.levels.size(), level.outerArea});
+                t.hidden = 1;
+                return;
+            }
         }
         const int x0 = std::max(t.area.x0, 0), x1 = std::min(t.area.x1, t.fb->width());
         for (int y = std::max(t.area.y0, 0); inverted && y < std::min(t.area.y1, t.fb->height()) && x0 < x1;
@@ -1224,14 +1244,31 @@ void Renderer::beginStencil(const Node* clipNode, bool inverted, float alphaThre
 }
 
 void Renderer::endStencilWrite() {
-    if (targets_.empty() || targets_.back().levels.empty()) return;
+    if (targets_.empty()) return;
+    if (targets_.back().hidden > 0) {
+        // The elided level's stencil is done (or a clip inside it is).
+        if (targets_.back().hidden == 1) targets_.back().hidden = 0;
+        return;
+    }
+    if (targets_.back().levels.empty()) return;
     if (fingerprinting()) closeRecord();
     targets_.back().levels.back().writing = false;
 }
 
 void Renderer::popStencil() {
-    if (targets_.empty() || targets_.back().levels.empty()) return;
+    if (targets_.empty()) return;
     Target& t = targets_.back();
+    if (t.hidden > 1) {
+        --t.hidden;
+        return;
+    }
+    if (!t.elided.empty() && t.elided.back().levels == t.levels.size()) {
+        t.hidden = 0;
+        t.area = t.elided.back().outerArea;
+        t.elided.pop_back();
+        return;
+    }
+    if (t.levels.empty()) return;
     if (t.fingerprint) {
         closeRecord();
         // What a level's content draws is content of the level around it too.

@@ -28,6 +28,7 @@
 // whose mask is d.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -220,6 +221,15 @@ private:
         Bounds area;               // the pixels draws may touch: all of fb, or a region being redrawn
         bool fingerprint = false;  // draw calls are recorded instead of touching fb
         bool replay = false;       // the screen drawn after its fingerprint: nodes may be skipped
+        // Clip levels whose stencil surely marks every pixel of the area drawn inside them (drawing a
+        // region of the screen): they are not made; their content draws under the level around them
+        // (or unclipped) and their stencil draws nothing (hidden, counting the clips inside it).
+        struct Elided {
+            size_t levels = 0;  // levels' size when it began
+            Bounds outerArea;
+        };
+        std::vector<Elided> elided;
+        int hidden = 0;
     };
     // A node being visited (innermost last).
     struct Visiting {
@@ -262,15 +272,38 @@ private:
     // texels being opaque is the caller's finding), when it is drawn unturned and outside any clip.
     void markOpaque(const AffineTransform& toPixels, const Rect& quad);
     bool texelsOpaque(const Texture2D* texture, int x0, int y0, int x1, int y1);
+    // The pixels fillPolygon fills for the four points when they make an upright rectangle; else none.
+    Bounds rectangleCovered(const AffineTransform& toPx, const std::vector<Point>& points) const;
     // The regions of the screen where the records of two frames differ; false when they differ in
     // too many draw calls to tell cheaply.
     bool damagedRegions(const std::vector<Record>& before, const std::vector<Record>& now,
                         std::vector<Bounds>& regions) const;
-    void mix(uint64_t v);
-    void mixFloat(float v);
-    void mixRect(const Rect& r);
-    void mixTransform(const AffineTransform& t);
-    void mixColor(const Color4B& c);
+    // FNV-1a over 64-bit words, with a multiply that spreads every bit of v. In the header: a
+    // fingerprinted draw mixes some thirty words.
+    void mix(uint64_t v) { hash_ = (hash_ ^ (v * 0x9e3779b97f4a7c15ull)) * 0x100000001b3ull; }
+    void mixFloat(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
+    void mixRect(const Rect& r) {
+        mixFloat(r.origin.x);
+        mixFloat(r.origin.y);
+        mixFloat(r.size.width);
+        mixFloat(r.size.height);
+    }
+    void mixTransform(const AffineTransform& t) {
+        mixFloat(t.a);
+        mixFloat(t.b);
+        mixFloat(t.c);
+        mixFloat(t.d);
+        mixFloat(t.tx);
+        mixFloat(t.ty);
+    }
+    void mixColor(const Color4B& c) {
+        mix(static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+            static_cast<uint64_t>(c.a) << 24);
+    }
     // The scissor in force, which every draw call obeys.
     void mixScissor();
 
@@ -285,6 +318,7 @@ private:
     bool recordOpen_ = false;
     Bounds recordBounds_;
     Bounds recordOpaque_;
+    Bounds recordCovered_;  // a stencil draw's surely marked pixels
     // Whether every texel of a texture's rectangle is opaque, by texture serial and rectangle.
     std::unordered_map<uint64_t, bool> opaqueTexels_;
     std::vector<Record> records_;  // this frame's
@@ -300,6 +334,7 @@ private:
     struct LevelPixels {
         Bounds stencil;
         Bounds content;
+        Bounds covered;  // pixels one of its stencil's draws surely marks (an upright rectangle's)
     };
     std::vector<LevelPixels> levelStencils_;
     bool replayValid_ = false;  // visited_ describes the frame being drawn

@@ -59,6 +59,9 @@ struct Tree {
     engine::ClippingNode* nest = nullptr;     // holds only the inner clip
     engine::ClippingNode* inner = nullptr;    // inside the nest, with a stencil that is no rectangle
     engine::LayerColor* deep = nullptr;       // inside the inner clip
+    engine::LayerColor* inPane = nullptr;     // inside a square clip inside the inner clip
+    engine::LayerColor* offGrid = nullptr;    // inside a clip whose square ends inside pixels
+    engine::LayerColor* inHole = nullptr;     // inside an inverted clip's square hole
     engine::LayerColor* neighbour = nullptr;  // one column of it under the one beside it
     engine::LayerColor* beside = nullptr;
     engine::ClippingNode* holed = nullptr;  // inverted: its content shows around its stencil
@@ -102,6 +105,24 @@ Tree buildTree() {
     t.deep = engine::LayerColor::create(kRed, 12, 12);
     t.deep->setPosition(Point(2, 2));
     t.inner->addChild(t.deep);
+    engine::DrawNode* paneStencil = engine::DrawNode::create();
+    const Point paneBox[4] = {Point(0, 0), Point(6, 0), Point(6, 6), Point(0, 6)};
+    paneStencil->drawPolygon(paneBox, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    engine::ClippingNode* pane = engine::ClippingNode::create(paneStencil);
+    pane->setPosition(Point(1, 1));  // its corners outside the diamond
+    t.inPane = engine::LayerColor::create(Color4B(255, 255, 255, 255), 8, 8);
+    t.inPane->setPosition(Point(-1, -1));
+    pane->addChild(t.inPane);
+    t.inner->addChild(pane, 2);
+    engine::DrawNode* offGridStencil = engine::DrawNode::create();
+    const Point offGridBox[4] = {Point(0.7f, 0), Point(20, 0), Point(20, 20), Point(0.7f, 20)};
+    offGridStencil->drawPolygon(offGridBox, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
+    engine::ClippingNode* offGridClip = engine::ClippingNode::create(offGridStencil);
+    offGridClip->setPosition(Point(10, 200));
+    t.offGrid = engine::LayerColor::create(Color4B(255, 160, 200, 255), 24, 24);
+    t.offGrid->setPosition(Point(-2, -2));
+    offGridClip->addChild(t.offGrid);
+    t.scene->addChild(offGridClip, 1);
     engine::DrawNode* frame = engine::DrawNode::create();
     const Point box[4] = {Point(0, 0), Point(24, 0), Point(24, 24), Point(0, 24)};
     frame->drawPolygon(box, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
@@ -123,6 +144,9 @@ Tree buildTree() {
     t.holed->setPosition(Point(200, 120));
     t.aroundHole = engine::LayerColor::create(Color4B(200, 200, 0, 255), 20, 20);
     t.holed->addChild(t.aroundHole);
+    t.inHole = engine::LayerColor::create(Color4B(90, 0, 160, 255), 4, 4);
+    t.inHole->setPosition(Point(8, 8));
+    t.holed->addChild(t.inHole, 1);
     t.scene->addChild(t.holed, 1);
     t.astride = engine::LayerColor::create(Color4B(0, 200, 200, 160), 12, 12);
     t.astride->setPosition(Point(124, 112));
@@ -250,6 +274,18 @@ TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
         {"changed around an inverted clip's hole",
          [](Tree& t) { t.aroundHole->setColor(engine::Color3B(0, 90, 200)); }, false, true},
         {"moved inside an inverted clip", [](Tree& t) { t.aroundHole->setPosition(Point(3, -2)); }, false,
+         true},
+        {"changed inside a square clip inside the inner clip",
+         [](Tree& t) { t.inPane->setColor(engine::Color3B(0, 0, 0)); }, false, true},
+        {"changed inside a clip ending inside pixels",
+         [](Tree& t) { t.offGrid->setColor(engine::Color3B(20, 200, 20)); }, false, true},
+        {"moved inside an inverted clip's hole (hidden), a sprite moved",
+         [](Tree& t) {
+             t.inHole->setPosition(Point(9, 9));
+             t.sprite->setPosition(Point(41, 40));
+         },
+         false, true},
+        {"moved out of an inverted clip's hole", [](Tree& t) { t.inHole->setPosition(Point(12, 12)); }, false,
          true},
         {"changed across the clip's edge", [](Tree& t) { t.astride->setOpacity(90); }, false, true},
         {"changed over one column of a neighbour", [](Tree& t) { t.beside->setOpacity(200); }, false, true},
