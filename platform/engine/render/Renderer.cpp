@@ -573,9 +573,12 @@ bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vect
     }
     // A changed record's pixels under an unchanged opaque draw above it (in its own frame) keep their
     // colour: everything beneath that draw is painted over the same way in both frames.
+    // Records below the middle are unchanged and lie beneath every changed one: the walk down from
+    // the top ends at the middle's start.
     auto damage = [&](const std::vector<Record>& frame, const std::vector<char>& changed) {
-        std::vector<Bounds> covers;
-        for (size_t i = frame.size(); i-- > 0;) {
+        std::vector<Bounds>& covers = covers_;
+        covers.clear();
+        for (size_t i = frame.size(); i-- > head;) {
             const bool inMiddle = i >= head && i < head + changed.size();
             if (inMiddle && changed[i - head]) {
                 const Bounds left = covers.empty() ? frame[i].bounds : uncovered(frame[i].bounds, covers);

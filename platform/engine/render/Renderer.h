@@ -327,6 +327,7 @@ private:
     bool screenValid_ = false;  // screen_ holds the picture of shown_
     bool screenChanged_ = false;
     std::vector<Bounds> regions_;
+    mutable std::vector<Bounds> covers_;  // damagedRegions' opaque draws above, kept for their storage
     std::vector<PixelRect> drawnRegions_;
     mutable std::vector<Visiting> visiting_;  // transforms are made when first asked for
     std::vector<Visited> visited_;            // by the last fingerprint

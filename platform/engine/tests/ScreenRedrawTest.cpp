@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ const Color4B kBlue(0, 0, 255, 255);
 
 engine::Texture2D* checker(const Color4B& a, const Color4B& b) {
     return testing_support::makeTexture(16, 16, [=](int x, int y) { return ((x / 4 + y / 4) % 2) ? a : b; });
+}
+
+// A clipping node at position whose stencil is the white polygon through corners.
+engine::ClippingNode* clipTo(std::initializer_list<Point> corners, const Point& position) {
+    engine::DrawNode* stencil = engine::DrawNode::create();
+    const std::vector<Point> points(corners);
+    stencil->drawPolygon(points.data(), static_cast<unsigned>(points.size()), engine::Color4F(1, 1, 1, 1), 0,
+                         engine::Color4F(0, 0, 0, 0));
+    engine::ClippingNode* clip = engine::ClippingNode::create(stencil);
+    clip->setPosition(position);
+    return clip;
 }
 
 // Every node kind that draws, on a 320 x 240 screen at one pixel per point.
@@ -89,45 +101,28 @@ Tree buildTree() {
     const Point triangle[3] = {Point(200, 20), Point(260, 20), Point(230, 70)};
     t.shape->drawPolygon(triangle, 3, engine::Color4F(1, 1, 0, 1), 0, engine::Color4F(0, 0, 0, 0));
     t.scene->addChild(t.shape, 1);
-    t.stencil = engine::DrawNode::create();
-    const Point square[4] = {Point(0, 0), Point(30, 0), Point(30, 30), Point(0, 30)};
-    t.stencil->drawPolygon(square, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    t.clip = engine::ClippingNode::create(t.stencil);
+    t.clip = clipTo({Point(0, 0), Point(30, 0), Point(30, 30), Point(0, 30)}, Point(100, 100));
+    t.stencil = static_cast<engine::DrawNode*>(t.clip->getStencil());
     t.clipped = engine::LayerColor::create(kGreen, 60, 60);
     t.clip->addChild(t.clipped);
-    t.clip->setPosition(Point(100, 100));
     t.scene->addChild(t.clip, 1);
-    engine::DrawNode* diamond = engine::DrawNode::create();
-    const Point corners[4] = {Point(8, 0), Point(16, 8), Point(8, 16), Point(0, 8)};
-    diamond->drawPolygon(corners, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    t.inner = engine::ClippingNode::create(diamond);
-    t.inner->setPosition(Point(12, 12));
+    t.inner = clipTo({Point(8, 0), Point(16, 8), Point(8, 16), Point(0, 8)}, Point(12, 12));
     t.deep = engine::LayerColor::create(kRed, 12, 12);
     t.deep->setPosition(Point(2, 2));
     t.inner->addChild(t.deep);
-    engine::DrawNode* paneStencil = engine::DrawNode::create();
-    const Point paneBox[4] = {Point(0, 0), Point(6, 0), Point(6, 6), Point(0, 6)};
-    paneStencil->drawPolygon(paneBox, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    engine::ClippingNode* pane = engine::ClippingNode::create(paneStencil);
-    pane->setPosition(Point(1, 1));  // its corners outside the diamond
+    // Its corners outside the diamond.
+    engine::ClippingNode* pane = clipTo({Point(0, 0), Point(6, 0), Point(6, 6), Point(0, 6)}, Point(1, 1));
     t.inPane = engine::LayerColor::create(Color4B(255, 255, 255, 255), 8, 8);
     t.inPane->setPosition(Point(-1, -1));
     pane->addChild(t.inPane);
     t.inner->addChild(pane, 2);
-    engine::DrawNode* offGridStencil = engine::DrawNode::create();
-    const Point offGridBox[4] = {Point(0.7f, 0), Point(20, 0), Point(20, 20), Point(0.7f, 20)};
-    offGridStencil->drawPolygon(offGridBox, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    engine::ClippingNode* offGridClip = engine::ClippingNode::create(offGridStencil);
-    offGridClip->setPosition(Point(10, 200));
+    engine::ClippingNode* offGridClip =
+        clipTo({Point(0.7f, 0), Point(20, 0), Point(20, 20), Point(0.7f, 20)}, Point(10, 200));
     t.offGrid = engine::LayerColor::create(Color4B(255, 160, 200, 255), 24, 24);
     t.offGrid->setPosition(Point(-2, -2));
     offGridClip->addChild(t.offGrid);
     t.scene->addChild(offGridClip, 1);
-    engine::DrawNode* frame = engine::DrawNode::create();
-    const Point box[4] = {Point(0, 0), Point(24, 0), Point(24, 24), Point(0, 24)};
-    frame->drawPolygon(box, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    t.nest = engine::ClippingNode::create(frame);
-    t.nest->setPosition(Point(240, 60));
+    t.nest = clipTo({Point(0, 0), Point(24, 0), Point(24, 24), Point(0, 24)}, Point(240, 60));
     t.nest->addChild(t.inner);
     t.scene->addChild(t.nest, 1);
     t.neighbour = engine::LayerColor::create(Color4B(250, 120, 0, 255), 10, 10);
@@ -136,12 +131,8 @@ Tree buildTree() {
     t.beside = engine::LayerColor::create(Color4B(0, 120, 250, 140), 10, 10);
     t.beside->setPosition(Point(259, 203));
     t.scene->addChild(t.beside, 2);
-    engine::DrawNode* hole = engine::DrawNode::create();
-    const Point slot[4] = {Point(6, 6), Point(14, 6), Point(14, 14), Point(6, 14)};
-    hole->drawPolygon(slot, 4, engine::Color4F(1, 1, 1, 1), 0, engine::Color4F(0, 0, 0, 0));
-    t.holed = engine::ClippingNode::create(hole);
+    t.holed = clipTo({Point(6, 6), Point(14, 6), Point(14, 14), Point(6, 14)}, Point(200, 120));
     t.holed->setInverted(true);
-    t.holed->setPosition(Point(200, 120));
     t.aroundHole = engine::LayerColor::create(Color4B(200, 200, 0, 255), 20, 20);
     t.holed->addChild(t.aroundHole);
     t.inHole = engine::LayerColor::create(Color4B(90, 0, 160, 255), 4, 4);
