@@ -222,8 +222,13 @@ void HostSession::shot(const char* name) {
 
 void HostSession::frame() {
     report();
-    if (drive_ && midhandFrames_ < 0 && ownCatches_.load() >= 3 && tableOnStage()) midhandFrames_ = 0;
-    if (midhandFrames_ >= 0 && ++midhandFrames_ == kSecond / 2) shot("table_midhand.png");
+    // Half a second of the table's own time, so that the picture shows the same moment of the hand
+    // whatever the host's --time-scale.
+    if (drive_ && midhandSeconds_ < 0.0f && ownCatches_.load() >= 3 && tableOnStage()) midhandSeconds_ = 0.0f;
+    if (midhandSeconds_ >= 0.0f && midhandSeconds_ < 0.5f) {
+        midhandSeconds_ += engine::Director::getInstance()->getDeltaTime();
+        if (midhandSeconds_ >= 0.5f) shot("table_midhand.png");
+    }
     if (drive_) drive();
     if (step_ != Step::Done && ++quietFrames_ > kStallFrames && drive_) fail("no progress for 120 s");
 }

@@ -89,7 +89,7 @@ private:
     std::atomic<int> ownChair_{-1};
     std::atomic<int> ownCatches_{0};  // of the current hand
     std::string shots_;
-    int midhandFrames_ = -1;  // frames since the third catch, -1 before it
+    float midhandSeconds_ = -1.0f;  // the engine's seconds since the third catch, -1 before it
 
     // Main thread.
     bool saidConnected_ = false;

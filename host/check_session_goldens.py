@@ -2,7 +2,8 @@
 """The session's pictures against the golden ones: a headless session in a fresh writable folder
 (--session --session-shots) writes the lobby, the table mid-hand and the result dialog, and each must
 match testing/golden/session_NAME.png. The hand is the same on every run (the dealer's seeded wall, bots
-that decide at once, the table waiting for the user's auto-play), but the run is on real time: the
+that decide at once, the table waiting for the user's auto-play), played eight times faster than with
+bots at 150 ms a move (--time-scale 8, bots at 19 ms). The run is on real time all the same: the
 table's clock digits, the time of day on the table and the animations under way may differ, so a
 picture matches when at most 4 % of its pixels differ by more than 40 in a channel.
 HC_UPDATE_GOLDEN=1 writes the run's pictures as the golden ones.
@@ -50,7 +51,7 @@ def main():
     host, source, work = sys.argv[1], sys.argv[2], sys.argv[3]
     shutil.rmtree(work, ignore_errors=True)
     shots = os.path.join(work, "shots")
-    done = subprocess.run([host, "--standins", "--session", "--bot-ms", "150", "--session-shots", shots,
+    done = subprocess.run([host, "--standins", "--session", "--bot-ms", "19", "--time-scale", "8", "--session-shots", shots,
                            "--writable", os.path.join(work, "writable"), "--seconds", "200"],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=240)
     if done.returncode != 0:
