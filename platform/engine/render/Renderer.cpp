@@ -843,7 +843,8 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     const AffineTransform texel = AffineTransformConcat(inv, localToTexel);
     // Texel x depends on pixel x only and texel y on pixel y only: columns are looked up once.
     const bool axisAligned = source && texel.b == 0.0f && texel.c == 0.0f;
-    std::vector<int> columns;
+    std::vector<int>& columns = quadColumns_;
+    columns.clear();
     if (axisAligned) {
         columns.resize(static_cast<size_t>(bx1 - bx0));
         for (int x = bx0; x < bx1; ++x) {
@@ -873,7 +874,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     bool unitColumns = rowsBlended && !source->repeat && kind == kPlain;
     for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
     const bool copied = kind == kPlain && source && source->opaque;
-    std::vector<uint32_t> rowSource;
+    std::vector<uint32_t>& rowSource = quadRowSource_;
     if (rowsBlended && !unitColumns && !copied) rowSource.resize(columns.size());
     const auto gather = kind == kPlain   ? &gatherRow<kPlain>
                         : kind == kFaded ? &gatherRow<kFaded>

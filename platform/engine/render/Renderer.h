@@ -327,6 +327,10 @@ private:
     bool screenValid_ = false;  // screen_ holds the picture of shown_
     bool screenChanged_ = false;
     std::vector<Bounds> regions_;
+    // rasterQuad's texel column per pixel and gathered row, kept for their storage (a frame draws
+    // hundreds of quads).
+    std::vector<int> quadColumns_;
+    std::vector<uint32_t> quadRowSource_;
     mutable std::vector<Bounds> covers_;  // damagedRegions' opaque draws above, kept for their storage
     std::vector<PixelRect> drawnRegions_;
     mutable std::vector<Visiting> visiting_;  // transforms are made when first asked for
