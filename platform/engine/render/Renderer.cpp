@@ -120,11 +120,6 @@ inline int clampi(int v, int lo, int hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// Pixels are 32-bit words holding R, G, B, A bytes in memory order (little-endian: R lowest).
-inline uint32_t premultipliedPixel(unsigned r, unsigned g, unsigned b, unsigned a) {
-    return mul255(r, a) | (mul255(g, a) << 8) | (mul255(b, a) << 16) | (a << 24);
-}
-
 // kPlain: white tint, full opacity; kFaded: white tint, partial opacity; kTinted: any colour.
 enum SourceKind { kSolid, kPlain, kFaded, kTinted, kCoverage };
 
@@ -192,7 +187,7 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
             if (kKind == kCoverage) {
                 const unsigned a = mul255(coverage[at], ta);
                 if (a == 0) continue;
-                src = premultipliedPixel(tr, tg, tb, a);
+                src = spans::premultiplied(tr, tg, tb, a);
             } else {
                 const uint32_t t = texels[at];
                 if (kKind == kPlain) {
@@ -253,7 +248,7 @@ void gatherCoverageRow(uint32_t* out, const uint8_t* coverageRow, const int* col
         if (c != last) {
             last = c;
             const unsigned a = mul255(c, tint.a);
-            lastSource = a ? premultipliedPixel(tint.r, tint.g, tint.b, a) : 0;
+            lastSource = a ? spans::premultiplied(tint.r, tint.g, tint.b, a) : 0;
         }
         out[i] = lastSource;
     }
@@ -858,7 +853,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     args.source = source;
     args.columns = columns.empty() ? nullptr : columns.data() - bx0;
     args.tint = tint;
-    args.solid = premultipliedPixel(tint.r, tint.g, tint.b, tint.a);
+    args.solid = spans::premultiplied(tint.r, tint.g, tint.b, tint.a);
     args.op = op;
     const int kind = !source ? kSolid
                      : source->alphaOnly

@@ -35,10 +35,14 @@ inline uint32_t blendPixel(uint32_t dst, uint32_t src) {
     return src + scalePixel(dst, 255 - (src >> 24));
 }
 
+// A straight colour premultiplied by its alpha, as one pixel.
+inline uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return mul255(r, a) | mul255(g, a) << 8 | mul255(b, a) << 16 | a << 24;
+}
+
 // A straight RGBA texel (bytes in memory order) premultiplied by its alpha.
 inline uint32_t premultiplied(const uint8_t* rgba) {
-    const unsigned a = rgba[3];
-    return mul255(rgba[0], a) | mul255(rgba[1], a) << 8 | mul255(rgba[2], a) << 16 | a << 24;
+    return premultiplied(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 // dst[i] = blendPixel(dst[i], src[i]) for i in [0, n): opaque source pixels replace, transparent
