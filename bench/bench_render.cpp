@@ -167,16 +167,11 @@ std::vector<TilePlace> tilePlaces() {
     return places;
 }
 
-// pixman's a8b8g8r8 matches the renderer's bytes (R lowest); pictures are premultiplied for it.
+// pixman's a8b8g8r8 matches the renderer's bytes (R lowest); it gets a copy of the texture's
+// premultiplied texels (pixman takes them writable).
 pixman_image_t* pixmanPicture(engine::Texture2D* texture, std::vector<uint32_t>& store) {
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
-    store.resize(static_cast<size_t>(w) * h);
-    const uint8_t* src = texture->getPixels().data();
-    for (size_t i = 0; i < store.size(); ++i) {
-        const unsigned a = src[i * 4 + 3];
-        const auto pm = [a](unsigned c) { return (c * a + 127) / 255; };
-        store[i] = pm(src[i * 4]) | pm(src[i * 4 + 1]) << 8 | pm(src[i * 4 + 2]) << 16 | a << 24;
-    }
+    store = texture->premultipliedTexels();
     return pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, store.data(), w * 4);
 }
 

@@ -23,7 +23,15 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
     if (t) {
         t->pixelsWide_ = image.width();
         t->pixelsHigh_ = image.height();
-        t->pixels_ = image.pixels();
+        const uint8_t* rgba = image.pixels().data();
+        const size_t n = image.pixels().size() / 4;
+        t->texels_.resize(n);
+        unsigned alphas = 255;
+        for (size_t i = 0; i < n; ++i, rgba += 4) {
+            t->texels_[i] = spans::premultiplied(rgba);
+            alphas &= rgba[3];
+        }
+        t->allOpaque_ = alphas == 255;
         t->hasAlpha_ = image.hasAlpha();
         t->serial_ = ++s_lastSerial;
     }
@@ -44,25 +52,6 @@ Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
         t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
-}
-
-const std::vector<uint32_t>& Texture2D::premultipliedTexels() const {
-    if (premultipliedTexels_.empty() && !pixels_.empty()) {
-        const size_t n = pixels_.size() / 4;
-        premultipliedTexels_.resize(n);
-        unsigned alphas = 255;
-        for (size_t i = 0; i < n; ++i) {
-            premultipliedTexels_[i] = spans::premultiplied(&pixels_[i * 4]);
-            alphas &= pixels_[i * 4 + 3];
-        }
-        allOpaque_ = alphas == 255;
-    }
-    return premultipliedTexels_;
-}
-
-bool Texture2D::allTexelsOpaque() const {
-    premultipliedTexels();
-    return allOpaque_;
 }
 
 Size Texture2D::getContentSize() const {

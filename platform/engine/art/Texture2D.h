@@ -1,7 +1,9 @@
 #pragma once
-// A texture: a decoded picture's pixels (RGBA8888) and its size, or only a size when the container
-// could not be decoded here (compressed texture formats) and the size came from a sprite sheet.
-// Sizes in pixels; content size in points is pixels divided by the director's content scale factor.
+// A texture: a decoded picture's texels and its size, or only a size when the container could not be
+// decoded here (compressed texture formats) and the size came from a sprite sheet. The texels are
+// held once, premultiplied by their alpha as the software renderer draws them; the straight bytes
+// they were made from are not kept. Sizes in pixels; content size in points is pixels divided by
+// the director's content scale factor.
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,8 @@ public:
     // Largest accepted side in pixels (as Image).
     static constexpr int kMaxSide = 16384;
 
-    // Decoded pixels; null (with a log line) for an empty image.
+    // The image's pixels, premultiplied; null (with a log line) for an empty image. The image is not
+    // referred to afterwards: an image made only for this can go at once.
     static Texture2D* createWithImage(const Image& image);
     // Size only, no pixels; null for a size that is not positive or is beyond kMaxSide.
     static Texture2D* createWithSize(int pixelsWide, int pixelsHigh);
@@ -30,13 +33,13 @@ public:
     }
     Size getContentSize() const;
     // True when pixels are held (the picture was decoded).
-    bool hasPixels() const { return !pixels_.empty(); }
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    bool hasPixels() const { return !texels_.empty(); }
     // The pixels premultiplied by their alpha, one 32-bit word per texel (R, G, B, A bytes in memory
-    // order), made on first use: the software renderer draws from these. Empty without pixels.
-    const std::vector<uint32_t>& premultipliedTexels() const;
+    // order, alpha the straight picture's), rows top to bottom; empty without pixels. An opaque
+    // texel's word holds its straight bytes.
+    const std::vector<uint32_t>& premultipliedTexels() const { return texels_; }
     // Whether every texel is opaque (alpha 255); false without pixels.
-    bool allTexelsOpaque() const;
+    bool allTexelsOpaque() const { return allOpaque_; }
     bool hasAlpha() const { return hasAlpha_; }
     // Unique to this texture for the program's life (addresses are reused, serials are not); a
     // texture's pixels never change after creation, so the serial stands for its content.
@@ -60,9 +63,8 @@ private:
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
-    std::vector<uint8_t> pixels_;
-    mutable std::vector<uint32_t> premultipliedTexels_;
-    mutable bool allOpaque_ = false;
+    std::vector<uint32_t> texels_;
+    bool allOpaque_ = false;
     bool hasAlpha_ = false;
     bool premultiplied_ = false;
     bool antiAlias_ = true;

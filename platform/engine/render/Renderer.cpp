@@ -1005,20 +1005,22 @@ void Renderer::drawTexture(const Node* node, const Rect& quad, const Texture2D* 
 }
 
 bool Renderer::texelsOpaque(const Texture2D* texture, int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (texture->allTexelsOpaque()) return true;
     uint64_t key = texture->serial() * 0x9e3779b97f4a7c15ull;
     for (int v : {x0, y0, x1, y1}) key = (key ^ static_cast<uint32_t>(v)) * 0x100000001b3ull;
     const auto found = opaqueTexels_.find(key);
     if (found != opaqueTexels_.end()) return found->second;
-    const int w = texture->getPixelsWide();
-    const uint8_t* px = texture->getPixels().data();
-    bool opaque = x0 < x1 && y0 < y1;
-    for (int y = y0; opaque && y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] !=
-                255) {
-                opaque = false;
-                break;
-            }
+    // A premultiplied texel's alpha is its straight alpha.
+    const size_t w = static_cast<size_t>(texture->getPixelsWide());
+    const uint32_t* texels = texture->premultipliedTexels().data();
+    bool opaque = true;
+    for (int y = y0; opaque && y < y1; ++y) {
+        const uint32_t* row = texels + static_cast<size_t>(y) * w;
+        uint32_t alphas = 0xFF000000u;
+        for (int x = x0; x < x1; ++x) alphas &= row[x];
+        opaque = alphas == 0xFF000000u;
+    }
     // Textures come and go with scenes: the answers are forgotten now and then.
     if (opaqueTexels_.size() > 4096) opaqueTexels_.clear();
     opaqueTexels_.emplace(key, opaque);

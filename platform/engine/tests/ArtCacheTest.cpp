@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/art/Animation.h"
 #include "platform/engine/art/AnimationCache.h"
 #include "platform/engine/art/Image.h"
@@ -348,6 +350,70 @@ TEST_F(ArtCacheTest, PicturesDecodeByContentAndOtherFormatsAreRefused) {
     ASSERT_TRUE(back.initWithImageFile(package.file("jpeg_named.png")));
     EXPECT_NEAR(back.pixels()[0], 220, 8);
     EXPECT_EQ(back.pixels()[3], 255);
+}
+
+// A texture holds its picture once, premultiplied: each colour channel times alpha / 255 rounded to
+// nearest, alpha as it was. Made texels at the alphas where rounding is closest to going wrong, then
+// the package's own pictures (PNG with alpha, JPEG) against their decoded bytes.
+TEST_F(ArtCacheTest, TexturesHoldTheirPicturesTexelsPremultiplied) {
+    const auto reference = [](const uint8_t* rgba) {
+        const auto channel = [&](int i) {
+            return static_cast<uint32_t>(std::lround(rgba[i] * rgba[3] / 255.0)) << (8 * i);
+        };
+        return channel(0) | channel(1) | channel(2) | static_cast<uint32_t>(rgba[3]) << 24;
+    };
+    const auto expectPremultiplied = [&](const Image& image, const Texture2D* texture) {
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->hasPixels());
+        EXPECT_EQ(texture->getPixelsWide(), image.width());
+        EXPECT_EQ(texture->getPixelsHigh(), image.height());
+        const std::vector<uint32_t>& texels = texture->premultipliedTexels();
+        ASSERT_EQ(texels.size() * 4, image.pixels().size());
+        bool opaque = true;
+        size_t wrong = 0;
+        for (size_t i = 0; i < texels.size(); ++i) {
+            const uint8_t* rgba = &image.pixels()[i * 4];
+            opaque = opaque && rgba[3] == 255;
+            if (texels[i] != reference(rgba) && wrong++ < 3)
+                ADD_FAILURE() << "texel " << i << ": " << std::hex << texels[i] << ", expected "
+                              << reference(rgba);
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(texture->allTexelsOpaque(), opaque);
+    };
+
+    // Every alpha with colours 0, 1, 127, 128, 254 and 255 (and one opaque picture).
+    std::vector<uint8_t> made;
+    const uint8_t colours[] = {0, 1, 127, 128, 254, 255};
+    for (int a = 0; a < 256; ++a)
+        for (size_t c = 0; c < 6; c += 3)
+            made.insert(made.end(), {colours[c], colours[c + 1], colours[c + 2], static_cast<uint8_t>(a)});
+    Image translucent;
+    ASSERT_TRUE(translucent.initWithRawData(made, 2, 256));
+    Texture2D* t = Texture2D::createWithImage(translucent);
+    expectPremultiplied(translucent, t);
+    EXPECT_FALSE(t->allTexelsOpaque());
+    for (size_t i = 3; i < made.size(); i += 4) made[i] = 255;
+    Image opaque;
+    ASSERT_TRUE(opaque.initWithRawData(made, 2, 256));
+    t = Texture2D::createWithImage(opaque);
+    expectPremultiplied(opaque, t);
+    EXPECT_TRUE(t->allTexelsOpaque());
+
+    const std::string res = std::string(HC_SOURCE_DIR) + "/res/mhall/";
+    for (const char* name : {"base_all.png", "h_dialog_close_normal.png", "room_bg.jpg"}) {
+        SCOPED_TRACE(name);
+        Image decoded;
+        ASSERT_TRUE(decoded.initWithImageFile(res + name));
+        expectPremultiplied(decoded, textures()->addImage(res + name));
+    }
+    // The lobby's sheet has texels neither clear nor opaque, so it tested real rounding.
+    Image sheet;
+    ASSERT_TRUE(sheet.initWithImageFile(res + "base_all.png"));
+    bool partial = false;
+    for (size_t i = 3; i < sheet.pixels().size(); i += 4)
+        partial = partial || (sheet.pixels()[i] > 0 && sheet.pixels()[i] < 255);
+    EXPECT_TRUE(partial);
 }
 
 }  // namespace

@@ -443,6 +443,25 @@ TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
     EXPECT_TRUE(renderer().screenChanged());
     const std::vector<uint8_t> shown = pixels();
     EXPECT_EQ(drawnAfresh(), shown);
+
+    // A cover cut from the opaque half of a picture whose other half is translucent hides the move as
+    // a wholly opaque one does.
+    Tree cut = buildTree();
+    engine::Texture2D* halves = testing_support::makeTexture(32, 16, [](int x, int y) {
+        return x >= 16 ? Color4B(0, 0, 255, 100) : ((x / 4 + y / 4) % 2) ? kRed : kBlue;
+    });
+    engine::Sprite* half = engine::Sprite::createWithTexture(halves, engine::Rect(0, 0, 16, 16));
+    half->setScale(3);
+    half->setPosition(Point(40, 40));
+    cut.scene->addChild(half, 6);
+    engine::Director::getInstance()->replaceScene(cut.scene);
+    step(1.0f / 60, 2);
+    const std::vector<uint8_t> covered = drawnAfresh();
+    cut.sprite->setPosition(Point(45, 38));
+    step(1.0f / 60);
+    EXPECT_FALSE(renderer().screenChanged());
+    EXPECT_EQ(pixels(), covered);
+    EXPECT_EQ(drawnAfresh(), covered);
 }
 
 TEST_F(ScreenRedrawTest, ManyChangesAreDrawnWhole) {
