@@ -57,7 +57,7 @@ bool MyScrollView::initWithViewSize(const Size& size, Node* container) {
 }
 
 void MyScrollView::setViewSize(const Size& size) {
-    viewSize_ = size;
+    setDrawn(viewSize_, size);
     Node::setContentSize(size);
 }
 

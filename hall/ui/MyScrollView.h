@@ -77,7 +77,7 @@ public:
     MyScrollViewDelegate* getDelegate() const { return delegate_; }
     void setBounceable(bool bounceable) { bounceable_ = bounceable; }
     bool isBounceable() const { return bounceable_; }
-    void setClippingToBounds(bool clipping) { clippingToBounds_ = clipping; }
+    void setClippingToBounds(bool clipping) { setDrawn(clippingToBounds_, clipping); }
     bool isClippingToBounds() const { return clippingToBounds_; }
     bool isDragging() const { return dragging_; }
     bool isTouchMoved() const { return touchMoved_; }

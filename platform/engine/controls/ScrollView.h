@@ -85,7 +85,7 @@ public:
     bool isBounceable() const { return bounceable_; }
     void setBounceable(bool bounceable) { bounceable_ = bounceable; }
     bool isClippingToBounds() const { return clippingToBounds_; }
-    void setClippingToBounds(bool clipping) { clippingToBounds_ = clipping; }
+    void setClippingToBounds(bool clipping) { setDrawn(clippingToBounds_, clipping); }
     ScrollViewDirection getDirection() const { return direction_; }
     virtual void setDirection(ScrollViewDirection direction) { direction_ = direction; }
     ScrollViewDelegate* getDelegate() const { return delegate_; }

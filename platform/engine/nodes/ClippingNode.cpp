@@ -44,6 +44,7 @@ void ClippingNode::setStencil(Node* stencil) {
         stencil_->release();
     }
     stencil_ = stencil;
+    Renderer::noteChange();
     if (stencil_ && running_) {
         stencil_->onEnter();
         stencil_->onEnterTransitionDidFinish();
@@ -51,7 +52,7 @@ void ClippingNode::setStencil(Node* stencil) {
 }
 
 void ClippingNode::setAlphaThreshold(float threshold) {
-    alphaThreshold_ = threshold < 0.0f ? 0.0f : (threshold > 1.0f ? 1.0f : threshold);
+    setDrawn(alphaThreshold_, threshold < 0.0f ? 0.0f : (threshold > 1.0f ? 1.0f : threshold));
 }
 
 void ClippingNode::onEnter() {

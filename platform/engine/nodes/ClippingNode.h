@@ -31,7 +31,7 @@ public:
     // Clamped to [0, 1].
     void setAlphaThreshold(float threshold);
     bool isInverted() const { return inverted_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) { setDrawn(inverted_, inverted); }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

@@ -42,6 +42,7 @@ void DrawNode::drawPolygon(const Point* points, unsigned int count, const Color4
     s.fill = fill;
     s.border = border;
     shapes_.push_back(std::move(s));
+    Renderer::noteChange();
 }
 
 void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color) {
@@ -51,6 +52,7 @@ void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color) 
     s.radius = radius;
     s.fill = color;
     shapes_.push_back(std::move(s));
+    Renderer::noteChange();
 }
 
 void DrawNode::drawSegment(const Point& from, const Point& to, float radius, const Color4F& color) {
@@ -60,6 +62,7 @@ void DrawNode::drawSegment(const Point& from, const Point& to, float radius, con
     s.radius = radius;
     s.fill = color;
     shapes_.push_back(std::move(s));
+    Renderer::noteChange();
 }
 
 bool DrawNode::containsPoint(const Point& p) const {

@@ -26,7 +26,11 @@ public:
                      const Color4F& border);
     void drawDot(const Point& centre, float radius, const Color4F& color);
     void drawSegment(const Point& from, const Point& to, float radius, const Color4F& color);
-    void clear() { shapes_.clear(); }
+    void clear() {
+        if (shapes_.empty()) return;
+        shapes_.clear();
+        Renderer::noteChange();
+    }
 
     const std::vector<Shape>& getShapes() const { return shapes_; }
     // Whether a point of the node's space lies inside a polygon or dot (edges included).

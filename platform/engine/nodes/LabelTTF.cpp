@@ -239,10 +239,12 @@ void LabelTTF::relayout() {
         lines_.push_back(
             Line{texts[i], Rect(x, top - lineHeight * static_cast<float>(i + 1), w, lineHeight)});
     }
+    Renderer::noteChange();
 }
 
 void LabelTTF::setAdvanceFunction(AdvanceFunction advance) {
     g_advance = advance;
+    Renderer::noteChange();  // every label's lines would be measured otherwise
 }
 
 LabelTTF::AdvanceFunction LabelTTF::getAdvanceFunction() {

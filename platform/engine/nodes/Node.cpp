@@ -111,6 +111,7 @@ void Node::insertChild(Node* child, int zOrder) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), zOrder,
                                 [](int z, const Node* n) { return z < n->zOrder_; });
     children_.insert(pos, child);
+    Renderer::noteChange();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -142,6 +143,7 @@ void Node::detachChild(Node* child, size_t, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+    Renderer::noteChange();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -156,6 +158,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> doomed;
     doomed.swap(children_);
+    if (!doomed.empty()) Renderer::noteChange();
     for (Node* child : doomed) {
         if (running_) {
             child->onExitTransitionDidStart();
@@ -182,7 +185,7 @@ void Node::setZOrder(int zOrder) {
     if (parent_) {
         parent_->reorderChild(this, zOrder);
     } else {
-        zOrder_ = zOrder;
+        setDrawn(zOrder_, zOrder);
     }
 }
 
@@ -226,11 +229,11 @@ void Node::cleanup() {
 // --- properties
 
 void Node::setPosition(const Point& position) {
-    position_ = position;
+    setDrawn(position_, position);
 }
 
 void Node::setAnchorPoint(const Point& anchor) {
-    anchorPoint_ = anchor;
+    setDrawn(anchorPoint_, anchor);
 }
 
 Point Node::getAnchorPointInPoints() const {
@@ -238,40 +241,40 @@ Point Node::getAnchorPointInPoints() const {
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
-    ignoreAnchor_ = ignore;
+    setDrawn(ignoreAnchor_, ignore);
 }
 
 void Node::setContentSize(const Size& size) {
-    contentSize_ = size;
+    setDrawn(contentSize_, size);
 }
 
 void Node::setScale(float scale) {
-    scaleX_ = scale;
-    scaleY_ = scale;
+    setDrawn(scaleX_, scale);
+    setDrawn(scaleY_, scale);
 }
 
 void Node::setScaleX(float scaleX) {
-    scaleX_ = scaleX;
+    setDrawn(scaleX_, scaleX);
 }
 
 void Node::setScaleY(float scaleY) {
-    scaleY_ = scaleY;
+    setDrawn(scaleY_, scaleY);
 }
 
 void Node::setRotation(float degrees) {
-    rotation_ = degrees;
+    setDrawn(rotation_, degrees);
 }
 
 void Node::setVisible(bool visible) {
-    visible_ = visible;
+    setDrawn(visible_, visible);
 }
 
 void Node::setOpacity(uint8_t opacity) {
-    opacity_ = opacity;
+    setDrawn(opacity_, opacity);
 }
 
 void Node::setColor(const Color3B& color) {
-    color_ = color;
+    setDrawn(color_, color);
 }
 
 void Node::setUserObject(Ref* obj) {

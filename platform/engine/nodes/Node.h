@@ -19,6 +19,7 @@
 #include "platform/engine/base/Geometry.h"
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/director/Scheduler.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace engine {
 
@@ -183,6 +184,14 @@ protected:
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
+    // Sets a field that decides what the node draws; a new value is noted (Renderer::noteChange), so
+    // that the screen is drawn again.
+    template <class T>
+    void setDrawn(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Renderer::noteChange();
+    }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;

@@ -59,21 +59,22 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite_ && running_) sprite_->onExit();
     HC_SAFE_RELEASE(sprite_);
     sprite_ = sprite;
+    Renderer::noteChange();
     setContentSize(sprite_ ? sprite_->getContentSize() : Size::ZERO);
     if (sprite_ && running_) sprite_->onEnter();
 }
 
 void ProgressTimer::setPercentage(float percentage) {
     if (std::isnan(percentage)) return;
-    percentage_ = std::min(100.0f, std::max(0.0f, percentage));
+    setDrawn(percentage_, std::min(100.0f, std::max(0.0f, percentage)));
 }
 
 void ProgressTimer::setMidpoint(const Point& midpoint) {
-    midpoint_ = Point(clamp01(midpoint.x), clamp01(midpoint.y));
+    setDrawn(midpoint_, Point(clamp01(midpoint.x), clamp01(midpoint.y)));
 }
 
 void ProgressTimer::setBarChangeRate(const Point& rate) {
-    barChangeRate_ = Point(clamp01(rate.x), clamp01(rate.y));
+    setDrawn(barChangeRate_, Point(clamp01(rate.x), clamp01(rate.y)));
 }
 
 Rect ProgressTimer::getBarVisibleRect() const {

@@ -26,7 +26,7 @@ public:
     Sprite* getSprite() const { return sprite_; }
     void setSprite(Sprite* sprite);
     Type getType() const { return type_; }
-    void setType(Type type) { type_ = type; }
+    void setType(Type type) { setDrawn(type_, type); }
     float getPercentage() const { return percentage_; }
     // Clamped to [0, 100]; not-a-number is ignored.
     void setPercentage(float percentage);
@@ -36,7 +36,7 @@ public:
     const Point& getBarChangeRate() const { return barChangeRate_; }
     void setBarChangeRate(const Point& rate);
     bool isReverseDirection() const { return reverse_; }
-    void setReverseDirection(bool reverse) { reverse_ = reverse; }
+    void setReverseDirection(bool reverse) { setDrawn(reverse_, reverse); }
 
     // Bar type: the shown part in the sprite's unit square (0 to 1 each way, origin bottom-left).
     Rect getBarVisibleRect() const;

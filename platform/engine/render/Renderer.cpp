@@ -305,6 +305,8 @@ void Renderer::popTarget() {
     targets_.pop_back();
 }
 
+uint64_t Renderer::changes_ = 0;
+
 void Renderer::setScreenEnabled(bool enabled) {
     screenEnabled_ = enabled;
     screenValid_ = false;
@@ -344,7 +346,19 @@ void Renderer::visitScene(Node* scene) {
         mix(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
         mixTransform(toScreen);
         mixFloat(Texture2D::contentScale());
+        mixScissor();
         frameKey_ = hash_;
+        // Nothing noted since the picture was made, and the same scene in the same view: the scene
+        // would draw what the screen holds. Checking, it is fingerprinted all the same, and a
+        // difference (a change that went unnoted) is counted and drawn.
+        const bool noted = changes_ != shownChanges_ || scene != shownScene_;
+        shownChanges_ = changes_;
+        shownScene_ = scene;
+        if (!whole && !noted && frameKey_ == shownKey_ && !checkingChanges_) {
+            ++stats_.unchangedFrames;
+            return;
+        }
+        const bool expectUnchanged = !whole && !noted && frameKey_ == shownKey_;
         records_.clear();
         recordOpen_ = false;
         Target probe;
@@ -362,6 +376,10 @@ void Renderer::visitScene(Node* scene) {
         popTarget();
         replayValid_ = true;
         if (!whole && (frameKey_ != shownKey_ || !damagedRegions(shown_, records_, regions_))) whole = true;
+        if (expectUnchanged && (whole || !regions_.empty())) {
+            ++stats_.unnotedChanges;
+            HC_LOGE("Renderer: the picture changed with no change noted");
+        }
         shown_.swap(records_);
         shownKey_ = frameKey_;
         screenValid_ = true;

@@ -10,7 +10,12 @@
 // blended source-over with premultiplied alpha. The scissor clip in force (ScissorClip, world points)
 // and the masks of clipping nodes restrict every draw.
 //
-// The screen is drawn only where the picture would change. Each frame first visits the scene with
+// The screen is drawn only where the picture would change. What a node draws follows from its own
+// state, its ancestors' and the textures it names (whose pixels never change), so everything that
+// changes such state notes it (noteChange: the nodes' setters, children added, removed or reordered,
+// a sprite's texture or frame, a label's text, a clip's stencil). A frame with nothing noted since
+// the screen's picture was made, of the same scene in the same view and scissor, keeps the picture
+// without visiting the scene: a client at rest draws nothing. Otherwise the frame first visits it with
 // the screen as a fingerprinting target: every draw call then only records a hash of what decides
 // its pixels (the node-to-pixel transform, rectangles, the texture's serial, colours, the scissor, the
 // clip levels it draws inside, with their stencils) and the pixels it may touch. The frame's list of
@@ -80,6 +85,12 @@ public:
     const std::vector<PixelRect>& drawnRegions() const { return drawnRegions_; }
     // The next frame draws the whole screen whatever it shows.
     void invalidateScreen() { screenValid_ = false; }
+    // Something that decides what a node draws changed (see above). Main thread, as nodes are.
+    static void noteChange() { ++changes_; }
+    // Checking: frames with no change noted are fingerprinted all the same, and one whose picture
+    // differs (a change nothing noted) is drawn, counted in stats().unnotedChanges and logged as an
+    // error. For tests, which turn it on to catch a setter that forgets to note its change.
+    void setCheckingChanges(bool on) { checkingChanges_ = on; }
     // Design points to frame pixels (y up) through the view's resolution policy.
     static AffineTransform screenTransform();
     // Native views over the picture (the desktop's web views): drawn after the running scene, in
@@ -165,6 +176,7 @@ public:
         unsigned long long unchangedFrames = 0;  // frames that kept it, nothing shown having changed
         unsigned long long partialFrames = 0;    // frames among screenFrames that drew only regions
         unsigned long long regionPixels = 0;     // screen pixels cleared and drawn again, all frames
+        unsigned long long unnotedChanges = 0;   // checking: frames that changed with nothing noted
     };
     const Stats& stats() const { return stats_; }
 
@@ -324,7 +336,11 @@ private:
     std::vector<Record> records_;  // this frame's
     std::vector<Record> shown_;    // those of the picture the screen holds
     uint64_t shownKey_ = 0;
-    bool screenValid_ = false;  // screen_ holds the picture of shown_
+    bool screenValid_ = false;   // screen_ holds the picture of shown_
+    static uint64_t changes_;    // changes noted, ever
+    uint64_t shownChanges_ = 0;  // as it was when the picture the screen holds was made
+    const Node* shownScene_ = nullptr;
+    bool checkingChanges_ = false;
     bool screenChanged_ = false;
     std::vector<Bounds> regions_;
     // rasterQuad's texel column per pixel and gathered row, kept for their storage (a frame draws

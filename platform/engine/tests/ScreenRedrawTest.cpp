@@ -53,6 +53,25 @@ engine::ClippingNode* clipTo(std::initializer_list<Point> corners, const Point& 
     return clip;
 }
 
+// A square of its colour, drawn from a field it sets without noting the change (as a node class that
+// forgot to would), counting its draw calls of any kind, fingerprints included.
+class Counted : public engine::Node {
+public:
+    static Counted* create() {
+        Counted* node = new Counted();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw() override {
+        ++draws;
+        engine::Renderer& renderer = engine::Renderer::instance();
+        if (renderer.hasTarget()) renderer.fillRect(this, engine::Rect(0, 0, 6, 6), shade);
+    }
+    int draws = 0;
+    Color4B shade = Color4B(250, 250, 250, 255);
+};
+
 // Every node kind that draws, on a 320 x 240 screen at one pixel per point.
 struct Tree {
     engine::Scene* scene = nullptr;
@@ -81,6 +100,7 @@ struct Tree {
     engine::LayerColor* astride = nullptr;   // across the clip's edge, beside it
     engine::LayerColor* inScroll = nullptr;  // inside the scroll view's content
     engine::Sprite* over = nullptr;          // half over sprite, one z above it
+    Counted* counted = nullptr;
 };
 
 Tree buildTree() {
@@ -161,6 +181,9 @@ Tree buildTree() {
     t.over = engine::Sprite::createWithTexture(checker(kBlue, Color4B(255, 255, 255, 128)));
     t.over->setPosition(Point(48, 44));
     t.scene->addChild(t.over, 3);
+    t.counted = Counted::create();
+    t.counted->setPosition(Point(300, 220));
+    t.scene->addChild(t.counted, 1);
     return t;
 }
 
@@ -204,6 +227,7 @@ protected:
 };
 
 TEST_F(ScreenRedrawTest, AnUnchangedTreeKeepsTheScreenWithoutDrawing) {
+    engine::Renderer::instance().setCheckingChanges(false);
     Tree t = buildTree();
     engine::Director::getInstance()->runWithScene(t.scene);
     step(1.0f / 60);
@@ -211,17 +235,50 @@ TEST_F(ScreenRedrawTest, AnUnchangedTreeKeepsTheScreenWithoutDrawing) {
     const std::vector<uint8_t> first = pixels();
     const auto draws = renderer().stats().draws;
     const auto kept = renderer().stats().unchangedFrames;
+    const int visits = t.counted->draws;
     step(1.0f / 60, 10);
     EXPECT_FALSE(renderer().screenChanged());
     EXPECT_EQ(renderer().stats().draws, draws);
     EXPECT_EQ(renderer().stats().unchangedFrames, kept + 10);
+    EXPECT_EQ(t.counted->draws, visits) << "an unchanged scene is not even visited";
     EXPECT_EQ(pixels(), first);
-    // What does not show draws nothing either.
-    t.hidden->setPosition(Point(300, 10));
+    // Setting what a node already has is no change, nor is what does not decide drawing.
+    t.sprite->setPosition(Point(40, 40));
     t.sprite->setTag(77);
+    t.label->setString("Lobby 12");
+    t.clip->setInverted(false);
+    t.timer->setPercentage(40);
+    t.scroll->setClippingToBounds(true);
     step(1.0f / 60);
+    EXPECT_EQ(t.counted->draws, visits);
+    // A change that does not show is fingerprinted and draws nothing.
+    t.hidden->setPosition(Point(300, 10));
+    step(1.0f / 60);
+    EXPECT_EQ(t.counted->draws, visits + 1);
     EXPECT_FALSE(renderer().screenChanged());
     EXPECT_EQ(drawnAfresh(), first);
+}
+
+// A node that changes what it draws without noting it keeps a stale picture; checking (on in every
+// engine test) finds the frame, draws it and counts it.
+TEST_F(ScreenRedrawTest, CheckingFindsAChangeThatNothingNoted) {
+    Tree t = buildTree();
+    engine::Director::getInstance()->runWithScene(t.scene);
+    step(1.0f / 60, 2);
+    const std::vector<uint8_t> before = drawnAfresh();
+    engine::Renderer::instance().setCheckingChanges(false);
+    t.counted->shade = kRed;
+    step(1.0f / 60);
+    EXPECT_FALSE(renderer().screenChanged());
+    EXPECT_EQ(pixels(), before);
+    const auto unnoted = renderer().stats().unnotedChanges;
+    engine::Renderer::instance().setCheckingChanges(true);
+    step(1.0f / 60);
+    EXPECT_TRUE(renderer().screenChanged());
+    EXPECT_EQ(renderer().stats().unnotedChanges, unnoted + 1);
+    EXPECT_TRUE(testing_support::drawnPlainly() == pixels());
+    EXPECT_NE(pixels(), before);
+    acceptUnnotedChanges();
 }
 
 TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
@@ -281,6 +338,22 @@ TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
         {"changed across the clip's edge", [](Tree& t) { t.astride->setOpacity(90); }, false, true},
         {"changed over one column of a neighbour", [](Tree& t) { t.beside->setOpacity(200); }, false, true},
         {"progress", [](Tree& t) { t.timer->setPercentage(41); }, false, true},
+        {"progress turned into a bar", [](Tree& t) { t.timer->setType(engine::ProgressTimer::Type::Bar); },
+         false, true},
+        {"progress reversed", [](Tree& t) { t.timer->setReverseDirection(true); }, false, true},
+        {"progress midpoint", [](Tree& t) { t.timer->setMidpoint(Point(0.2f, 0.7f)); }, false, true},
+        {"anchor point", [](Tree& t) { t.sprite->setAnchorPoint(Point(0, 0)); }, false, true},
+        {"anchor ignored", [](Tree& t) { t.sprite->ignoreAnchorPointForPosition(true); }, false, true},
+        {"layer size", [](Tree& t) { t.astride->changeWidth(20); }, false, true},
+        {"scale along x", [](Tree& t) { t.sprite->setScaleX(2); }, false, true},
+        {"label size", [](Tree& t) { t.label->setFontSize(20); }, true, true},
+        {"label box", [](Tree& t) { t.label->setDimensions(Size(120, 30)); }, true, true},
+        {"nine-slice insets", [](Tree& t) { t.panel->setInsetLeft(2); }, false, true},
+        {"dot drawn", [](Tree& t) { t.shape->drawDot(Point(20, 200), 5, engine::Color4F(1, 0, 1, 1)); },
+         false, true},
+        {"scroll view unclipped", [](Tree& t) { t.scroll->setClippingToBounds(false); }, false, true},
+        {"scroll view size", [](Tree& t) { t.scroll->setViewSize(Size(30, 40)); }, false, true},
+        {"children removed", [](Tree& t) { t.clip->removeAllChildren(); }, false, true},
         {"nine-slice size", [](Tree& t) { t.panel->setPreferredSize(Size(52, 30)); }, false, true},
         {"scroll offset (scissor content)", [](Tree& t) { t.scroll->setContentOffset(Point(-5, -5)); }, false,
          true},
@@ -309,6 +382,8 @@ TEST_F(ScreenRedrawTest, EveryChangeThatShowsIsDrawn) {
          },
          false, false},
     };
+    // Each change must be noted by what made it: no checking to draw it otherwise.
+    engine::Renderer::instance().setCheckingChanges(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsFont && !font) continue;
