@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The desktop host's cost against its stand-ins: the time from start to the lobby, and the CPU time
-per second and peak memory while it rests in the lobby and while a hand runs, headless and with the
-screen drawn; in the lobby also with the window on a virtual X display (xvfb-run, when installed),
-where the figure holds the display server's share too.
+per second and peak memory while it rests in the lobby (with the announcement's ticker scrolling, and
+without an announcement, when nothing moves) and while a hand runs, headless and with the screen drawn;
+in the lobby also with the window on a virtual X display (xvfb-run, when installed), where the figure
+holds the display server's share too.
 
 The idle cost is the difference of two runs that differ only in length, divided by the difference
 of their lengths, so that start-up and sign-in cancel out. The cost while a hand runs is read from the
@@ -85,11 +86,18 @@ def main():
         xvfb = shutil.which("xvfb-run")
         if xvfb:
             modes.append(("window", ["--window"], (xvfb, "-a", "-s", "-screen 0 1280x720x24")))
-        for name, extra, prefix in modes:
-            _, cpu_short, _, _ = run(host, ["--writable", writable, "--seconds", str(short)] + extra, prefix)
-            _, cpu_long, peak, _ = run(host, ["--writable", writable, "--seconds", str(long)] + extra, prefix)
-            per_second = (cpu_long - cpu_short) / (long - short)
-            print("idle in the lobby, %-8s: %.2f%% of a core, peak %d MB" % (name, 100 * per_second, peak // 1024))
+        # The stand-ins' announcement scrolls a ticker across the lobby one point a frame, so that lobby
+        # changes every frame; without it nothing moves and its picture stands still.
+        for lobby, quiet in (("with its ticker", []), ("at rest (no ticker)", ["--no-announcement"])):
+            for name, extra, prefix in modes:
+                args = ["--writable", writable] + quiet + extra
+                _, cpu_short, _, _ = run(host, args + ["--seconds", str(short)], prefix)
+                _, cpu_long, peak, out = run(host, args + ["--seconds", str(long)], prefix)
+                per_second = (cpu_long - cpu_short) / (long - short)
+                drawn = [line for line in out.splitlines() if "the screen was drawn in" in line]
+                print("idle in the lobby %s, %-8s: %.2f%% of a core, peak %d MB%s" %
+                      (lobby, name, 100 * per_second, peak // 1024,
+                       (" (" + drawn[-1].split(": ", 1)[1] + ")") if drawn else ""))
         for name, extra in (("headless", []), ("drawn", ["--snapshot", os.path.join(tmp, "hand.png")])):
             per_second, seconds, peak = hand_cost(host, writable, extra)
             print("a hand running, %-8s: %.2f%% of a core over its %.0f s, peak %d MB" %

@@ -218,7 +218,10 @@ void HostStandins::startLobbyServices(GameConfig& config) {
     welfare.lowerLimit = 5000;
     welfare.upperLimit = 3000;
     lobbyServices_->setWelfare(welfare);
-    lobbyServices_->setAnnouncement(1, "恭喜本地玩家获得话费50元！");
+    if (announcement_)
+        lobbyServices_->setAnnouncement(1, "恭喜本地玩家获得话费50元！");
+    else
+        lobbyServices_->setAnnouncement(0, "");
     testing_support::HallStandin* hall = hall_.get();
     lobbyServices_->onSilverSent(
         [hall](int, int amount) { hall->configure([hall, amount] { hall->deposit += amount; }); });

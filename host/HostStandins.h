@@ -43,6 +43,8 @@ public:
     // update stand-in serves it (the official package and its MD5 list) as the hall's download server.
     // The dialog installs into "update/" in the writable folder through the host's Java-side stand-in.
     void offerUpdate() { offerUpdate_ = true; }
+    // Before start: the activity service answers the announcement with result code 0 (no ticker).
+    void withoutAnnouncement() { announcement_ = false; }
     // Before start: the hall fails in this way for its first seconds (see HostHallFault).
     void setHallFault(HostHallFault::Kind kind, double seconds) {
         hasFault_ = true;
@@ -74,6 +76,7 @@ private:
     void startLobbyServices(GameConfig& config);
     std::unique_ptr<HostPayStandins> pay_;  // pay proxy, products, privileges; pays into the hall
     bool offerUpdate_ = false;
+    bool announcement_ = true;
     bool hasFault_ = false;
     HostHallFault::Kind faultKind_ = HostHallFault::Kind::NoHall;
     double faultSeconds_ = 0;

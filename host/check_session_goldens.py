@@ -51,8 +51,9 @@ def main():
     host, source, work = sys.argv[1], sys.argv[2], sys.argv[3]
     shutil.rmtree(work, ignore_errors=True)
     shots = os.path.join(work, "shots")
-    done = subprocess.run([host, "--standins", "--session", "--bot-ms", "19", "--time-scale", "8", "--session-shots", shots,
-                           "--writable", os.path.join(work, "writable"), "--seconds", "200"],
+    # --check-redraw: the host fails when a frame kept a picture that a change had made stale.
+    done = subprocess.run([host, "--standins", "--session", "--check-redraw", "--bot-ms", "19", "--time-scale", "8",
+                           "--session-shots", shots, "--writable", os.path.join(work, "writable"), "--seconds", "200"],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=240)
     if done.returncode != 0:
         sys.stdout.write(done.stdout)

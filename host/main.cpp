@@ -90,6 +90,8 @@ struct Options {
     std::string snapshot;
     bool standins = false;
     bool offerUpdate = false;
+    bool noAnnouncement = false;
+    bool checkRedraw = false;
     std::string fault;
     bool pressOk = false;
     bool enterTable = false;
@@ -131,6 +133,12 @@ const OptionText kOptions[] = {
     {"--offer-update", nullptr,
      "with --standins: the version service offers an update, so the lobby opens the update dialog and "
      "downloads a throttled package from the update stand-in, checks its MD5 and \"installs\" it"},
+    {"--no-announcement", nullptr,
+     "with --standins: the activity service has no announcement, so the lobby shows no ticker and its "
+     "picture stands still at rest"},
+    {"--check-redraw", nullptr,
+     "fingerprint the frames kept without drawing too, and fail (status 1) when one should have been drawn "
+     "(a change that went unnoted)"},
     {"--fault", "KIND[:S]",
      "with --standins: the hall fails for its first S seconds (default 10) and then heals: no-hall (nothing "
      "listens), silent-hall (it never answers), wrong-key (another transport key), hall-drop (it goes "
@@ -234,6 +242,14 @@ int parseArgs(int argc, char** argv, Options& opt) {
         }
         if (arg == "--offer-update") {
             opt.offerUpdate = true;
+            continue;
+        }
+        if (arg == "--no-announcement") {
+            opt.noAnnouncement = true;
+            continue;
+        }
+        if (arg == "--check-redraw") {
+            opt.checkRedraw = true;
             continue;
         }
         if (arg == "--standins") {
@@ -672,6 +688,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.offerUpdate) standins.offerUpdate();
+    if (opt.noAnnouncement) standins.withoutAnnouncement();
     if (!opt.fault.empty()) {
         HostHallFault::Kind kind;
         double seconds = 0;
@@ -705,6 +722,7 @@ int main(int argc, char** argv) {
     if (!rendering) engine::Renderer::instance().setVisitsWithoutScreen(false);
     if (rendering) {
         engine::Renderer::instance().setScreenEnabled(true);
+        engine::Renderer::instance().setCheckingChanges(opt.checkRedraw);
         // Labels made from now on measure with the font they are drawn with.
         if (!engine::FontRasterizer::instance().useForMeasurement(true))
             std::fprintf(stderr, "mjhall-host: no font, labels are not drawn\n");
@@ -747,7 +765,18 @@ int main(int argc, char** argv) {
     const char* why = HostJavaSide::terminateRequested() ? " (terminate request)"
                       : g_stop.load()                    ? " (signal)"
                                                          : "";
+    if (rendering) {
+        const engine::Renderer::Stats& drawn = engine::Renderer::instance().stats();
+        std::printf(
+            "mjhall-host: the screen was drawn in %llu frames (%llu of them in parts), kept in %llu\n",
+            drawn.screenFrames, drawn.partialFrames, drawn.unchangedFrames);
+    }
     std::printf("mjhall-host: stop after %llu frames%s\n", frames, why);
     if (session && session->stalled()) status = 1;
+    if (const unsigned long long unnoted = engine::Renderer::instance().stats().unnotedChanges) {
+        std::fprintf(stderr, "mjhall-host: %llu frames kept a picture that a change had made stale\n",
+                     unnoted);
+        status = 1;
+    }
     return status;
 }
