@@ -1,4 +1,5 @@
-// PNG and JPEG pictures as the engine decodes them, and the texture made of a decoded one.
+// PNG and JPEG pictures as the engine decodes them, and the texture made of a decoded one and of
+// the bytes themselves.
 
 #include <cstdint>
 
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
     if (!texture || texture->getPixelsWide() != image.width()) __builtin_trap();
+    // Decoded straight into texels, the same bytes make the same texture.
+    engine::Texture2D* direct = engine::Texture2D::createWithImageData(data, size);
+    if (!direct || direct->premultipliedTexels() != texture->premultipliedTexels() ||
+        direct->allTexelsOpaque() != texture->allTexelsOpaque() || direct->hasAlpha() != texture->hasAlpha())
+        __builtin_trap();
     fuzz_support::resetEngine();
     return static_cast<int>(sum & 0);
 }

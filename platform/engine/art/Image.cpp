@@ -84,22 +84,37 @@ void Image::reset() {
     pixels_.clear();
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t length) {
-    reset();
+bool Image::decode(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded) {
+    decoded = Decoded();
     switch (detectFormat(data, length)) {
         case Format::Png:
-            if (decodePng(data, length)) return true;
-            break;
+            return decodePng(data, length, storage, decoded);
         case Format::Jpeg:
-            if (decodeJpeg(data, length)) return true;
-            break;
+            return decodeJpeg(data, length, storage, decoded);
         case Format::Unknown:
             HC_LOGI("Image::initWithImageData: refused %s (%zu bytes), only PNG and JPEG decode",
                     containerName(data, length), length);
             break;
     }
-    reset();
     return false;
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t length) {
+    reset();
+    Decoded decoded;
+    const Storage storage = [this](int width, int height) {
+        pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        return pixels_.data();
+    };
+    if (!decode(data, length, storage, decoded)) {
+        reset();
+        return false;
+    }
+    width_ = decoded.width;
+    height_ = decoded.height;
+    format_ = decoded.format;
+    hasAlpha_ = decoded.hasAlpha;
+    return true;
 }
 
 bool Image::initWithImageFile(const std::string& path) {
@@ -133,7 +148,7 @@ bool Image::withinPixelCap(unsigned width, unsigned height) {
     return static_cast<int64_t>(width) * static_cast<int64_t>(height) <= cap;
 }
 
-bool Image::decodePng(const uint8_t* data, size_t length) {
+bool Image::decodePng(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded) {
     png_image img;
     std::memset(&img, 0, sizeof(img));
     img.version = PNG_IMAGE_VERSION;
@@ -149,31 +164,32 @@ bool Image::decodePng(const uint8_t* data, size_t length) {
     }
     const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     img.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> out(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) {
+    uint8_t* out = storage(static_cast<int>(img.width), static_cast<int>(img.height));
+    if (!out) {
+        png_image_free(&img);
+        return false;
+    }
+    if (!png_image_finish_read(&img, nullptr, out, 0, nullptr)) {
         HC_LOGW("Image::decodePng: %s", img.message);
         png_image_free(&img);
         return false;
     }
-    width_ = static_cast<int>(img.width);
-    height_ = static_cast<int>(img.height);
-    hasAlpha_ = alpha;
-    format_ = Format::Png;
-    pixels_ = std::move(out);
+    decoded.width = static_cast<int>(img.width);
+    decoded.height = static_cast<int>(img.height);
+    decoded.hasAlpha = alpha;
+    decoded.format = Format::Png;
     return true;
 }
 
-bool Image::decodeJpeg(const uint8_t* data, size_t length) {
+bool Image::decodeJpeg(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilent;
-    // Only plain C objects live across the jump; the pixel buffer is sized after the header is trusted.
-    std::vector<uint8_t>* out = &pixels_;
+    // Only plain C objects live across the jump; the storage is asked for after the header is trusted.
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        out->clear();
         return false;
     }
     jpeg_create_decompress(&info);
@@ -187,18 +203,22 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
     }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
+    uint8_t* out = storage(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (!out) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     const size_t stride = static_cast<size_t>(info.output_width) * 4;
-    out->assign(stride * info.output_height, 0);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out->data() + stride * info.output_scanline;
+        JSAMPROW row = out + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    width_ = static_cast<int>(info.output_width);
-    height_ = static_cast<int>(info.output_height);
+    decoded.width = static_cast<int>(info.output_width);
+    decoded.height = static_cast<int>(info.output_height);
     jpeg_destroy_decompress(&info);
-    hasAlpha_ = false;
-    format_ = Format::Jpeg;
+    decoded.hasAlpha = false;
+    decoded.format = Format::Jpeg;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,21 @@ public:
 
     // False (with one log line) for empty, truncated, unknown or oversized input; the image is then empty.
     bool initWithImageData(const uint8_t* data, size_t length);
+
+    // What decode found in the bytes.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        Format format = Format::Unknown;
+        bool hasAlpha = false;
+    };
+    // Storage for a picture of the size the bytes announce: width * height * 4 bytes, each element
+    // zero; null refuses the picture.
+    using Storage = std::function<uint8_t*(int width, int height)>;
+    // Decodes as initWithImageData does, but into storage the caller owns (for a picture that is only
+    // an intermediate, such as a texture's): RGBA8888, rows top to bottom. False (logged) as there;
+    // the storage may then hold part of a picture.
+    static bool decode(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded);
     bool initWithImageFile(const std::string& path);
     // Takes RGBA8888 pixels of the given size; false when the sizes do not match the buffer.
     bool initWithRawData(std::vector<uint8_t> rgba, int width, int height);
@@ -52,8 +68,8 @@ public:
 
 private:
     static bool withinPixelCap(unsigned width, unsigned height);
-    bool decodePng(const uint8_t* data, size_t length);
-    bool decodeJpeg(const uint8_t* data, size_t length);
+    static bool decodePng(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded);
+    static bool decodeJpeg(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded);
     void reset();
 
     int width_ = 0;

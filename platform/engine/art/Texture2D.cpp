@@ -1,6 +1,7 @@
 #include "platform/engine/art/Texture2D.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/art/Image.h"
 #include "platform/engine/base/Log.h"
@@ -23,16 +24,30 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
     if (t) {
         t->pixelsWide_ = image.width();
         t->pixelsHigh_ = image.height();
-        const uint8_t* rgba = image.pixels().data();
-        const size_t n = image.pixels().size() / 4;
-        t->texels_.resize(n);
-        unsigned alphas = 255;
-        for (size_t i = 0; i < n; ++i, rgba += 4) {
-            t->texels_[i] = spans::premultiplied(rgba);
-            alphas &= rgba[3];
-        }
-        t->allOpaque_ = alphas == 255;
+        t->texels_.resize(image.pixels().size() / 4);
+        std::memcpy(t->texels_.data(), image.pixels().data(), t->texels_.size() * 4);
+        t->premultiplyTexels();
         t->hasAlpha_ = image.hasAlpha();
+        t->serial_ = ++s_lastSerial;
+    }
+    return finishCreate(t, t != nullptr);
+}
+
+Texture2D* Texture2D::createWithImageData(const uint8_t* data, size_t length) {
+    std::vector<uint32_t> texels;
+    const Image::Storage storage = [&texels](int width, int height) {
+        texels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        return reinterpret_cast<uint8_t*>(texels.data());
+    };
+    Image::Decoded decoded;
+    if (!Image::decode(data, length, storage, decoded)) return nullptr;
+    Texture2D* t = new (std::nothrow) Texture2D();
+    if (t) {
+        t->pixelsWide_ = decoded.width;
+        t->pixelsHigh_ = decoded.height;
+        t->texels_ = std::move(texels);
+        t->premultiplyTexels();
+        t->hasAlpha_ = decoded.hasAlpha;
         t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
@@ -52,6 +67,17 @@ Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
         t->serial_ = ++s_lastSerial;
     }
     return finishCreate(t, t != nullptr);
+}
+
+void Texture2D::premultiplyTexels() {
+    unsigned alphas = 255;
+    for (uint32_t& texel : texels_) {
+        const uint8_t* rgba = reinterpret_cast<const uint8_t*>(&texel);
+        alphas &= rgba[3];
+        // An opaque texel's bytes are already its premultiplied word.
+        if (rgba[3] != 255) texel = spans::premultiplied(rgba);
+    }
+    allOpaque_ = alphas == 255;
 }
 
 Size Texture2D::getContentSize() const {

@@ -5,6 +5,7 @@
 // they were made from are not kept. Sizes in pixels; content size in points is pixels divided by
 // the director's content scale factor.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // The image's pixels, premultiplied; null (with a log line) for an empty image. The image is not
     // referred to afterwards: an image made only for this can go at once.
     static Texture2D* createWithImage(const Image& image);
+    // PNG or JPEG bytes decoded straight into the texture's texels, with no straight copy made beside
+    // them; null (logged as Image::initWithImageData logs) when they do not make a picture.
+    static Texture2D* createWithImageData(const uint8_t* data, size_t length);
     // Size only, no pixels; null for a size that is not positive or is beyond kMaxSide.
     static Texture2D* createWithSize(int pixelsWide, int pixelsHigh);
 
@@ -60,6 +64,8 @@ public:
 
 private:
     Texture2D() = default;
+    // Premultiplies texels_, which hold straight RGBA bytes, in place, and finds allOpaque_.
+    void premultiplyTexels();
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;

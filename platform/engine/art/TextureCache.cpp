@@ -56,13 +56,11 @@ Texture2D* TextureCache::load(const std::string& path, bool sizeFallback, int w,
     if (cached != textures_.end()) return cached->second;
 
     std::string bytes;
-    Image image;
     Texture2D* texture = nullptr;
     if (!FileUtils::getInstance()->getFileData(path, bytes)) {
         HC_LOGW("TextureCache::addImage: %s not found", path.c_str());
-    } else if (image.initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        texture = Texture2D::createWithImage(image);
-    } else {
+    } else if (!(texture = Texture2D::createWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                          bytes.size()))) {
         HC_LOGI("TextureCache::addImage: %s is not a PNG or JPEG picture", path.c_str());
     }
     if (!texture && sizeFallback) texture = Texture2D::createWithSize(w, h);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/Settings.h"
 #include "testing/TempDir.h"
 #include "testing/art/ArtFixtures.h"
@@ -125,6 +126,8 @@ TEST(ImageDecode, BadInputGivesEmptyImage) {
         EXPECT_FALSE(img.initWithImageData(bytes(c), c.size()));
         EXPECT_TRUE(img.empty());
         EXPECT_TRUE(img.pixels().empty());
+        // Nor do the bytes make a texture when decoded straight into its texels.
+        EXPECT_EQ(engine::Texture2D::createWithImageData(bytes(c), c.size()), nullptr);
     }
     Image img;
     EXPECT_FALSE(img.initWithImageData(nullptr, 12));
