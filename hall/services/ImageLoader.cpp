@@ -2,7 +2,6 @@
 
 #include "hall/services/CacheNames.h"
 #include "hall/ui/JniUtils.h"
-#include "platform/engine/art/Image.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/director/Director.h"
@@ -92,9 +91,7 @@ void ImageLoader::onLoadImageFromNetwork(engine::HttpClient*, engine::HttpRespon
 bool ImageLoader::displayImage(engine::Sprite* sprite, const __tagMoreApp* record, const unsigned char* bytes,
                                size_t size) {
     if (!sprite || sprite->getUserData() != record) return false;
-    engine::Image image;
-    if (!image.initWithImageData(bytes, size)) return false;
-    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
+    engine::Texture2D* texture = engine::Texture2D::createWithImageData(bytes, size);
     if (!texture) return false;
     engine::Sprite* picture = engine::Sprite::createWithTexture(texture);
     if (!picture) return false;

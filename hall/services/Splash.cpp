@@ -7,7 +7,6 @@
 #include "hall/ui/JniUtils.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
-#include "platform/engine/art/Image.h"
 #include "platform/engine/art/Texture2D.h"
 #include "platform/engine/base/JsonText.h"
 #include "platform/engine/base/Log.h"
@@ -157,10 +156,8 @@ engine::Sprite* Splash::showSplash(engine::Node* parent, long long now) const {
     if (!parent || !isAvaiable(now)) return nullptr;
     std::string bytes;
     if (!engine::FileUtils::getInstance()->getFileData(picturePath(), bytes)) return nullptr;
-    engine::Image image;
-    if (!image.initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-        return nullptr;
-    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
+    engine::Texture2D* texture =
+        engine::Texture2D::createWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     engine::Sprite* sprite = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (!sprite) return nullptr;
     const engine::Size& size = parent->getContentSize();
