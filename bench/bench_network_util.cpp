@@ -1,5 +1,6 @@
-// Throughput of the transport's transformations: AES-128 ECB (hardware and portable, the portable one
-// also against OpenSSL's software AES), CRC-32, and deflate + inflate of record-sized payloads.
+// Throughput of the transport's transformations: AES-128 ECB (hardware, and the paths without AES
+// instructions: vector permute and tables, also against OpenSSL's software AES), CRC-32, and deflate +
+// inflate of record-sized payloads.
 
 #include <benchmark/benchmark.h>
 
@@ -83,19 +84,32 @@ void BM_Aes128EcbEncryptPortable(benchmark::State& s) {
 void BM_Aes128EcbDecryptPortable(benchmark::State& s) {
     aesEcb(s, CRijndael::Impl::Portable, false);
 }
+void BM_Aes128EcbEncryptTables(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Tables, true);
+}
+void BM_Aes128EcbDecryptTables(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::Tables, false);
+}
 BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptPortable)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbEncryptTables)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptTables)->Arg(2048)->Arg(65536);
 
-// The portable path and OpenSSL's software AES over the same blocks, interleaved in one loop so that a
-// loaded machine slows both alike; "ratio" is the portable path's time over OpenSSL's.
+// The portable path (vector permute where the CPU has the byte shuffle), the table path and OpenSSL's
+// software AES over the same blocks, interleaved in one loop so that a loaded machine slows all alike:
+// "ratio" is the portable path's time over OpenSSL's, "tables_ratio" the table path's, and
+// "over_tables" the table path's time over the portable path's.
 void aesPortableRatio(benchmark::State& state, bool forward) {
     const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
                                    0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
     CRijndael aes;
     aes.select(CRijndael::Impl::Portable);
     aes.set_key(key, 128);
+    CRijndael tables;
+    tables.select(CRijndael::Impl::Tables);
+    tables.set_key(key, 128);
     AES_KEY ref;
     if ((forward ? AES_set_encrypt_key(key, 128, &ref) : AES_set_decrypt_key(key, 128, &ref)) != 0) {
         state.SkipWithError("OpenSSL refused the key");
@@ -106,14 +120,16 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
         state.SkipWithError("whole blocks up to 1 MiB");
         return;
     }
-    std::vector<unsigned char> in = sampleBytes(n, false), out(n + 16), refOut(n);
+    std::vector<unsigned char> in = sampleBytes(n, false), out(n + 16), tablesOut(n + 16), refOut(n);
     uint32_t outLen = 0;
-    auto ours = [&] {
+    auto run = [&](CRijndael& c, std::vector<unsigned char>& o) {
         if (forward)
-            aes.AesEncrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+            c.AesEncrypt(in.data(), static_cast<uint32_t>(n), o.data(), outLen);
         else
-            aes.AesDecrypt(in.data(), static_cast<uint32_t>(n), out.data(), outLen);
+            c.AesDecrypt(in.data(), static_cast<uint32_t>(n), o.data(), outLen);
     };
+    auto ours = [&] { run(aes, out); };
+    auto ourTables = [&] { run(tables, tablesOut); };
     auto theirs = [&] {
         for (size_t i = 0; i < n; i += 16) {
             if (forward)
@@ -123,27 +139,36 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
         }
     };
     ours();
+    ourTables();
     theirs();
-    if (std::memcmp(out.data(), refOut.data(), n) != 0) {
-        state.SkipWithError("the portable path and OpenSSL disagree");
+    if (std::memcmp(out.data(), refOut.data(), n) != 0 ||
+        std::memcmp(tablesOut.data(), refOut.data(), n) != 0) {
+        state.SkipWithError("the portable paths and OpenSSL disagree");
         return;
     }
-    double oursNs = 0, theirsNs = 0;
+    double oursNs = 0, tablesNs = 0, theirsNs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         ours();
         benchmark::ClobberMemory();
         auto t1 = std::chrono::steady_clock::now();
-        theirs();
+        ourTables();
         benchmark::ClobberMemory();
         auto t2 = std::chrono::steady_clock::now();
+        theirs();
+        benchmark::ClobberMemory();
+        auto t3 = std::chrono::steady_clock::now();
         oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        theirsNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        tablesNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        theirsNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
     }
-    const double iters = static_cast<double>(state.iterations());
-    state.counters["portable_GBps"] = oursNs > 0 ? static_cast<double>(n) * iters / oursNs : 0;
-    state.counters["openssl_GBps"] = theirsNs > 0 ? static_cast<double>(n) * iters / theirsNs : 0;
+    const double bytes = static_cast<double>(n) * static_cast<double>(state.iterations());
+    state.counters["portable_GBps"] = oursNs > 0 ? bytes / oursNs : 0;
+    state.counters["tables_GBps"] = tablesNs > 0 ? bytes / tablesNs : 0;
+    state.counters["openssl_GBps"] = theirsNs > 0 ? bytes / theirsNs : 0;
     state.counters["ratio"] = theirsNs > 0 ? oursNs / theirsNs : 0;
+    state.counters["tables_ratio"] = theirsNs > 0 ? tablesNs / theirsNs : 0;
+    state.counters["over_tables"] = oursNs > 0 ? tablesNs / oursNs : 0;
 }
 
 void BM_Aes128EcbEncryptPortableRatio(benchmark::State& s) {

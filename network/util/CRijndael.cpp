@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "network/util/AesHardware.h"
+#include "network/util/AesVperm.h"
+#include "network/util/AesVpermTables.h"
 
 namespace {
 
@@ -79,6 +81,53 @@ constexpr AesTables makeTables() {
 
 constexpr AesTables kT = makeTables();
 static_assert(kT.sbox[0x00] == 0x63 && kT.sbox[0x53] == 0xED && kT.inv[0x63] == 0x00, "AES S-box");
+
+// The vector-permute path's tables, checked here for every byte against the S-boxes above: the
+// nibble inversion followed by each output lookup pair must give the linear map of the S-box output
+// that the path expects (its generator checks the same, and the whole cipher, from its own field
+// arithmetic).
+constexpr uint8_t vpLookup(const uint8_t (&table)[16], uint8_t index) {
+    return (index & 0x80) ? 0 : table[index & 15];
+}
+
+constexpr uint8_t vpMapped(const uint8_t (&pair)[2][16], uint8_t b) {
+    return static_cast<uint8_t>(pair[0][b & 15] ^ pair[1][b >> 4]);
+}
+
+constexpr uint8_t vpOutput(const uint8_t (&pair)[2][16], uint8_t t) {
+    namespace v = aes_vperm;
+    const uint8_t hi = static_cast<uint8_t>(t >> 4), lo = t & 15;
+    const uint8_t j = static_cast<uint8_t>(hi ^ lo);
+    const uint8_t k = vpLookup(v::kInvK, lo);
+    const uint8_t g1 =
+        static_cast<uint8_t>(vpLookup(v::kInvIo, static_cast<uint8_t>(vpLookup(v::kInvHi, hi) ^ k)) ^ j);
+    const uint8_t g2 =
+        static_cast<uint8_t>(vpLookup(v::kInvJo, static_cast<uint8_t>(vpLookup(v::kInvJ, j) ^ k)) ^ hi);
+    return static_cast<uint8_t>(vpLookup(pair[0], g1) ^ vpLookup(pair[1], g2));
+}
+
+constexpr bool vectorPermuteTablesAgree() {
+    namespace v = aes_vperm;
+    for (int x = 0; x < 256; ++x) {
+        // Encryption: state bytes are tower images; outputs S(x) ^ 0x63 and twice it, and the last
+        // round's S(x) ^ 0x63 in AES's basis.
+        const uint8_t s = static_cast<uint8_t>(kT.sbox[x] ^ 0x63);
+        const uint8_t t = vpMapped(v::kEncIn, static_cast<uint8_t>(x));
+        if (vpOutput(v::kEncOut[0], t) != vpMapped(v::kEncIn, s) ||
+            vpOutput(v::kEncOut[1], t) != vpMapped(v::kEncIn, gmul(s, 2)) || vpOutput(v::kEncOut[2], t) != s)
+            return false;
+        // Decryption: state byte y is held as kDecIn(y ^ 0x63); outputs the multiples of InvSubBytes(y)
+        // InvMixColumns takes, held the same way but for the constant, and the last round's plain byte.
+        const uint8_t d = vpMapped(v::kDecIn, static_cast<uint8_t>(x ^ 0x63));
+        const uint8_t inv = kT.inv[x];
+        const uint8_t multiples[4] = {14, 11, 13, 9};
+        for (int m = 0; m < 4; ++m)
+            if (vpOutput(v::kDecOut[m], d) != vpMapped(v::kDecIn, gmul(inv, multiples[m]))) return false;
+        if (vpOutput(v::kDecOut[4], d) != inv) return false;
+    }
+    return true;
+}
+static_assert(vectorPermuteTablesAgree(), "vector-permute tables");
 
 inline uint32_t loadBe(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -281,14 +330,22 @@ CRijndael::CRijndael() {
     std::memset(dk_, 0, sizeof dk_);
     std::memset(ekBytes_, 0, sizeof ekBytes_);
     std::memset(dkBytes_, 0, sizeof dkBytes_);
+    std::memset(ekPermute_, 0, sizeof ekPermute_);
+    std::memset(dkPermute_, 0, sizeof dkPermute_);
 }
 
 CRijndael::~CRijndael() {
+    wipeKeys();
+}
+
+void CRijndael::wipeKeys() {
     // Round keys are key material.
     explicit_bzero(ek_, sizeof ek_);
     explicit_bzero(dk_, sizeof dk_);
     explicit_bzero(ekBytes_, sizeof ekBytes_);
     explicit_bzero(dkBytes_, sizeof dkBytes_);
+    explicit_bzero(ekPermute_, sizeof ekPermute_);
+    explicit_bzero(dkPermute_, sizeof dkPermute_);
 }
 
 bool CRijndael::hardwareAvailable() {
@@ -296,8 +353,14 @@ bool CRijndael::hardwareAvailable() {
     return available;
 }
 
+bool CRijndael::vectorPermuteAvailable() {
+    static const bool available = aes_vperm::available();
+    return available;
+}
+
 bool CRijndael::select(Impl impl) {
     if (impl == Impl::Hardware && !hardwareAvailable()) return false;
+    if (impl == Impl::VectorPermute && !vectorPermuteAvailable()) return false;
     impl_ = impl;
     return true;
 }
@@ -305,7 +368,10 @@ bool CRijndael::select(Impl impl) {
 bool CRijndael::set_key(const unsigned char* key, int bits) {
     rounds_ = 0;
     nk_ = 0;
-    if (key == nullptr || (bits != 128 && bits != 192 && bits != 256)) return false;
+    if (key == nullptr || (bits != 128 && bits != 192 && bits != 256)) {
+        wipeKeys();
+        return false;
+    }
     const int nk = bits / 32;
     const int rounds = nk + 6;
     const int words = 4 * (rounds + 1);
@@ -328,6 +394,7 @@ bool CRijndael::set_key(const unsigned char* key, int bits) {
         storeBe(ekBytes_ + 4 * i, ek_[i]);
         storeBe(dkBytes_ + 4 * i, dk_[i]);
     }
+    aes_vperm::prepareKeys(ekBytes_, dkBytes_, rounds, ekPermute_, dkPermute_);
     nk_ = nk;
     rounds_ = rounds;
     return true;
@@ -340,6 +407,13 @@ void CRijndael::cryptBlocks(bool forward, const unsigned char* in, unsigned char
             aes_hw::encryptBlocks(ekBytes_, rounds_, in, out, blocks);
         else
             aes_hw::decryptBlocks(dkBytes_, rounds_, in, out, blocks);
+        return;
+    }
+    if (impl_ == Impl::VectorPermute || (impl_ == Impl::Portable && vectorPermuteAvailable())) {
+        if (forward)
+            aes_vperm::encryptBlocks(ekPermute_, rounds_, in, out, blocks);
+        else
+            aes_vperm::decryptBlocks(dkPermute_, rounds_, in, out, blocks);
         return;
     }
     uint32_t i = 0;

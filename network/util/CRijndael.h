@@ -1,6 +1,7 @@
 #pragma once
 // AES (FIPS-197) with 128-, 192- and 256-bit keys, and ECB over zero-padded data. Uses the CPU's AES
-// instructions when present, the portable table version otherwise; both give the same bytes.
+// instructions when present; otherwise byte shuffles (vector permute) where the CPU has them, and the
+// portable table version on the rest. All give the same bytes.
 
 #include <cstdint>
 
@@ -8,7 +9,9 @@
 
 class CRijndael : public CAes {
 public:
-    enum class Impl { Portable, Hardware };
+    // Portable: the best path without AES instructions (VectorPermute where the CPU has the byte
+    // shuffle, Tables otherwise). VectorPermute and Tables pick that path alone.
+    enum class Impl { Portable, Hardware, VectorPermute, Tables };
 
     CRijndael();
     ~CRijndael() override;
@@ -38,21 +41,27 @@ public:
 
     // True when the CPU offers AES instructions.
     static bool hardwareAvailable();
-    // Picks this instance's implementation (the default is Hardware when available). Hardware is
-    // refused (false) when the CPU lacks it.
+    // True when the CPU has the byte shuffle the vector-permute path needs (x86 SSSE3; any aarch64).
+    static bool vectorPermuteAvailable();
+    // Picks this instance's implementation (the default is Hardware when available, else Portable).
+    // Hardware and VectorPermute are refused (false) when the CPU lacks them.
     bool select(Impl impl);
     Impl impl() const { return impl_; }
 
 private:
     void cryptBlocks(bool forward, const unsigned char* in, unsigned char* out, uint32_t blocks);
+    void wipeKeys();
 
     int rounds_ = 0;  // Nk + 6, or 0 when no key is set
     int nk_ = 0;
     Impl impl_ = Impl::Portable;
-    // Round keys as FIPS-197 words (first key byte in the top byte) for the table version, and as
-    // bytes for the hardware; the decryption schedule is the equivalent inverse cipher's.
+    // Round keys as FIPS-197 words (first key byte in the top byte) for the table version, as bytes
+    // for the hardware, and in the vector-permute path's own form; the decryption schedule is the
+    // equivalent inverse cipher's.
     uint32_t ek_[60];
     uint32_t dk_[60];
     alignas(16) unsigned char ekBytes_[240];
     alignas(16) unsigned char dkBytes_[240];
+    alignas(16) unsigned char ekPermute_[240];
+    alignas(16) unsigned char dkPermute_[240];
 };

@@ -22,6 +22,8 @@ protected:
     void SetUp() override {
         if (GetParam() == CRijndael::Impl::Hardware && !CRijndael::hardwareAvailable())
             GTEST_SKIP() << "no AES instructions on this CPU";
+        if (GetParam() == CRijndael::Impl::VectorPermute && !CRijndael::vectorPermuteAvailable())
+            GTEST_SKIP() << "no byte shuffle on this CPU";
     }
     // A cipher on the implementation under test, keyed with the hex key.
     void key(CRijndael& aes, const std::string& hexKey) {
@@ -38,6 +40,24 @@ protected:
         return out.substr(0, in.size());
     }
 };
+
+// OpenSSL's ECB over whole blocks, no padding.
+std::string opensslEcb(bool forward, const std::string& key, const std::string& in) {
+    const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                                                  : EVP_aes_256_ecb();
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::string out(in.size() + 16, '\0');
+    unsigned char* o = reinterpret_cast<unsigned char*>(&out[0]);
+    int n = 0, tail = 0;
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, u8(key), nullptr, forward ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_CipherUpdate(ctx.get(), o, &n, u8(in), static_cast<int>(in.size())) != 1 ||
+        EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
+        return std::string();
+    out.resize(static_cast<size_t>(n + tail));
+    return out;
+}
 
 TEST_P(AesImpl, Fips197AppendixC) {
     const std::string plain = "00112233445566778899aabbccddeeff";
@@ -92,9 +112,6 @@ TEST_P(AesImpl, ZeroPaddedRoundTripReportsNextMultipleOf16) {
                           {17, 32, 32}, {32, 48, 32}, {33, 48, 48}};
     CRijndael aes;
     key(aes, "2b7e151628aed2a6abf7158809cf4f3c");
-    CRijndael portable;  // independent block reference for the padded last block
-    ASSERT_TRUE(portable.select(CRijndael::Impl::Portable));
-    ASSERT_TRUE(portable.set_key(u8(bytesFromHex("2b7e151628aed2a6abf7158809cf4f3c")), 128));
     for (const Case& c : cases) {
         const std::string data = testing_support::pseudoRandomBytes(c.n, c.n + 5);
         uint32_t size = 0;
@@ -109,9 +126,9 @@ TEST_P(AesImpl, ZeroPaddedRoundTripReportsNextMultipleOf16) {
         if (c.n % 16 != 0) {
             std::string last(16, '\0');
             std::memcpy(&last[0], data.data() + c.n - c.n % 16, c.n % 16);
-            unsigned char expect[16];
-            portable.encrypt(u8(last), expect);
-            EXPECT_EQ(out.substr(c.written - 16, 16), std::string(reinterpret_cast<char*>(expect), 16));
+            // OpenSSL as the block reference for the padded last block
+            EXPECT_EQ(out.substr(c.written - 16, 16),
+                      opensslEcb(true, bytesFromHex("2b7e151628aed2a6abf7158809cf4f3c"), last));
         }
 
         std::string back(64, '\xAA');
@@ -120,24 +137,6 @@ TEST_P(AesImpl, ZeroPaddedRoundTripReportsNextMultipleOf16) {
         std::string padded = data + std::string(c.written - c.n, '\0');
         EXPECT_EQ(back.substr(0, c.written), padded) << "n=" << c.n;
     }
-}
-
-// OpenSSL's ECB over whole blocks, no padding.
-std::string opensslEcb(bool forward, const std::string& key, const std::string& in) {
-    const EVP_CIPHER* cipher = key.size() == 16   ? EVP_aes_128_ecb()
-                               : key.size() == 24 ? EVP_aes_192_ecb()
-                                                  : EVP_aes_256_ecb();
-    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    std::string out(in.size() + 16, '\0');
-    unsigned char* o = reinterpret_cast<unsigned char*>(&out[0]);
-    int n = 0, tail = 0;
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, u8(key), nullptr, forward ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-        EVP_CipherUpdate(ctx.get(), o, &n, u8(in), static_cast<int>(in.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
-        return std::string();
-    out.resize(static_cast<size_t>(n + tail));
-    return out;
 }
 
 TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
@@ -164,11 +163,21 @@ TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, AesImpl,
-                         ::testing::Values(CRijndael::Impl::Portable, CRijndael::Impl::Hardware),
+// Portable is whichever of the two paths without AES instructions this CPU takes by default.
+INSTANTIATE_TEST_SUITE_P(EveryPath, AesImpl,
+                         ::testing::Values(CRijndael::Impl::Portable, CRijndael::Impl::Hardware,
+                                           CRijndael::Impl::VectorPermute, CRijndael::Impl::Tables),
                          [](const ::testing::TestParamInfo<CRijndael::Impl>& info) {
-                             return info.param == CRijndael::Impl::Portable ? std::string("Portable")
-                                                                            : std::string("Hardware");
+                             switch (info.param) {
+                                 case CRijndael::Impl::Hardware:
+                                     return std::string("Hardware");
+                                 case CRijndael::Impl::VectorPermute:
+                                     return std::string("VectorPermute");
+                                 case CRijndael::Impl::Tables:
+                                     return std::string("Tables");
+                                 default:
+                                     return std::string("Portable");
+                             }
                          });
 
 TEST(AesKey, UnsupportedLengthsAreRefusedAndLeaveNoKey) {

@@ -1,0 +1,295 @@
+#include "network/util/AesVperm.h"
+
+#include <cstdint>
+
+#include "network/util/AesVpermTables.h"
+
+// How the state is carried (the tables' derivation is tools/gen_aes_vperm_tables.py):
+// - Encryption holds each state byte as its tower-field image, decryption as the tower image of
+//   affine^-1(byte ^ 0x63), so that each round's inversion starts from the state's nibbles and its
+//   output lookups give the next state directly; the constants the S-box adds are in the round keys.
+// - Rows are never shifted: after round r the bytes are held in the order ShiftRows^-r (encryption)
+//   and the column rotations of round r + 1 are permuted to match; the keys are stored in the same
+//   order and one shuffle after the last round gives the block back in AES's order.
+
+namespace aes_vperm {
+
+namespace {
+
+// A GF(2)-linear byte map given by its low- and high-nibble tables.
+inline uint8_t mapped(const uint8_t (&pair)[2][16], uint8_t b) {
+    return static_cast<uint8_t>(pair[0][b & 15] ^ pair[1][b >> 4]);
+}
+
+// Round key r for the vector path: linear map `pair` of (key ^ add), in the order round r leaves the
+// state (`hold` is that order for r % 4, as a gather).
+void prepareKey(const uint8_t (&pair)[2][16], const unsigned char* key, uint8_t add, const uint8_t* hold,
+                unsigned char* out) {
+    for (int i = 0; i < 16; ++i) out[i] = mapped(pair, static_cast<uint8_t>(key[hold[i]] ^ add));
+}
+
+}  // namespace
+
+void prepareKeys(const unsigned char* ekBytes, const unsigned char* dkBytes, int rounds,
+                 unsigned char* encKeys, unsigned char* decKeys) {
+    for (int r = 0; r < rounds; ++r) {
+        // The first encryption key meets the plain block, which has no S-box constant in it.
+        prepareKey(kEncIn, ekBytes + 16 * r, r == 0 ? 0x00 : 0x63, kEncHold[r & 3], encKeys + 16 * r);
+        prepareKey(kDecIn, dkBytes + 16 * r, 0x63, kDecHold[r & 3], decKeys + 16 * r);
+    }
+    // The last round leaves AES's bytes; encryption's S-box constant is still to add there.
+    for (int i = 0; i < 16; ++i) {
+        encKeys[16 * rounds + i] = static_cast<unsigned char>(ekBytes[16 * rounds + i] ^ 0x63);
+        decKeys[16 * rounds + i] = dkBytes[16 * rounds + i];
+    }
+}
+
+}  // namespace aes_vperm
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <tmmintrin.h>
+
+// Only these functions use SSSE3; the rest of the library builds for the baseline CPU and reaches them
+// after the run-time check.
+#define HC_VPERM_TARGET __attribute__((target("ssse3")))
+
+namespace aes_vperm {
+
+namespace {
+
+struct Ops {
+    using V = __m128i;
+    HC_VPERM_TARGET static V load(const unsigned char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    HC_VPERM_TARGET static void store(unsigned char* p, V v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    HC_VPERM_TARGET static V table(const uint8_t* t) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+    }
+    // table[index] per byte; an index with its top bit set reads 0.
+    HC_VPERM_TARGET static V lookup(V table, V index) { return _mm_shuffle_epi8(table, index); }
+    HC_VPERM_TARGET static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    HC_VPERM_TARGET static V lowNibbles(V s) { return _mm_and_si128(s, _mm_set1_epi8(0x0F)); }
+    // The low nibbles cleared first, so the 16-bit shift moves nothing across bytes.
+    HC_VPERM_TARGET static V highNibbles(V s) {
+        return _mm_srli_epi16(_mm_andnot_si128(_mm_set1_epi8(0x0F), s), 4);
+    }
+};
+
+}  // namespace
+
+bool available() {
+    __builtin_cpu_init();  // may run before the run-time's own CPU probe (static initialisation)
+    return __builtin_cpu_supports("ssse3");
+}
+
+}  // namespace aes_vperm
+
+#define HC_VPERM_OPS 1
+
+#elif defined(__aarch64__)
+
+#include <arm_neon.h>
+
+#define HC_VPERM_TARGET
+
+namespace aes_vperm {
+
+namespace {
+
+struct Ops {
+    using V = uint8x16_t;
+    static V load(const unsigned char* p) { return vld1q_u8(p); }
+    static void store(unsigned char* p, V v) { vst1q_u8(p, v); }
+    static V table(const uint8_t* t) { return vld1q_u8(t); }
+    // table[index] per byte; an index of 16 or more reads 0.
+    static V lookup(V table, V index) { return vqtbl1q_u8(table, index); }
+    static V xor_(V a, V b) { return veorq_u8(a, b); }
+    static V lowNibbles(V s) { return vandq_u8(s, vdupq_n_u8(0x0F)); }
+    static V highNibbles(V s) { return vshrq_n_u8(s, 4); }
+};
+
+}  // namespace
+
+bool available() {
+    return true;  // NEON is part of every aarch64 CPU
+}
+
+}  // namespace aes_vperm
+
+#define HC_VPERM_OPS 1
+
+#else
+
+namespace aes_vperm {
+
+bool available() {
+    return false;
+}
+void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+
+}  // namespace aes_vperm
+
+#endif
+
+#if defined(HC_VPERM_OPS)
+
+// The same on both CPUs, over Ops above.
+namespace aes_vperm {
+
+namespace {
+
+using V = Ops::V;
+
+HC_VPERM_TARGET inline V x(V a, V b) {
+    return Ops::xor_(a, b);
+}
+
+// The byte-wise linear map `pair` of b.
+HC_VPERM_TARGET inline V linear(const uint8_t (&pair)[2][16], V b) {
+    return x(Ops::lookup(Ops::table(pair[0]), Ops::lowNibbles(b)),
+             Ops::lookup(Ops::table(pair[1]), Ops::highNibbles(b)));
+}
+
+// The inversion of every byte of s (a tower element aY + b as nibbles a, b), as the pair (g1, g2) of
+// nibbles from which the output lookups give any linear function of the inverse. A zero divisor is
+// looked up as 0x80, which the next lookup turns into 0.
+HC_VPERM_TARGET inline void invert(V s, V& g1, V& g2) {
+    const V lo = Ops::lowNibbles(s);
+    const V hi = Ops::highNibbles(s);
+    const V j = x(lo, hi);
+    const V k = Ops::lookup(Ops::table(kInvK), lo);
+    const V io = x(Ops::lookup(Ops::table(kInvHi), hi), k);
+    const V jo = x(Ops::lookup(Ops::table(kInvJ), j), k);
+    g1 = x(Ops::lookup(Ops::table(kInvIo), io), j);
+    g2 = x(Ops::lookup(Ops::table(kInvJo), jo), hi);
+}
+
+HC_VPERM_TARGET inline V output(const uint8_t (&pair)[2][16], V g1, V g2) {
+    return x(Ops::lookup(Ops::table(pair[0]), g1), Ops::lookup(Ops::table(pair[1]), g2));
+}
+
+HC_VPERM_TARGET inline V permute(V v, const uint8_t* order) {
+    return Ops::lookup(v, Ops::table(order));
+}
+
+// N blocks side by side through all rounds, so that one block's lookups wait on each other while the
+// other's run.
+template <size_t N>
+HC_VPERM_TARGET inline void encryptLanes(const unsigned char* keys, int rounds, const unsigned char* in,
+                                         unsigned char* out) {
+    V s[N];
+    const V k0 = Ops::load(keys);
+    for (size_t j = 0; j < N; ++j) s[j] = x(linear(kEncIn, Ops::load(in + 16 * j)), k0);
+    for (int r = 1; r < rounds; ++r) {
+        const auto& rot = kEncRot[(r - 1) & 3];
+        const V k = Ops::load(keys + 16 * r);
+#pragma GCC unroll 8
+        for (size_t j = 0; j < N; ++j) {
+            V g1, g2;
+            invert(s[j], g1, g2);
+            // MixColumns of a = S(x): row i gets 2a_i ^ 3a_{i+1} ^ a_{i+2} ^ a_{i+3}, as
+            // q ^ rot1(q ^ rot2(a)) with q = 2a ^ rot1(a).
+            const V a = output(kEncOut[0], g1, g2);
+            const V q = x(output(kEncOut[1], g1, g2), permute(a, rot[0]));
+            s[j] = x(x(q, k), permute(x(q, permute(a, rot[1])), rot[0]));
+        }
+    }
+    const V k = Ops::load(keys + 16 * rounds);
+    for (size_t j = 0; j < N; ++j) {
+        V g1, g2;
+        invert(s[j], g1, g2);
+        Ops::store(out + 16 * j, x(permute(output(kEncOut[2], g1, g2), kEncLast[rounds & 3]), k));
+    }
+}
+
+template <size_t N>
+HC_VPERM_TARGET inline void decryptLanes(const unsigned char* keys, int rounds, const unsigned char* in,
+                                         unsigned char* out) {
+    V s[N];
+    const V k0 = Ops::load(keys);
+    for (size_t j = 0; j < N; ++j) s[j] = x(linear(kDecIn, Ops::load(in + 16 * j)), k0);
+    for (int r = 1; r < rounds; ++r) {
+        const auto& rot = kDecRot[(r - 1) & 3];
+        const V k = Ops::load(keys + 16 * r);
+#pragma GCC unroll 8
+        for (size_t j = 0; j < N; ++j) {
+            V g1, g2;
+            invert(s[j], g1, g2);
+            // InvMixColumns: row i gets 14x_i ^ 11x_{i+1} ^ 13x_{i+2} ^ 9x_{i+3}.
+            const V m14 = output(kDecOut[0], g1, g2);
+            const V m11 = permute(output(kDecOut[1], g1, g2), rot[0]);
+            const V m13 = permute(output(kDecOut[2], g1, g2), rot[1]);
+            const V m9 = permute(output(kDecOut[3], g1, g2), rot[2]);
+            s[j] = x(x(m14, m11), x(x(m13, m9), k));
+        }
+    }
+    const V k = Ops::load(keys + 16 * rounds);
+    for (size_t j = 0; j < N; ++j) {
+        V g1, g2;
+        invert(s[j], g1, g2);
+        Ops::store(out + 16 * j, x(permute(output(kDecOut[4], g1, g2), kDecLast[rounds & 3]), k));
+    }
+}
+
+#ifndef HC_VPERM_LANES
+#define HC_VPERM_LANES 4
+#endif
+constexpr size_t kLanes = HC_VPERM_LANES;
+
+struct Encrypt {
+    template <size_t N>
+    HC_VPERM_TARGET static void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
+                                      unsigned char* out) {
+        encryptLanes<N>(keys, rounds, in, out);
+    }
+};
+
+struct Decrypt {
+    template <size_t N>
+    HC_VPERM_TARGET static void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
+                                      unsigned char* out) {
+        decryptLanes<N>(keys, rounds, in, out);
+    }
+};
+
+// The last blocks < kLanes, as one group of `blocks` lanes.
+template <typename Dir, size_t N>
+HC_VPERM_TARGET void rest(const unsigned char* keys, int rounds, const unsigned char* in, unsigned char* out,
+                          size_t blocks) {
+    if constexpr (N != 0) {
+        if (blocks == N)
+            Dir::template lanes<N>(keys, rounds, in, out);
+        else
+            rest<Dir, N - 1>(keys, rounds, in, out, blocks);
+    }
+}
+
+// Groups of kLanes blocks, then the rest as one group.
+template <typename Dir>
+HC_VPERM_TARGET void runBlocks(const unsigned char* keys, int rounds, const unsigned char* in,
+                               unsigned char* out, size_t blocks) {
+    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
+        Dir::template lanes<kLanes>(keys, rounds, in, out);
+    rest<Dir, kLanes - 1>(keys, rounds, in, out, blocks);
+}
+
+}  // namespace
+
+HC_VPERM_TARGET void encryptBlocks(const unsigned char* encKeys, int rounds, const unsigned char* in,
+                                   unsigned char* out, size_t blocks) {
+    runBlocks<Encrypt>(encKeys, rounds, in, out, blocks);
+}
+
+HC_VPERM_TARGET void decryptBlocks(const unsigned char* decKeys, int rounds, const unsigned char* in,
+                                   unsigned char* out, size_t blocks) {
+    runBlocks<Decrypt>(decKeys, rounds, in, out, blocks);
+}
+
+}  // namespace aes_vperm
+
+#endif
