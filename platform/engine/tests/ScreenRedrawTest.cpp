@@ -480,15 +480,19 @@ TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
          },
          true, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Tree t = buildTree();
-        engine::Sprite* cover = engine::Sprite::createWithTexture(checker(kRed, kBlue));
+    // The cover at three times its size over the tree's sprite, the scene shown.
+    const auto showUnder = [this](Tree& t, engine::Sprite* cover) {
         cover->setScale(3);
         cover->setPosition(Point(40, 40));
         t.scene->addChild(cover, 6);
         engine::Director::getInstance()->replaceScene(t.scene);
         step(1.0f / 60, 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t = buildTree();
+        engine::Sprite* cover = engine::Sprite::createWithTexture(checker(kRed, kBlue));
+        showUnder(t, cover);
         const std::vector<uint8_t> before = drawnAfresh();
         step(1.0f / 60);
         c.change(t, cover);
@@ -507,12 +511,7 @@ TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
     }
     // Under a cover that is not opaque, the same move shows.
     Tree t = buildTree();
-    engine::Sprite* veil = engine::Sprite::createWithTexture(checker(kRed, Color4B(0, 0, 255, 250)));
-    veil->setScale(3);
-    veil->setPosition(Point(40, 40));
-    t.scene->addChild(veil, 6);
-    engine::Director::getInstance()->replaceScene(t.scene);
-    step(1.0f / 60, 2);
+    showUnder(t, engine::Sprite::createWithTexture(checker(kRed, Color4B(0, 0, 255, 250))));
     t.sprite->setPosition(Point(45, 38));
     step(1.0f / 60);
     EXPECT_TRUE(renderer().screenChanged());
@@ -525,12 +524,7 @@ TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
     engine::Texture2D* halves = testing_support::makeTexture(32, 16, [](int x, int y) {
         return x >= 16 ? Color4B(0, 0, 255, 100) : ((x / 4 + y / 4) % 2) ? kRed : kBlue;
     });
-    engine::Sprite* half = engine::Sprite::createWithTexture(halves, engine::Rect(0, 0, 16, 16));
-    half->setScale(3);
-    half->setPosition(Point(40, 40));
-    cut.scene->addChild(half, 6);
-    engine::Director::getInstance()->replaceScene(cut.scene);
-    step(1.0f / 60, 2);
+    showUnder(cut, engine::Sprite::createWithTexture(halves, engine::Rect(0, 0, 16, 16)));
     const std::vector<uint8_t> covered = drawnAfresh();
     cut.sprite->setPosition(Point(45, 38));
     step(1.0f / 60);
