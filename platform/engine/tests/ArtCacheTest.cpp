@@ -362,6 +362,8 @@ TEST_F(ArtCacheTest, TexturesHoldTheirPicturesTexelsPremultiplied) {
         };
         return channel(0) | channel(1) | channel(2) | static_cast<uint32_t>(rgba[3]) << 24;
     };
+    // Texels neither clear nor opaque that expectPremultiplied saw.
+    size_t between = 0;
     const auto expectPremultiplied = [&](const Image& image, const Texture2D* texture) {
         ASSERT_NE(texture, nullptr);
         ASSERT_TRUE(texture->hasPixels());
@@ -374,6 +376,7 @@ TEST_F(ArtCacheTest, TexturesHoldTheirPicturesTexelsPremultiplied) {
         for (size_t i = 0; i < texels.size(); ++i) {
             const uint8_t* rgba = &image.pixels()[i * 4];
             opaque = opaque && rgba[3] == 255;
+            between += rgba[3] > 0 && rgba[3] < 255;
             if (texels[i] != reference(rgba) && wrong++ < 3)
                 ADD_FAILURE() << "texel " << i << ": " << std::hex << texels[i] << ", expected "
                               << reference(rgba);
@@ -405,15 +408,13 @@ TEST_F(ArtCacheTest, TexturesHoldTheirPicturesTexelsPremultiplied) {
         SCOPED_TRACE(name);
         Image decoded;
         ASSERT_TRUE(decoded.initWithImageFile(res + name));
+        between = 0;
         expectPremultiplied(decoded, textures()->addImage(res + name));
+        // The lobby's sheet has texels neither clear nor opaque, so it tests real rounding.
+        if (std::string(name) == "base_all.png") {
+            EXPECT_GT(between, 0u);
+        }
     }
-    // The lobby's sheet has texels neither clear nor opaque, so it tested real rounding.
-    Image sheet;
-    ASSERT_TRUE(sheet.initWithImageFile(res + "base_all.png"));
-    bool partial = false;
-    for (size_t i = 3; i < sheet.pixels().size(); i += 4)
-        partial = partial || (sheet.pixels()[i] > 0 && sheet.pixels()[i] < 255);
-    EXPECT_TRUE(partial);
 }
 
 }  // namespace
