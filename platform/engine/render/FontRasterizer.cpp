@@ -39,6 +39,7 @@ struct FontRasterizer::Face {
     float descender = -0.2f;
     std::map<uint32_t, float> advances;
     std::map<uint64_t, Glyph> glyphs;
+    size_t glyphBytes = 0;  // of the cached glyphs' coverage
     ~Face() {
         if (face) FT_Done_Face(face);
     }
@@ -128,7 +129,10 @@ const FontRasterizer::Glyph* FontRasterizer::glyphOf(Face& face, uint32_t cp, in
     const uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(pixelSize);
     auto it = face.glyphs.find(key);
     if (it != face.glyphs.end()) return &it->second;
-    if (face.glyphs.size() >= kMaxCachedGlyphs) face.glyphs.clear();
+    if (face.glyphs.size() >= kMaxCachedGlyphs || face.glyphBytes >= kMaxCachedGlyphBytes) {
+        face.glyphs.clear();
+        face.glyphBytes = 0;
+    }
     Glyph& g = face.glyphs[key];
     if (face.pixelSize != pixelSize) {
         FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize));
@@ -142,6 +146,7 @@ const FontRasterizer::Glyph* FontRasterizer::glyphOf(Face& face, uint32_t cp, in
     g.left = face.face->glyph->bitmap_left;
     g.top = face.face->glyph->bitmap_top;
     g.coverage.resize(static_cast<size_t>(g.width) * g.height);
+    face.glyphBytes += g.coverage.size();
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
         std::copy(src, src + g.width, &g.coverage[static_cast<size_t>(row) * g.width]);
@@ -151,6 +156,10 @@ const FontRasterizer::Glyph* FontRasterizer::glyphOf(Face& face, uint32_t cp, in
 
 const FontRasterizer::Glyph* FontRasterizer::glyph(uint32_t cp, int pixelSize) {
     return face_ ? glyphOf(*face_, cp, pixelSize) : nullptr;
+}
+
+size_t FontRasterizer::cachedGlyphBytes() const {
+    return face_ ? face_->glyphBytes : 0;
 }
 
 std::string FontRasterizer::ownFontFile(const std::string& fontName) const {

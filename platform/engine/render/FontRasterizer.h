@@ -9,6 +9,7 @@
 // such a label is drawn, and measured even headless, with its own file (face 0). Without a
 // loadable font labels draw nothing and measure by the headless rule. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ public:
     };
 
     static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // A face's cache is emptied before it holds more than 4096 glyphs or, with the next one, more than
+    // this many bytes of coverage: a label scaled by an action meets a new pixel size nearly every
+    // frame, and a glyph at a large size is big.
+    static constexpr size_t kMaxCachedGlyphBytes = 8 << 20;
 
     static FontRasterizer& instance();
     ~FontRasterizer();
@@ -46,8 +51,11 @@ public:
     // The font's ascender (positive) and descender (negative) in em.
     float ascenderEm() const { return ascender_; }
     float descenderEm() const { return descender_; }
-    // The coverage of a character at a pixel size (1 to 512); null without a font.
+    // The coverage of a character at a pixel size (1 to 512); null without a font. Valid until the
+    // next glyph is asked for.
     const Glyph* glyph(uint32_t codePoint, int pixelSize);
+    // The coverage bytes the "font_file" font's cache holds.
+    size_t cachedGlyphBytes() const;
 
     // The font file of its own that a font name names (resolved, existing, other than the
     // "font_file" setting's), or empty.

@@ -1,9 +1,10 @@
 // Render textures written as PNG and JPEG and read back, a capture of the running scene, the screen
-// of the frame loop, and labels measured and drawn with the real font (FreeType, checked against
-// Python's imaging library on the same font file).
+// of the frame loop, labels measured and drawn with the real font (FreeType, checked against
+// Python's imaging library on the same font file) and the bound of its glyph cache.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -225,6 +226,28 @@ TEST_F(FontTest, LabelMeasuresWithTheRealFontWhenAsked) {
 
     engine::FontRasterizer::instance().useForMeasurement(false);
     EXPECT_EQ(engine::LabelTTF::measureLineWidth("iii", 40), engine::LabelTTF::measureLineWidth("WWW", 40));
+}
+
+TEST_F(FontTest, GlyphCacheStaysWithinItsBytesAtEverySize) {
+    // A label growing under a scale action asks for a character at one size after another.
+    engine::FontRasterizer& fonts = engine::FontRasterizer::instance();
+    const uint32_t wide = 0x4e2d;  // a CJK character, about as wide as it is high
+    const engine::FontRasterizer::Glyph* first = fonts.glyph(wide, 200);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->width, 100);
+    const std::vector<uint8_t> at200 = first->coverage;
+    size_t asked = 0, most = 0;
+    for (int size = 16; size <= 512; ++size) {
+        const engine::FontRasterizer::Glyph* g = fonts.glyph(wide, size);
+        ASSERT_NE(g, nullptr);
+        asked += g->coverage.size();
+        most = std::max(most, fonts.cachedGlyphBytes());
+        EXPECT_LE(fonts.cachedGlyphBytes(), engine::FontRasterizer::kMaxCachedGlyphBytes + 512 * 512);
+    }
+    EXPECT_GT(asked, 2 * engine::FontRasterizer::kMaxCachedGlyphBytes) << "the sizes asked for fill it twice";
+    EXPECT_GT(most, engine::FontRasterizer::kMaxCachedGlyphBytes / 2);
+    // Made again after the cache was emptied, a glyph has the same coverage.
+    EXPECT_EQ(fonts.glyph(wide, 200)->coverage, at200);
 }
 
 TEST_F(FontTest, LabelDrawsInkInItsColourInsideItsBox) {
