@@ -236,10 +236,11 @@ HC_VPERM_TARGET inline void decryptLanes(const unsigned char* keys, int rounds, 
     }
 }
 
-#ifndef HC_VPERM_LANES
-#define HC_VPERM_LANES 4
-#endif
-constexpr size_t kLanes = HC_VPERM_LANES;
+// Blocks in flight: one block's round is a chain of about 14 dependent operations (2 cycles each on
+// this x86), so two blocks leave the shuffle units idle; with four the units are busy and the state
+// still fits the 16 registers of x86-64 (six and eight spill and measured no faster). A 64-byte record
+// is one group.
+constexpr size_t kLanes = 4;
 
 struct Encrypt {
     template <size_t N>
