@@ -344,9 +344,10 @@ def model(block, rks, rounds, forward):
             s = [w ^ x ^ k for w, x, k in zip(q, t, keys[r])]
         else:
             m = [lookups(outs[i], g) for i in range(4)]
-            s = [w ^ x ^ y ^ z ^ k for w, x, y, z, k in
-                 zip(m[0], gather(p, m[1]), gather(power(p, 2), m[2]), gather(power(p, 3), m[3]),
-                     keys[r])]
+            acc = gather(p, m[3])  # Horner: m14 ^ rot(m11 ^ rot(m13 ^ rot(m9)))
+            acc = gather(p, [x ^ y for x, y in zip(acc, m[2])])
+            acc = gather(p, [x ^ y for x, y in zip(acc, m[1])])
+            s = [x ^ y ^ k for x, y, k in zip(acc, m[0], keys[r])]
     g = [nibble_inverse(t) for t in s]
     x = gather(last[rounds % 4], lookups(outs[-1], g))
     return bytes(a ^ b for a, b in zip(x, keys[rounds]))
@@ -411,10 +412,8 @@ HEADER.append(table("kDecOut", [pair_rows(p) for p in DEC_OUT],
 HEADER.append(table("kEncRot", [[ENC_ROT[r], power(ENC_ROT[r], 2)] for r in range(4)],
             "round r, index (r - 1) % 4: rows rotated by one and by two, in the order the state is "
             "held"))
-HEADER.append(table("kDecRot",
-                    [[DEC_ROT[r], power(DEC_ROT[r], 2), power(DEC_ROT[r], 3)] for r in range(4)],
-            "round r, index (r - 1) % 4: rows rotated by one, two and three, in the order the state is "
-            "held"))
+HEADER.append(table("kDecRot", DEC_ROT,
+                    "round r, index (r - 1) % 4: rows rotated by one, in the order the state is held"))
 for name, rows in (("kEncLast", ENC_LAST), ("kDecLast", DEC_LAST)):
     HEADER.append(table(name, rows, "after the last round r, index r % 4: back to AES's byte order"))
 for name, rows in (("kEncHold", ENC_HOLD), ("kDecHold", DEC_HOLD)):

@@ -220,12 +220,12 @@ HC_VPERM_TARGET inline void decryptLanes(const unsigned char* keys, int rounds, 
         for (size_t j = 0; j < N; ++j) {
             V g1, g2;
             invert(s[j], g1, g2);
-            // InvMixColumns: row i gets 14x_i ^ 11x_{i+1} ^ 13x_{i+2} ^ 9x_{i+3}.
-            const V m14 = output(kDecOut[0], g1, g2);
-            const V m11 = permute(output(kDecOut[1], g1, g2), rot[0]);
-            const V m13 = permute(output(kDecOut[2], g1, g2), rot[1]);
-            const V m9 = permute(output(kDecOut[3], g1, g2), rot[2]);
-            s[j] = x(x(m14, m11), x(x(m13, m9), k));
+            // InvMixColumns: row i gets 14x_i ^ 11x_{i+1} ^ 13x_{i+2} ^ 9x_{i+3}, as
+            // 14x ^ rot1(11x ^ rot1(13x ^ rot1(9x))) (fewer registers live than three rotations).
+            V m = permute(output(kDecOut[3], g1, g2), rot);
+            m = permute(x(m, output(kDecOut[2], g1, g2)), rot);
+            m = permute(x(m, output(kDecOut[1], g1, g2)), rot);
+            s[j] = x(x(m, output(kDecOut[0], g1, g2)), k);
         }
     }
     const V k = Ops::load(keys + 16 * rounds);
