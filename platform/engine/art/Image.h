@@ -33,6 +33,9 @@ public:
 
     // False (with one log line) for empty, truncated, unknown or oversized input; the image is then empty.
     bool initWithImageData(const uint8_t* data, size_t length);
+    bool initWithImageFile(const std::string& path);
+    // Takes RGBA8888 pixels of the given size; false when the sizes do not match the buffer.
+    bool initWithRawData(std::vector<uint8_t> rgba, int width, int height);
 
     // What decode found in the bytes.
     struct Decoded {
@@ -48,9 +51,6 @@ public:
     // an intermediate, such as a texture's): RGBA8888, rows top to bottom. False (logged) as there;
     // the storage may then hold part of a picture.
     static bool decode(const uint8_t* data, size_t length, const Storage& storage, Decoded& decoded);
-    bool initWithImageFile(const std::string& path);
-    // Takes RGBA8888 pixels of the given size; false when the sizes do not match the buffer.
-    bool initWithRawData(std::vector<uint8_t> rgba, int width, int height);
 
     // Writes PNG when the path ends in ".png" (any case), else JPEG; false when empty or on any write
     // failure.
