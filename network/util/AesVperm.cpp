@@ -177,62 +177,60 @@ HC_VPERM_TARGET inline V permute(V v, const uint8_t* order) {
     return Ops::lookup(v, Ops::table(order));
 }
 
-// N blocks side by side through all rounds, so that one block's lookups wait on each other while the
-// other's run.
-template <size_t N>
-HC_VPERM_TARGET inline void encryptLanes(const unsigned char* keys, int rounds, const unsigned char* in,
-                                         unsigned char* out) {
-    V s[N];
-    const V k0 = Ops::load(keys);
-    for (size_t j = 0; j < N; ++j) s[j] = x(linear(kEncIn, Ops::load(in + 16 * j)), k0);
-    for (int r = 1; r < rounds; ++r) {
-        const auto& rot = kEncRot[(r - 1) & 3];
-        const V k = Ops::load(keys + 16 * r);
-#pragma GCC unroll 8
-        for (size_t j = 0; j < N; ++j) {
-            V g1, g2;
-            invert(s[j], g1, g2);
-            // MixColumns of a = S(x): row i gets 2a_i ^ 3a_{i+1} ^ a_{i+2} ^ a_{i+3}, as
-            // q ^ rot1(q ^ rot2(a)) with q = 2a ^ rot1(a).
-            const V a = output(kEncOut[0], g1, g2);
-            const V q = x(output(kEncOut[1], g1, g2), permute(a, rot[0]));
-            s[j] = x(x(q, k), permute(x(q, permute(a, rot[1])), rot[0]));
-        }
+// The round work after the inversion, per direction: the next state from (g1, g2) of a round that is
+// not the last (rot: that round's row rotation in the order the state is held, k: its key).
+struct Encrypt {
+    static constexpr const uint8_t (&kIn)[2][16] = kEncIn;
+    static constexpr const uint8_t (&kRot)[4][2][16] = kEncRot;
+    static constexpr const uint8_t (&kOut)[2][16] = kEncOut[2];
+    static constexpr const uint8_t (&kLast)[4][16] = kEncLast;
+    HC_VPERM_TARGET static V mix(V g1, V g2, const uint8_t (&rot)[2][16], V k) {
+        // MixColumns of a = S(x): row i gets 2a_i ^ 3a_{i+1} ^ a_{i+2} ^ a_{i+3}, as
+        // q ^ rot1(q ^ rot2(a)) with q = 2a ^ rot1(a).
+        const V a = output(kEncOut[0], g1, g2);
+        const V q = x(output(kEncOut[1], g1, g2), permute(a, rot[0]));
+        return x(x(q, k), permute(x(q, permute(a, rot[1])), rot[0]));
     }
-    const V k = Ops::load(keys + 16 * rounds);
-    for (size_t j = 0; j < N; ++j) {
-        V g1, g2;
-        invert(s[j], g1, g2);
-        Ops::store(out + 16 * j, x(permute(output(kEncOut[2], g1, g2), kEncLast[rounds & 3]), k));
-    }
-}
+};
 
-template <size_t N>
-HC_VPERM_TARGET inline void decryptLanes(const unsigned char* keys, int rounds, const unsigned char* in,
-                                         unsigned char* out) {
+struct Decrypt {
+    static constexpr const uint8_t (&kIn)[2][16] = kDecIn;
+    static constexpr const uint8_t (&kRot)[4][16] = kDecRot;
+    static constexpr const uint8_t (&kOut)[2][16] = kDecOut[4];
+    static constexpr const uint8_t (&kLast)[4][16] = kDecLast;
+    HC_VPERM_TARGET static V mix(V g1, V g2, const uint8_t (&rot)[16], V k) {
+        // InvMixColumns: row i gets 14x_i ^ 11x_{i+1} ^ 13x_{i+2} ^ 9x_{i+3}, as
+        // 14x ^ rot1(11x ^ rot1(13x ^ rot1(9x))) (fewer registers live than three rotations).
+        V m = permute(output(kDecOut[3], g1, g2), rot);
+        m = permute(x(m, output(kDecOut[2], g1, g2)), rot);
+        m = permute(x(m, output(kDecOut[1], g1, g2)), rot);
+        return x(x(m, output(kDecOut[0], g1, g2)), k);
+    }
+};
+
+// N blocks side by side through all rounds, so that one block's lookups wait on each other while the
+// others' run.
+template <typename Dir, size_t N>
+HC_VPERM_TARGET inline void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
+                                  unsigned char* out) {
     V s[N];
     const V k0 = Ops::load(keys);
-    for (size_t j = 0; j < N; ++j) s[j] = x(linear(kDecIn, Ops::load(in + 16 * j)), k0);
+    for (size_t j = 0; j < N; ++j) s[j] = x(linear(Dir::kIn, Ops::load(in + 16 * j)), k0);
     for (int r = 1; r < rounds; ++r) {
-        const auto& rot = kDecRot[(r - 1) & 3];
+        const auto& rot = Dir::kRot[(r - 1) & 3];
         const V k = Ops::load(keys + 16 * r);
 #pragma GCC unroll 8
         for (size_t j = 0; j < N; ++j) {
             V g1, g2;
             invert(s[j], g1, g2);
-            // InvMixColumns: row i gets 14x_i ^ 11x_{i+1} ^ 13x_{i+2} ^ 9x_{i+3}, as
-            // 14x ^ rot1(11x ^ rot1(13x ^ rot1(9x))) (fewer registers live than three rotations).
-            V m = permute(output(kDecOut[3], g1, g2), rot);
-            m = permute(x(m, output(kDecOut[2], g1, g2)), rot);
-            m = permute(x(m, output(kDecOut[1], g1, g2)), rot);
-            s[j] = x(x(m, output(kDecOut[0], g1, g2)), k);
+            s[j] = Dir::mix(g1, g2, rot, k);
         }
     }
     const V k = Ops::load(keys + 16 * rounds);
     for (size_t j = 0; j < N; ++j) {
         V g1, g2;
         invert(s[j], g1, g2);
-        Ops::store(out + 16 * j, x(permute(output(kDecOut[4], g1, g2), kDecLast[rounds & 3]), k));
+        Ops::store(out + 16 * j, x(permute(output(Dir::kOut, g1, g2), Dir::kLast[rounds & 3]), k));
     }
 }
 
@@ -242,29 +240,13 @@ HC_VPERM_TARGET inline void decryptLanes(const unsigned char* keys, int rounds, 
 // is one group.
 constexpr size_t kLanes = 4;
 
-struct Encrypt {
-    template <size_t N>
-    HC_VPERM_TARGET static void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
-                                      unsigned char* out) {
-        encryptLanes<N>(keys, rounds, in, out);
-    }
-};
-
-struct Decrypt {
-    template <size_t N>
-    HC_VPERM_TARGET static void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
-                                      unsigned char* out) {
-        decryptLanes<N>(keys, rounds, in, out);
-    }
-};
-
 // The last blocks < kLanes, as one group of `blocks` lanes.
 template <typename Dir, size_t N>
 HC_VPERM_TARGET void rest(const unsigned char* keys, int rounds, const unsigned char* in, unsigned char* out,
                           size_t blocks) {
     if constexpr (N != 0) {
         if (blocks == N)
-            Dir::template lanes<N>(keys, rounds, in, out);
+            lanes<Dir, N>(keys, rounds, in, out);
         else
             rest<Dir, N - 1>(keys, rounds, in, out, blocks);
     }
@@ -275,7 +257,7 @@ template <typename Dir>
 HC_VPERM_TARGET void runBlocks(const unsigned char* keys, int rounds, const unsigned char* in,
                                unsigned char* out, size_t blocks) {
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
-        Dir::template lanes<kLanes>(keys, rounds, in, out);
+        lanes<Dir, kLanes>(keys, rounds, in, out);
     rest<Dir, kLanes - 1>(keys, rounds, in, out, blocks);
 }
 
