@@ -44,7 +44,7 @@ void ClippingNode::setStencil(Node* stencil) {
         stencil_->release();
     }
     stencil_ = stencil;
-    Renderer::noteChange();
+    noteDrawn();
     if (stencil_ && running_) {
         stencil_->onEnter();
         stencil_->onEnterTransitionDidFinish();

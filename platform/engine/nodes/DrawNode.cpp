@@ -42,7 +42,7 @@ void DrawNode::drawPolygon(const Point* points, unsigned int count, const Color4
     s.fill = fill;
     s.border = border;
     shapes_.push_back(std::move(s));
-    Renderer::noteChange();
+    noteDrawn();
 }
 
 void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color) {
@@ -52,7 +52,7 @@ void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color) 
     s.radius = radius;
     s.fill = color;
     shapes_.push_back(std::move(s));
-    Renderer::noteChange();
+    noteDrawn();
 }
 
 void DrawNode::drawSegment(const Point& from, const Point& to, float radius, const Color4F& color) {
@@ -62,7 +62,7 @@ void DrawNode::drawSegment(const Point& from, const Point& to, float radius, con
     s.radius = radius;
     s.fill = color;
     shapes_.push_back(std::move(s));
-    Renderer::noteChange();
+    noteDrawn();
 }
 
 bool DrawNode::containsPoint(const Point& p) const {

@@ -29,7 +29,7 @@ public:
     void clear() {
         if (shapes_.empty()) return;
         shapes_.clear();
-        Renderer::noteChange();
+        noteDrawn();
     }
 
     const std::vector<Shape>& getShapes() const { return shapes_; }

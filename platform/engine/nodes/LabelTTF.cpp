@@ -239,7 +239,7 @@ void LabelTTF::relayout() {
         lines_.push_back(
             Line{texts[i], Rect(x, top - lineHeight * static_cast<float>(i + 1), w, lineHeight)});
     }
-    Renderer::noteChange();
+    noteDrawn();
 }
 
 void LabelTTF::setAdvanceFunction(AdvanceFunction advance) {

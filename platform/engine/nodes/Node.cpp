@@ -111,7 +111,7 @@ void Node::insertChild(Node* child, int zOrder) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), zOrder,
                                 [](int z, const Node* n) { return z < n->zOrder_; });
     children_.insert(pos, child);
-    Renderer::noteChange();
+    child->noteDrawn();  // a new place: everything it draws is drawn anew
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -143,7 +143,7 @@ void Node::detachChild(Node* child, size_t, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
-    Renderer::noteChange();
+    noteChildrenChanged();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -158,7 +158,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> doomed;
     doomed.swap(children_);
-    if (!doomed.empty()) Renderer::noteChange();
+    if (!doomed.empty()) noteChildrenChanged();
     for (Node* child : doomed) {
         if (running_) {
             child->onExitTransitionDidStart();

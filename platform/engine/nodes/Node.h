@@ -28,6 +28,8 @@ class ActionManager;
 class Touch;
 
 class Node : public Ref {
+    friend class Renderer;  // reads and marks the change serials
+
 public:
     static const int kInvalidTag = -1;
 
@@ -184,14 +186,18 @@ protected:
     void setParent(Node* parent) { parent_ = parent; }
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, size_t index, bool cleanup);
-    // Sets a field that decides what the node draws; a new value is noted (Renderer::noteChange), so
-    // that the screen is drawn again.
+    // Sets a field that decides what the node draws; a new value is noted (noteDrawn), so that the
+    // screen is drawn again.
     template <class T>
     void setDrawn(T& field, const T& value) {
         if (field == value) return;
         field = value;
-        Renderer::noteChange();
+        noteDrawn();
     }
+    // What this node draws changed (its own state, or its place in the tree): see Renderer::noteChange.
+    void noteDrawn() { Renderer::noteChange(this, true); }
+    // Its children, or their order, changed.
+    void noteChildrenChanged() { Renderer::noteChange(this, false); }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -211,6 +217,11 @@ protected:
     Color3B color_;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
+
+    // Change serials (Renderer::noteChange) of the node's own last change and of the last change in it
+    // or anywhere under it.
+    uint64_t changedAt_ = 0;
+    uint64_t subtreeChangedAt_ = 0;
 
     bool running_ = false;
     bool detaching_ = false;  // inside its parent's detachChild: a repeated removal is the same one

@@ -59,7 +59,7 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite_ && running_) sprite_->onExit();
     HC_SAFE_RELEASE(sprite_);
     sprite_ = sprite;
-    Renderer::noteChange();
+    noteDrawn();
     setContentSize(sprite_ ? sprite_->getContentSize() : Size::ZERO);
     if (sprite_ && running_) sprite_->onEnter();
 }

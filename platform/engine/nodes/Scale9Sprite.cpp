@@ -247,7 +247,7 @@ void Scale9Sprite::layoutSlices() {
             s.dest = Rect(dstX[col], dstY[row], dstW[col], dstH[row]);
         }
     }
-    Renderer::noteChange();  // every change of picture, insets or size ends here
+    noteDrawn();  // every change of picture, insets or size ends here
 }
 
 const Scale9Sprite::Slice& Scale9Sprite::getSlice(int index) const {

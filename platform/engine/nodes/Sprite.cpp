@@ -150,7 +150,7 @@ void Sprite::setTexture(Texture2D* texture) {
     HC_SAFE_RETAIN(texture);
     HC_SAFE_RELEASE(texture_);
     texture_ = texture;
-    Renderer::noteChange();
+    noteDrawn();
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
@@ -171,7 +171,7 @@ void Sprite::updateOffsetPosition() {
     if (flipY_) offset.y = -offset.y;
     offsetPosition_.x = offset.x + (contentSize_.width - rect_.size.width) / 2.0f;
     offsetPosition_.y = offset.y + (contentSize_.height - rect_.size.height) / 2.0f;
-    Renderer::noteChange();  // a new rectangle, frame or flip ends here
+    noteDrawn();  // a new rectangle, frame or flip ends here
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {

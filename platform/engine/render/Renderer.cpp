@@ -306,6 +306,45 @@ void Renderer::popTarget() {
 }
 
 uint64_t Renderer::changes_ = 0;
+uint64_t Renderer::pictureChanges_ = 0;
+uint64_t Renderer::globalChangeAt_ = 0;
+const Node* Renderer::pictureScene_ = nullptr;
+
+void Renderer::noteChange(Node* node, bool itself) {
+    const uint64_t serial = ++changes_;
+    if (itself) node->changedAt_ = serial;
+    node->subtreeChangedAt_ = serial;
+    Node* top = node;
+    for (Node* up = top->parent_; up; top = up, up = up->parent_) {
+        // Marked since the picture was made: so is everything above it, by the change that marked it.
+        if (up->subtreeChangedAt_ > pictureChanges_) return;
+        up->subtreeChangedAt_ = serial;
+    }
+    if (top != pictureScene_) globalChangeAt_ = serial;
+}
+
+bool Renderer::fingerprintScene(Node* scene, const AffineTransform& toScreen, const Bounds& area,
+                                bool reuse) {
+    records_.clear();
+    recordOpen_ = false;
+    Target probe;
+    probe.fb = &screen_;
+    probe.worldToPixels = toScreen;
+    probe.area = area;
+    probe.fingerprint = true;
+    targets_.push_back(probe);
+    visited_.clear();
+    levelStencils_.clear();
+    reuse_ = reuse;
+    reused_ = false;
+    const ScissorClip::State scissor = ScissorClip::save();
+    scene->visit();
+    closeRecord();
+    ScissorClip::restore(scissor);
+    popTarget();
+    reuse_ = false;
+    return reused_;
+}
 
 void Renderer::setScreenEnabled(bool enabled) {
     screenEnabled_ = enabled;
@@ -351,29 +390,43 @@ void Renderer::visitScene(Node* scene) {
         // Nothing noted since the picture was made, and the same scene in the same view: the scene
         // would draw what the screen holds. Checking, it is fingerprinted all the same, and a
         // difference (a change that went unnoted) is counted and drawn.
-        const bool noted = changes_ != shownChanges_ || scene != shownScene_;
-        shownChanges_ = changes_;
-        shownScene_ = scene;
+        const bool samePicture = screenValid_ && scene == pictureScene_ && frameKey_ == shownKey_;
+        const bool noted = changes_ != pictureChanges_ || scene != pictureScene_;
         if (!whole && !noted && frameKey_ == shownKey_ && !checkingChanges_) {
             ++stats_.unchangedFrames;
             return;
         }
         const bool expectUnchanged = !whole && !noted && frameKey_ == shownKey_;
-        records_.clear();
-        recordOpen_ = false;
-        Target probe;
-        probe.fb = &screen_;
-        probe.worldToPixels = toScreen;
-        probe.area = Bounds{0, 0, w, h};
-        probe.fingerprint = true;
-        targets_.push_back(probe);
-        visited_.clear();
-        levelStencils_.clear();
-        const ScissorClip::State scissor = ScissorClip::save();
-        scene->visit();
-        closeRecord();
-        ScissorClip::restore(scissor);
-        popTarget();
+        // Subtrees with no change in or above them since the picture keep its records, unless a change
+        // not tied to a node of the scene was noted (or this frame checks an unchanged one).
+        const bool reuse = samePicture && !expectUnchanged && globalChangeAt_ <= pictureChanges_;
+        reuseBefore_ = pictureChanges_;
+        pictureChanges_ = changes_;
+        pictureScene_ = scene;
+        shownVisited_.swap(visited_);
+        const Bounds area{0, 0, w, h};
+        if (fingerprintScene(scene, toScreen, area, reuse) && checkingChanges_) {
+            // Checking: the records taken must be those a visit of every node gives.
+            std::vector<Record> taken;
+            std::vector<Visited> takenVisits;
+            taken.swap(records_);
+            takenVisits.swap(visited_);
+            fingerprintScene(scene, toScreen, area, false);
+            const auto sameVisit = [](const Visited& a, const Visited& b) {
+                return a.node == b.node && a.end == b.end && a.drawn == b.drawn &&
+                       a.beginRecord == b.beginRecord && a.endRecord == b.endRecord &&
+                       a.beginLevel == b.beginLevel && a.endLevel == b.endLevel;
+            };
+            const auto sameRecord = [](const Record& a, const Record& b) {
+                return a == b && a.opaque == b.opaque;
+            };
+            if (!std::equal(taken.begin(), taken.end(), records_.begin(), records_.end(), sameRecord) ||
+                !std::equal(takenVisits.begin(), takenVisits.end(), visited_.begin(), visited_.end(),
+                            sameVisit)) {
+                ++stats_.unnotedChanges;
+                HC_LOGE("Renderer: records were taken from the picture for a subtree that had changed");
+            }
+        }
         replayValid_ = true;
         if (!whole && (frameKey_ != shownKey_ || !damagedRegions(shown_, records_, regions_))) whole = true;
         if (expectUnchanged && (whole || !regions_.empty())) {
@@ -652,8 +705,43 @@ Renderer::VisitScope::Entry Renderer::enterNode(const Node* node) {
     if (t.fingerprint) {
         // The draw before belongs to the node visited before.
         closeRecord();
+        if (reuse_) {
+            Visiting* above = visiting_.empty() ? nullptr : &visiting_.back();
+            v.sameAbove = !above || (above->sameAbove && above->node == node->getParent() &&
+                                     above->node->changedAt_ <= reuseBefore_);
+            if (v.sameAbove) v.shown = shownEntry(node);
+            if (v.shown != kNoOrder && t.levels.empty() && node->subtreeChangedAt_ <= reuseBefore_ &&
+                node->changedAt_ <= reuseBefore_ &&
+                shownVisited_[v.shown].beginLevel == shownVisited_[v.shown].endLevel) {
+                // Nothing in it or above it changed, and it draws inside no clip: its records and
+                // visits are the picture's, moved to where this frame's have got to.
+                const Visited& seen = shownVisited_[v.shown];
+                const size_t base = visited_.size();
+                const size_t recordBase = records_.size();
+                for (size_t k = v.shown; k < seen.end; ++k) {
+                    Visited e = shownVisited_[k];
+                    e.end = e.end - v.shown + base;
+                    e.beginRecord = e.beginRecord - seen.beginRecord + recordBase;
+                    e.endRecord = e.endRecord - seen.beginRecord + recordBase;
+                    e.beginLevel = e.endLevel = levelStencils_.size();
+                    visited_.push_back(e);
+                }
+                records_.insert(records_.end(),
+                                shown_.begin() + static_cast<std::ptrdiff_t>(seen.beginRecord),
+                                shown_.begin() + static_cast<std::ptrdiff_t>(seen.endRecord));
+                if (above && !seen.drawn.empty())
+                    above->drawn = above->drawn.empty() ? seen.drawn : unite(above->drawn, seen.drawn);
+                reused_ = true;
+                return VisitScope::Entry::Reused;
+            }
+            if (v.shown != kNoOrder) v.shownCursor = v.shown + 1;
+        }
         v.order = visited_.size();
-        visited_.push_back(Visited{node, 0, 0, Bounds{}});
+        Visited entry;
+        entry.node = node;
+        entry.beginLevel = levelStencils_.size();
+        entry.beginRecord = records_.size();
+        visited_.push_back(entry);
     } else if (t.replay && replayValid_) {
         const size_t at = replayNode_++;
         if (at >= visited_.size() || visited_[at].node != node) {
@@ -682,6 +770,7 @@ void Renderer::leaveNode() {
         seen.end = visited_.size();
         seen.endLevel = levelStencils_.size();
         seen.drawn = v.drawn;
+        seen.endRecord = records_.size();
     }
     const Bounds drawn = v.drawn;
     visiting_.pop_back();
@@ -689,6 +778,28 @@ void Renderer::leaveNode() {
         Bounds& outer = visiting_.back().drawn;
         outer = outer.empty() ? drawn : unite(outer, drawn);
     }
+}
+
+size_t Renderer::shownEntry(const Node* node) {
+    if (visiting_.empty()) return !shownVisited_.empty() && shownVisited_[0].node == node ? 0 : kNoOrder;
+    Visiting& above = visiting_.back();
+    if (above.shown == kNoOrder) return kNoOrder;
+    // Its children's entries follow it, each after the one before and its descendants; the child
+    // visited next is usually the one after the last one found.
+    const size_t end = shownVisited_[above.shown].end;
+    const size_t first = above.shown + 1;
+    for (size_t pass = 0; pass < 2; ++pass) {
+        const size_t from = pass == 0 ? above.shownCursor : first;
+        const size_t to = pass == 0 ? end : std::min(above.shownCursor, end);
+        for (size_t j = from; j < to && j < shownVisited_.size(); j = shownVisited_[j].end) {
+            if (shownVisited_[j].end <= j) return kNoOrder;
+            if (shownVisited_[j].node == node) {
+                above.shownCursor = shownVisited_[j].end;
+                return j;
+            }
+        }
+    }
+    return kNoOrder;
 }
 
 const AffineTransform& Renderer::visitingWorld(size_t at) const {

@@ -85,8 +85,15 @@ public:
     const std::vector<PixelRect>& drawnRegions() const { return drawnRegions_; }
     // The next frame draws the whole screen whatever it shows.
     void invalidateScreen() { screenValid_ = false; }
-    // Something that decides what a node draws changed (see above). Main thread, as nodes are.
-    static void noteChange() { ++changes_; }
+    // Something that decides what nodes draw changed (see above), not tied to one node: the next frame
+    // fingerprints every node. Main thread, as nodes are.
+    static void noteChange() { globalChangeAt_ = ++changes_; }
+    // What node draws changed (itself: its own state or its place in the tree), or only its children
+    // or their order. The node and its ancestors are marked, so that the next fingerprint takes the
+    // records of every subtree with no change in it and no change above it from the picture's, instead
+    // of visiting it. A change under no node of the scene drawn (a clip's stencil, a progress timer's
+    // sprite, a node not yet added) counts as one not tied to a node.
+    static void noteChange(Node* node, bool itself);
     // Checking: frames with no change noted are fingerprinted all the same, and one whose picture
     // differs (a change nothing noted) is drawn, counted in stats().unnotedChanges and logged as an
     // error. For tests, which turn it on to catch a setter that forgets to note its change.
@@ -121,11 +128,12 @@ public:
         }
         VisitScope(const VisitScope&) = delete;
         VisitScope& operator=(const VisitScope&) = delete;
-        bool skipped() const { return state_ == Entry::Skipped; }
+        bool skipped() const { return state_ == Entry::Skipped || state_ == Entry::Reused; }
 
     private:
         friend class Renderer;
-        enum class Entry { None, Kept, Skipped };
+        // Reused: fingerprinting, the node's records were taken from the picture's.
+        enum class Entry { None, Kept, Skipped, Reused };
         Entry state_;
     };
 
@@ -250,17 +258,30 @@ private:
         bool worldKnown = false;
         size_t order = kNoOrder;  // in visited_, when entered while fingerprinting the screen
         Bounds drawn;             // the pixels it and its descendants drew so far
+        // Fingerprinting: the node's entry in the picture's visited list (kNoOrder: none), where to look
+        // for its next child there, and whether nothing above it changed since the picture.
+        size_t shown = kNoOrder;
+        size_t shownCursor = 0;
+        bool sameAbove = false;
     };
     // A node the screen's fingerprint visited, in visiting order.
     struct Visited {
         const Node* node = nullptr;
-        size_t end = 0;       // visited_'s size after its descendants
-        size_t endLevel = 0;  // levelStencils_'s size after them
-        Bounds drawn;         // the pixels it and its descendants drew (stencils included)
+        size_t end = 0;          // visited_'s size after its descendants
+        size_t endLevel = 0;     // levelStencils_'s size after them
+        Bounds drawn;            // the pixels it and its descendants drew (stencils included)
+        size_t beginLevel = 0;   // levelStencils_'s size before it
+        size_t beginRecord = 0;  // its and its descendants' records: [beginRecord, endRecord)
+        size_t endRecord = 0;
     };
     static constexpr size_t kNoOrder = static_cast<size_t>(-1);
 
     VisitScope::Entry enterNode(const Node* node);
+    // Fingerprinting with reuse: the picture's entry for node under the node being visited, or kNoOrder.
+    size_t shownEntry(const Node* node);
+    // Fingerprints the scene into records_, visited_ and levelStencils_; reuse: subtrees may be taken
+    // from the picture's (shown_, shownVisited_). Answers whether one was.
+    bool fingerprintScene(Node* scene, const AffineTransform& toScreen, const Bounds& area, bool reuse);
     void leaveNode();
     // The node's world transform: kept by its visit when it is the node being visited.
     AffineTransform worldOf(const Node* node) const;
@@ -336,10 +357,14 @@ private:
     std::vector<Record> records_;  // this frame's
     std::vector<Record> shown_;    // those of the picture the screen holds
     uint64_t shownKey_ = 0;
-    bool screenValid_ = false;   // screen_ holds the picture of shown_
-    static uint64_t changes_;    // changes noted, ever
-    uint64_t shownChanges_ = 0;  // as it was when the picture the screen holds was made
-    const Node* shownScene_ = nullptr;
+    bool screenValid_ = false;         // screen_ holds the picture of shown_
+    static uint64_t changes_;          // changes noted, ever: each change's serial
+    static uint64_t pictureChanges_;   // the serial when the picture the screen holds was fingerprinted
+    static uint64_t globalChangeAt_;   // the last change not tied to a node of the scene drawn
+    static const Node* pictureScene_;  // the scene of that picture
+    uint64_t reuseBefore_ = 0;         // fingerprinting with reuse: what changed after this is drawn anew
+    bool reuse_ = false;
+    bool reused_ = false;
     bool checkingChanges_ = false;
     bool screenChanged_ = false;
     std::vector<Bounds> regions_;
@@ -351,6 +376,7 @@ private:
     std::vector<PixelRect> drawnRegions_;
     mutable std::vector<Visiting> visiting_;  // transforms are made when first asked for
     std::vector<Visited> visited_;            // by the last fingerprint
+    std::vector<Visited> shownVisited_;       // by the one before, while fingerprinting
     // The pixels each clip level's stencil and content drew in the last fingerprint, by ordinal.
     struct LevelPixels {
         Bounds stencil;

@@ -251,16 +251,17 @@ TEST_F(ScreenRedrawTest, AnUnchangedTreeKeepsTheScreenWithoutDrawing) {
     t.scroll->setClippingToBounds(true);
     step(1.0f / 60);
     EXPECT_EQ(t.counted->draws, visits);
-    // A change that does not show is fingerprinted and draws nothing.
+    // A change that does not show is fingerprinted and draws nothing; the nodes beside it keep the
+    // picture's records without being visited.
     t.hidden->setPosition(Point(300, 10));
     step(1.0f / 60);
-    EXPECT_EQ(t.counted->draws, visits + 1);
+    EXPECT_EQ(t.counted->draws, visits);
     EXPECT_FALSE(renderer().screenChanged());
     EXPECT_EQ(drawnAfresh(), first);
 }
 
 // A node that changes what it draws without noting it keeps a stale picture; checking (on in every
-// engine test) finds the frame, draws it and counts it.
+// engine test) finds the frame, or the records taken for it, draws it and counts it.
 TEST_F(ScreenRedrawTest, CheckingFindsAChangeThatNothingNoted) {
     Tree t = buildTree();
     engine::Director::getInstance()->runWithScene(t.scene);
@@ -278,6 +279,13 @@ TEST_F(ScreenRedrawTest, CheckingFindsAChangeThatNothingNoted) {
     EXPECT_EQ(renderer().stats().unnotedChanges, unnoted + 1);
     EXPECT_TRUE(testing_support::drawnPlainly() == pixels());
     EXPECT_NE(pixels(), before);
+    // Beside a change that was noted, the unnoted one's records would be taken from the picture:
+    // checking visits every node as well and finds them stale.
+    t.counted->shade = kGreen;
+    t.sprite->setPosition(Point(44, 40));
+    step(1.0f / 60);
+    EXPECT_EQ(renderer().stats().unnotedChanges, unnoted + 2);
+    EXPECT_TRUE(testing_support::drawnPlainly() == pixels());
     acceptUnnotedChanges();
 }
 
