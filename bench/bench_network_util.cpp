@@ -52,7 +52,7 @@ std::vector<unsigned char> sampleBytes(size_t n, bool recordLike) {
 void aesEcb(benchmark::State& state, CRijndael::Impl impl, bool forward) {
     CRijndael aes;
     if (!aes.select(impl)) {
-        state.SkipWithError("no AES instructions on this CPU");
+        state.SkipWithError("this CPU lacks the instructions of that path");
         return;
     }
     const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
@@ -84,6 +84,12 @@ void BM_Aes128EcbEncryptPortable(benchmark::State& s) {
 void BM_Aes128EcbDecryptPortable(benchmark::State& s) {
     aesEcb(s, CRijndael::Impl::Portable, false);
 }
+void BM_Aes128EcbEncryptVectorPermute(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::VectorPermute, true);
+}
+void BM_Aes128EcbDecryptVectorPermute(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::VectorPermute, false);
+}
 void BM_Aes128EcbEncryptTables(benchmark::State& s) {
     aesEcb(s, CRijndael::Impl::Tables, true);
 }
@@ -94,18 +100,23 @@ BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptPortable)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbEncryptVectorPermute)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptVectorPermute)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptTables)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptTables)->Arg(2048)->Arg(65536);
 
-// The portable path (vector permute where the CPU has the byte shuffle), the table path and OpenSSL's
-// software AES over the same blocks, interleaved in one loop so that a loaded machine slows all alike:
-// "ratio" is the portable path's time over OpenSSL's, "tables_ratio" the table path's, and
-// "over_tables" the table path's time over the portable path's.
+// The two paths without AES instructions, vector permute and tables, and OpenSSL's software AES over
+// the same blocks, interleaved in one loop so that a loaded machine slows all alike: "ratio" is the
+// vector path's time over OpenSSL's, "tables_ratio" the table path's, and "over_tables" the table
+// path's time over the vector path's.
 void aesPortableRatio(benchmark::State& state, bool forward) {
     const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
                                    0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
     CRijndael aes;
-    aes.select(CRijndael::Impl::Portable);
+    if (!aes.select(CRijndael::Impl::VectorPermute)) {
+        state.SkipWithError("no byte shuffle on this CPU");
+        return;
+    }
     aes.set_key(key, 128);
     CRijndael tables;
     tables.select(CRijndael::Impl::Tables);
@@ -143,7 +154,7 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
     theirs();
     if (std::memcmp(out.data(), refOut.data(), n) != 0 ||
         std::memcmp(tablesOut.data(), refOut.data(), n) != 0) {
-        state.SkipWithError("the portable paths and OpenSSL disagree");
+        state.SkipWithError("the paths without AES instructions and OpenSSL disagree");
         return;
     }
     double oursNs = 0, tablesNs = 0, theirsNs = 0;
@@ -163,7 +174,7 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
         theirsNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
     }
     const double bytes = static_cast<double>(n) * static_cast<double>(state.iterations());
-    state.counters["portable_GBps"] = oursNs > 0 ? bytes / oursNs : 0;
+    state.counters["vperm_GBps"] = oursNs > 0 ? bytes / oursNs : 0;
     state.counters["tables_GBps"] = tablesNs > 0 ? bytes / tablesNs : 0;
     state.counters["openssl_GBps"] = theirsNs > 0 ? bytes / theirsNs : 0;
     state.counters["ratio"] = theirsNs > 0 ? oursNs / theirsNs : 0;

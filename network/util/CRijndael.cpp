@@ -304,6 +304,16 @@ void decryptTwoBlocks(const uint32_t* rk, int rounds, const unsigned char* in, u
 
 #undef HC_AES_COLUMN
 
+// Decryption's InvMixColumns takes eight output lookups a round against encryption's four: on x86
+// (SSSE3, two-operand shuffles, 16 registers) that made the vector path's decryption no faster than the
+// tables in the same loop, so the portable path decrypts with the tables there; on aarch64 the vector
+// path takes about half the tables' instructions in both directions.
+#if defined(__aarch64__)
+constexpr bool kPortableDecryptsByShuffles = true;
+#else
+constexpr bool kPortableDecryptsByShuffles = false;
+#endif
+
 // Walks n bytes as ECB: full blocks in place, a trailing partial block copied into a zeroed block.
 template <typename Blocks>
 bool eachBlock(const unsigned char* data, uint32_t n, unsigned char* out, uint32_t& outLen, bool keyed,
@@ -409,7 +419,8 @@ void CRijndael::cryptBlocks(bool forward, const unsigned char* in, unsigned char
             aes_hw::decryptBlocks(dkBytes_, rounds_, in, out, blocks);
         return;
     }
-    if (impl_ == Impl::VectorPermute || (impl_ == Impl::Portable && vectorPermuteAvailable())) {
+    if (impl_ == Impl::VectorPermute ||
+        (impl_ == Impl::Portable && vectorPermuteAvailable() && (forward || kPortableDecryptsByShuffles))) {
         if (forward)
             aes_vperm::encryptBlocks(ekPermute_, rounds_, in, out, blocks);
         else

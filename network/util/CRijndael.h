@@ -9,8 +9,9 @@
 
 class CRijndael : public CAes {
 public:
-    // Portable: the best path without AES instructions (VectorPermute where the CPU has the byte
-    // shuffle, Tables otherwise). VectorPermute and Tables pick that path alone.
+    // Portable: the best path without AES instructions: VectorPermute where the CPU has the byte
+    // shuffle, Tables otherwise, except that x86 decrypts with Tables (there the vector path's
+    // decryption measured no faster). VectorPermute and Tables pick that path alone.
     enum class Impl { Portable, Hardware, VectorPermute, Tables };
 
     CRijndael();
