@@ -16,7 +16,6 @@ include the stand-ins' threads, which run inside the host. Run from a build dire
 """
 
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -29,22 +28,25 @@ LOBBY_LINE = "lobby entry reached"
 def run(host, args, prefix=()):
     """Runs the host (under prefix, a command that starts it); returns (wall seconds, CPU seconds of the
     host and whatever prefix started, peak resident KB of the run, output)."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
-    done = subprocess.run(list(prefix) + [host, "--standins"] + args, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True, check=False)
-    wall = time.monotonic() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if done.returncode != 0:
-        sys.exit("host failed (%d):\n%s" % (done.returncode, done.stdout[-2000:]))
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, after.ru_maxrss, done.stdout
+    with tempfile.TemporaryFile(mode="w+") as out:
+        proc = subprocess.Popen(list(prefix) + [host, "--standins"] + args, stdout=out, stderr=subprocess.STDOUT,
+                                text=True)
+        # This run's own usage (and its waited-for children's, such as xvfb-run's), not that of every
+        # child so far, as getrusage(RUSAGE_CHILDREN) would give.
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        wall = time.monotonic() - start
+        out.seek(0)
+        output = out.read()
+    if proc.returncode != 0:
+        sys.exit("host failed (%d):\n%s" % (proc.returncode, output[-2000:]))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, output
 
 
 def hand_cost(host, writable, extra):
     """Plays a session; returns (CPU seconds per second between the hand's start and end, peak KB)."""
     ticks = os.sysconf("SC_CLK_TCK")
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     proc = subprocess.Popen([host, "--standins", "--session", "--writable", writable, "--seconds", "300"] + extra,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
@@ -60,12 +62,12 @@ def hand_cost(host, writable, extra):
         for name in ("hand started", "hand ended"):
             if name not in marks and ("session: " + name) in line:
                 marks[name] = (time.monotonic(), cpu())
-    proc.wait()
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0 or len(marks) != 2:
         sys.exit("the session did not play a hand (%d):\n%s" % (proc.returncode, "".join(tail)))
     (t0, c0), (t1, c1) = marks["hand started"], marks["hand ended"]
-    return (c1 - c0) / (t1 - t0), t1 - t0, max(after.ru_maxrss, before.ru_maxrss)
+    return (c1 - c0) / (t1 - t0), t1 - t0, usage.ru_maxrss
 
 
 def main():
