@@ -57,12 +57,7 @@ engine::ClippingNode* clipTo(std::initializer_list<Point> corners, const Point& 
 // forgot to would), counting its draw calls of any kind, fingerprints included.
 class Counted : public engine::Node {
 public:
-    static Counted* create() {
-        Counted* node = new Counted();
-        node->init();
-        node->autorelease();
-        return node;
-    }
+    CREATE_FUNC(Counted)
     void draw() override {
         ++draws;
         engine::Renderer& renderer = engine::Renderer::instance();
