@@ -484,7 +484,7 @@ TEST_F(ScreenRedrawTest, ChangesHiddenUnderAnOpaqueDrawingAboveAreNotDrawn) {
          true, 0},
     };
     // The cover at three times its size over the tree's sprite, the scene shown.
-    const auto showUnder = [this](Tree& t, engine::Sprite* cover) {
+    const auto showUnder = [](Tree& t, engine::Sprite* cover) {
         cover->setScale(3);
         cover->setPosition(Point(40, 40));
         t.scene->addChild(cover, 6);
