@@ -2,12 +2,14 @@
 // per frame on one core (goal: under 8 ms, so 60 frames per second hold with room to spare). And 400
 // alpha-blended tiles over an opaque background (goal: under 6 ms), timed in alternation with pixman
 // compositing the same pictures at the same places (source-over, premultiplied), the outside
-// yardstick.
+// yardstick. And the region a lobby's ticker redraws each frame, against pixman compositing the same
+// layers over it.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <string>
@@ -272,6 +274,163 @@ void BM_Yardstick_Pixman400Tiles(benchmark::State& state) {
     for (auto _ : state) frames.pixman();
 }
 BENCHMARK(BM_Yardstick_Pixman400Tiles)->Unit(benchmark::kMillisecond);
+
+// A lobby's ticker frame: the region along the top of a 1280 x 720 design shown at 0.85 (the desktop
+// host's view) that a label scrolling one point a frame redraws, 370 x 34 pixels, drawn as the screen
+// draws a region (cleared, then every node visited with its draws clipped to the region): the scaled
+// background, three translucent pictures of the top bar, the strip (black at opacity 127) and the
+// label's glyphs. pixman composites the same layers over the same region with the same nearest
+// sampling: the background (source), the pictures and the strip (over), and the label as its coverage
+// (drawn once, alone) through which white goes over.
+constexpr float kViewScale = 0.85f;
+constexpr int kRegionWidth = 370, kRegionHeight = 34;
+
+class TickerFrames {
+public:
+    TickerFrames() : pixmanFrame_(kRegionWidth * kRegionHeight) {
+        engine::setLogLevel(engine::LogLevel::Warn);
+        engine::FontRasterizer::instance().useForMeasurement(true);
+        backTexture_ = picture(1280, 720, true);
+        barTexture_ = picture(150, 70, false);
+        root_ = engine::Node::create();
+        root_->retain();
+        root_->addChild(sprite(backTexture_, 640, 360));
+        for (int i = 0; i < 3; ++i) root_->addChild(sprite(barTexture_, 60 + i * 160.0f, 690));
+        engine::LayerColor* strip = engine::LayerColor::create(engine::Color4B(0, 0, 0, 127), 1280, 40);
+        strip->setPosition(engine::Point(0, 680));
+        root_->addChild(strip);
+        label_ = engine::LabelTTF::create(
+            "\xe6\xac\xa2\xe8\xbf\x8e Welcome to the hall: tonight's tournament opens "
+            "at eight, prizes for the first hundred players",
+            "Arial", 28);
+        label_->setAnchorPoint(engine::Point(0, 0));
+        root_->addChild(label_);
+        // The design's top 40 points at the view's scale, y up, in the region's pixels.
+        toRegion_ =
+            engine::AffineTransformMake(kViewScale, 0, 0, kViewScale, 0, kRegionHeight - 720 * kViewScale);
+
+        // pixman's pictures, sampled at the nearest texel through the view's scale.
+        pixman_transform_t scaled;
+        pixman_transform_init_scale(&scaled, pixman_double_to_fixed(1 / kViewScale),
+                                    pixman_double_to_fixed(1 / kViewScale));
+        pixmanBack_ = pixmanPicture(backTexture_, backStore_);
+        pixmanBar_ = pixmanPicture(barTexture_, barStore_);
+        for (pixman_image_t* image : {pixmanBack_, pixmanBar_}) {
+            pixman_image_set_transform(image, &scaled);
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        }
+        const pixman_color_t black127 = {0, 0, 0, 127 * 257};
+        const pixman_color_t white = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        pixmanStrip_ = pixman_image_create_solid_fill(&black127);
+        pixmanWhite_ = pixman_image_create_solid_fill(&white);
+        // The label's coverage: drawn alone, once, at the view's scale.
+        const engine::Size size = label_->getContentSize();
+        labelWidth_ = static_cast<int>(std::ceil(size.width * kViewScale));
+        labelHeight_ = static_cast<int>(std::ceil(size.height * kViewScale));
+        engine::Framebuffer alone(labelWidth_, labelHeight_);
+        label_->setPosition(engine::Point(0, 0));
+        engine::Renderer::instance().pushTarget(
+            &alone, engine::AffineTransformMake(kViewScale, 0, 0, kViewScale, 0, 0));
+        label_->visit();
+        engine::Renderer::instance().popTarget();
+        const std::vector<uint8_t> drawn = alone.premultiplied();
+        labelStride_ = (labelWidth_ + 3) & ~3;
+        labelCoverage_.assign(static_cast<size_t>(labelStride_) * labelHeight_, 0);
+        for (int y = 0; y < labelHeight_; ++y)
+            for (int x = 0; x < labelWidth_; ++x)
+                labelCoverage_[static_cast<size_t>(y) * labelStride_ + x] =
+                    drawn[(static_cast<size_t>(y) * labelWidth_ + x) * 4 + 3];
+        pixmanLabel_ =
+            pixman_image_create_bits(PIXMAN_a8, labelWidth_, labelHeight_,
+                                     reinterpret_cast<uint32_t*>(labelCoverage_.data()), labelStride_);
+        pixmanDst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, kRegionWidth, kRegionHeight,
+                                              pixmanFrame_.data(), kRegionWidth * 4);
+    }
+    ~TickerFrames() {
+        for (pixman_image_t* image :
+             {pixmanDst_, pixmanLabel_, pixmanWhite_, pixmanStrip_, pixmanBar_, pixmanBack_})
+            pixman_image_unref(image);
+        root_->release();
+        backTexture_->release();
+        barTexture_->release();
+    }
+    TickerFrames(const TickerFrames&) = delete;
+    TickerFrames& operator=(const TickerFrames&) = delete;
+
+    // The label one point further left each frame, from the region's right edge to past its left.
+    void own() {
+        step();
+        label_->setPosition(engine::Point(static_cast<float>(labelX_), 686));
+        fb_.clear(0, 0, 0, 1);
+        engine::Renderer& renderer = engine::Renderer::instance();
+        renderer.pushTarget(&fb_, toRegion_);
+        root_->visit();
+        renderer.popTarget();
+        benchmark::DoNotOptimize(fb_.premultiplied().data());
+    }
+    void pixman() {
+        step();
+        pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack_, nullptr, pixmanDst_, 0, 0, 0, 0, 0, 0,
+                                 kRegionWidth, kRegionHeight);
+        // Each picture's top-left, in the region's pixels (y down from the design's top).
+        for (int i = 0; i < 3; ++i) {
+            const int x = static_cast<int>(std::lround((60 + i * 160.0f - 75) * kViewScale));
+            const int y = static_cast<int>(std::lround((720 - 690 - 35) * kViewScale));
+            pixman_image_composite32(PIXMAN_OP_OVER, pixmanBar_, nullptr, pixmanDst_, 0, 0, 0, 0, x, y,
+                                     static_cast<int>(150 * kViewScale), static_cast<int>(70 * kViewScale));
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, pixmanStrip_, nullptr, pixmanDst_, 0, 0, 0, 0, 0, 0,
+                                 kRegionWidth, kRegionHeight);
+        const int x = static_cast<int>(std::lround(labelX_ * kViewScale));
+        const int y = kRegionHeight - static_cast<int>(std::lround(6 * kViewScale)) - labelHeight_;
+        pixman_image_composite32(PIXMAN_OP_OVER, pixmanWhite_, pixmanLabel_, pixmanDst_, 0, 0, 0, 0, x, y,
+                                 labelWidth_, labelHeight_);
+        benchmark::DoNotOptimize(pixmanFrame_.data());
+    }
+
+private:
+    void step() {
+        if (--labelX_ < -labelWidth_ / kViewScale) labelX_ = static_cast<int>(kRegionWidth / kViewScale);
+    }
+
+    engine::Texture2D* backTexture_ = nullptr;
+    engine::Texture2D* barTexture_ = nullptr;
+    engine::Node* root_ = nullptr;
+    engine::LabelTTF* label_ = nullptr;
+    engine::AffineTransform toRegion_;
+    engine::Framebuffer fb_{kRegionWidth, kRegionHeight};
+    int labelX_ = static_cast<int>(kRegionWidth / kViewScale);
+    int labelWidth_ = 0, labelHeight_ = 0, labelStride_ = 0;
+    std::vector<uint8_t> labelCoverage_;
+    std::vector<uint32_t> backStore_, barStore_, pixmanFrame_;
+    pixman_image_t* pixmanBack_ = nullptr;
+    pixman_image_t* pixmanBar_ = nullptr;
+    pixman_image_t* pixmanStrip_ = nullptr;
+    pixman_image_t* pixmanWhite_ = nullptr;
+    pixman_image_t* pixmanLabel_ = nullptr;
+    pixman_image_t* pixmanDst_ = nullptr;
+};
+
+void BM_RenderTickerRegion(benchmark::State& state) {
+    TickerFrames frames;
+    for (auto _ : state) frames.own();
+    std::vector<double> own, ratios;
+    for (int round = 0; round < 41; ++round) {
+        const double ownNs = nanosecondsPerCall([&] { frames.own(); }, 20);
+        const double pixmanNs = nanosecondsPerCall([&] { frames.pixman(); }, 20);
+        own.push_back(ownNs);
+        ratios.push_back(ownNs / pixmanNs);
+    }
+    state.counters["own_us_median"] = median(own) / 1e3;
+    state.counters["ratio_own_to_pixman"] = median(ratios);
+}
+BENCHMARK(BM_RenderTickerRegion)->Unit(benchmark::kMicrosecond);
+
+void BM_Yardstick_PixmanTickerRegion(benchmark::State& state) {
+    TickerFrames frames;
+    for (auto _ : state) frames.pixman();
+}
+BENCHMARK(BM_Yardstick_PixmanTickerRegion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -215,9 +215,10 @@ void spanLoop(uint32_t* row, uint8_t* maskRow, int xs, int xe, const SpanArgs& a
     }
 }
 
-// The source pixels of one row of a picture sampled along the axes: out[i] is what
-// spanLoop<mode, kKind, true> blends at the row's i-th pixel, whose texel column is columns[i]. Each
-// is premultiplied (no channel above its alpha), as the row blend takes them.
+// The source pixels of one row of a picture in a colour or opacity sampled along the axes: out[i] is
+// what spanLoop<mode, kKind, true> blends at the row's i-th pixel, whose texel column is columns[i].
+// Each is premultiplied (no channel above its alpha), as the row blend takes them. (A plain picture's
+// texels are its source pixels: spans gathers them.)
 template <int kKind>
 void gatherRow(uint32_t* out, const uint32_t* texelRow, const int* columns, int n, const Color4B& tint) {
     const unsigned ta = tint.a;
@@ -225,10 +226,6 @@ void gatherRow(uint32_t* out, const uint32_t* texelRow, const int* columns, int 
     uint32_t lastTexel = 0, lastSource = 0;  // texel 0 gives source 0
     for (int i = 0; i < n; ++i) {
         const uint32_t t = texelRow[columns[i]];
-        if (kKind == kPlain) {
-            out[i] = t;
-            continue;
-        }
         if (t != lastTexel) {
             lastTexel = t;
             lastSource = kKind == kFaded ? spans::scalePixel(t, ta) : tintedTexel(t, fr, fg, fb, ta);
@@ -237,20 +234,19 @@ void gatherRow(uint32_t* out, const uint32_t* texelRow, const int* columns, int 
     }
 }
 
-// The same for a row of coverage (glyphs) in a colour: a coverage the opacity takes to 0 gives 0, which
-// the row blend leaves out as spanLoop does.
-void gatherCoverageRow(uint32_t* out, const uint8_t* coverageRow, const int* columns, int n,
-                       const Color4B& tint) {
-    unsigned last = 0;
-    uint32_t lastSource = 0;  // coverage 0 gives source 0
-    for (int i = 0; i < n; ++i) {
-        const unsigned c = coverageRow[columns[i]];
-        if (c != last) {
-            last = c;
-            const unsigned a = mul255(c, tint.a);
-            lastSource = a ? spans::premultiplied(tint.r, tint.g, tint.b, a) : 0;
-        }
-        out[i] = lastSource;
+// columns[x - x0] for x in [x0, x1): the texel column of pixel x's centre, a * (x + 0.5) + tx
+// rounded down, wrapped or clamped into the source's columns.
+void texelColumns(int* columns, int x0, int x1, float a, float tx, const Renderer::Source& source) {
+    // Both ends inside int's range (the values between lie between them): the row's columns at once.
+    constexpr float kNear = 1e9f;
+    const float first = a * (x0 + 0.5f) + tx, last = a * ((x1 - 1) + 0.5f) + tx;
+    if (!source.repeat && first > -kNear && first < kNear && last > -kNear && last < kNear) {
+        spans::texelColumns(columns, x0, x1 - x0, a, tx, source.minX, source.maxX);
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        const int ix = clampedInt(std::floor(a * (x + 0.5f) + tx));
+        columns[x - x0] = source.repeat ? wrap(ix, source.width) : clampi(ix, source.minX, source.maxX);
     }
 }
 
@@ -971,11 +967,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     columns.clear();
     if (axisAligned) {
         columns.resize(static_cast<size_t>(bx1 - bx0));
-        for (int x = bx0; x < bx1; ++x) {
-            int ix = clampedInt(std::floor(texel.a * (x + 0.5f) + texel.tx));
-            columns[x - bx0] =
-                source->repeat ? wrap(ix, source->width) : clampi(ix, source->minX, source->maxX);
-        }
+        texelColumns(columns.data(), bx0, bx1, texel.a, texel.tx, *source);
     }
 
     SpanArgs args;
@@ -995,25 +987,31 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     // of an opaque plain picture.
     const bool rowsBlended = axisAligned && op.mode == PixelOp::Mode::Blend &&
                              (kind == kPlain || kind == kFaded || kind == kTinted || kind == kCoverage);
-    bool unitColumns = rowsBlended && !source->repeat && kind == kPlain;
-    for (size_t i = 1; unitColumns && i < columns.size(); ++i) unitColumns = columns[i] == columns[i - 1] + 1;
-    const bool copied = kind == kPlain && source && source->opaque;
-    std::vector<uint32_t>& rowSource = quadRowSource_;
-    if (rowsBlended && !unitColumns && !copied) rowSource.resize(columns.size());
-    const auto gather = kind == kPlain   ? &gatherRow<kPlain>
-                        : kind == kFaded ? &gatherRow<kFaded>
-                                         : &gatherRow<kTinted>;
-    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
-    const spans::RowBlend blendRow = spans::rowBlend();
-    const int fbHeight = fb->height();
-    args.dfx = texel.a;
-    args.dfy = texel.b;
     // Without shear along x (inv.c is 0) the quad's x span is the same on every row: found once.
     const bool sameSpanX = inv.c == 0.0f;
     int spanX0 = bx0, spanX1 = bx1;
     if (sameSpanX)
         spanOf(inv.a * 0.5f + inv.c * (by0 + 0.5f) + inv.tx, inv.a, quad.getMinX(), quad.getMaxX(), spanX0,
                spanX1);
+    // Only the columns of pixels whose centres the quad holds are read (those beside it are clamped).
+    bool unitColumns = rowsBlended && !source->repeat && (kind == kPlain || kind == kCoverage);
+    for (int x = spanX0 + 1; unitColumns && x < spanX1; ++x)
+        unitColumns = columns[x - bx0] == columns[x - 1 - bx0] + 1;
+    const bool copied = kind == kPlain && source && source->opaque;
+    std::vector<uint32_t>& rowSource = quadRowSource_;
+    if (rowsBlended && kind != kPlain && kind != kCoverage) rowSource.resize(columns.size());
+    std::vector<uint8_t>& rowCoverage = quadRowCoverage_;
+    if (kind == kCoverage && rowsBlended && !unitColumns) rowCoverage.resize(columns.size());
+    // A colour outside any clip mask: one row of it goes through the row blend (or is copied when
+    // opaque) on every row.
+    const bool solidRows = kind == kSolid && op.mode == PixelOp::Mode::Blend;
+    if (solidRows) rowSource.assign(static_cast<size_t>(bx1 - bx0), args.solid);
+    const auto gather = kind == kFaded ? &gatherRow<kFaded> : &gatherRow<kTinted>;
+    const SpanFunction fn = spanFunction(op.mode, kind, axisAligned);
+    const spans::RowBlend blendRow = spans::rowBlend();
+    const int fbHeight = fb->height();
+    args.dfx = texel.a;
+    args.dfy = texel.b;
 
     for (int y = by0; y < by1; ++y) {
         const float pyc = y + 0.5f;
@@ -1034,8 +1032,13 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
             const int* rowColumns = columns.data() + (xs - bx0);
             const int n = xe - xs;
             if (kind == kCoverage) {
-                gatherCoverageRow(rowSource.data(), source->coverage + rowStart, rowColumns, n, tint);
-                blendRow(pixels + xs, rowSource.data(), n);
+                // A glyph is drawn at one coverage byte a pixel: its row is read in place.
+                const uint8_t* coverageRow = source->coverage + rowStart + rowColumns[0];
+                if (!unitColumns) {
+                    for (int i = 0; i < n; ++i) rowCoverage[i] = source->coverage[rowStart + rowColumns[i]];
+                    coverageRow = rowCoverage.data();
+                }
+                spans::blendCoverageRow(pixels + xs, coverageRow, n, tint.r, tint.g, tint.b, tint.a);
                 continue;
             }
             const uint32_t* texelRow = source->texels + rowStart;
@@ -1044,11 +1047,20 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
             } else if (unitColumns) {
                 blendRow(pixels + xs, texelRow + rowColumns[0], n);
             } else if (copied) {
-                gather(pixels + xs, texelRow, rowColumns, n, tint);
+                spans::copyGatheredRow(pixels + xs, texelRow, rowColumns, n);
+            } else if (kind == kPlain) {
+                spans::blendGatheredRow(pixels + xs, texelRow, rowColumns, n);
             } else {
                 gather(rowSource.data(), texelRow, rowColumns, n, tint);
                 blendRow(pixels + xs, rowSource.data(), n);
             }
+            continue;
+        }
+        if (solidRows) {
+            if (tint.a == 255)
+                std::fill(pixels + xs, pixels + xe, args.solid);
+            else
+                blendRow(pixels + xs, rowSource.data(), xe - xs);
             continue;
         }
         args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;

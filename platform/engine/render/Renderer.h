@@ -372,6 +372,7 @@ private:
     // hundreds of quads).
     std::vector<int> quadColumns_;
     std::vector<uint32_t> quadRowSource_;
+    std::vector<uint8_t> quadRowCoverage_;
     mutable std::vector<Bounds> covers_;  // damagedRegions' opaque draws above, kept for their storage
     std::vector<PixelRect> drawnRegions_;
     mutable std::vector<Visiting> visiting_;  // transforms are made when first asked for

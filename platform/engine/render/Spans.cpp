@@ -30,7 +30,85 @@ void blendRowPortable(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
+void copyGatheredRowPortable(uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = texels[columns[i]];
+}
+
+// Through a row blend, the texels gathered a chunk at a time into a buffer on the stack.
+template <void (*kBlend)(uint32_t*, const uint32_t*, int)>
+void blendGatheredInChunks(uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    constexpr int kChunk = 64;
+    uint32_t chunk[kChunk];
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = n - i < kChunk ? n - i : kChunk;
+        copyGatheredRowPortable(chunk, texels, columns + i, m);
+        kBlend(dst + i, chunk, m);
+    }
+}
+
+void blendGatheredRowPortable(uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = texels[columns[i]];
+        const uint32_t a = s >> 24;
+        if (a == 255)
+            dst[i] = s;
+        else if (a != 0)
+            dst[i] = blendPixel(dst[i], s);
+    }
+}
+
+void texelColumnsPortable(int* out, int x0, int n, float a, float tx, int lo, int hi) {
+    for (int i = 0; i < n; ++i) {
+        const float v = a * (static_cast<float>(x0 + i) + 0.5f) + tx;
+        int c = static_cast<int>(v);
+        if (v < static_cast<float>(c)) --c;  // truncation went up
+        out[i] = c < lo ? lo : (c > hi ? hi : c);
+    }
+}
+
+// The coverage's source pixels a chunk at a time (runs of one coverage value made once), through a
+// row blend.
+template <void (*kBlend)(uint32_t*, const uint32_t*, int)>
+void blendCoverageInChunks(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
+                           unsigned a) {
+    constexpr int kChunk = 64;
+    uint32_t chunk[kChunk];
+    unsigned last = 0;
+    uint32_t lastSource = 0;  // coverage 0 gives source 0
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = n - i < kChunk ? n - i : kChunk;
+        for (int k = 0; k < m; ++k) {
+            const unsigned c = coverage[i + k];
+            if (c != last) {
+                last = c;
+                lastSource = premultiplied(r, g, b, mul255(c, a));
+            }
+            chunk[k] = lastSource;
+        }
+        kBlend(dst + i, chunk, m);
+    }
+}
+
 #if defined(HC_SPANS_SSE2)
+
+// Four columns a step: truncated, one less where that went up, clamped by compare and select.
+void texelColumnsSse2(int* out, int x0, int n, float a, float tx, int lo, int hi) {
+    const __m128 va = _mm_set1_ps(a), vtx = _mm_set1_ps(tx), half = _mm_set1_ps(0.5f);
+    const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi), four = _mm_set1_epi32(4);
+    __m128i x = _mm_add_epi32(_mm_set1_epi32(x0), _mm_setr_epi32(0, 1, 2, 3));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, x = _mm_add_epi32(x, four)) {
+        const __m128 v = _mm_add_ps(_mm_mul_ps(va, _mm_add_ps(_mm_cvtepi32_ps(x), half)), vtx);
+        __m128i c = _mm_cvttps_epi32(v);
+        c = _mm_add_epi32(c, _mm_castps_si128(_mm_cmplt_ps(v, _mm_cvtepi32_ps(c))));
+        const __m128i below = _mm_cmplt_epi32(c, vlo);
+        c = _mm_or_si128(_mm_and_si128(below, vlo), _mm_andnot_si128(below, c));
+        const __m128i above = _mm_cmpgt_epi32(c, vhi);
+        c = _mm_or_si128(_mm_and_si128(above, vhi), _mm_andnot_si128(above, c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), c);
+    }
+    texelColumnsPortable(out + i, x0 + i, n - i, a, tx, lo, hi);
+}
 
 // Four pixels a step, channels in 16-bit lanes: dst * (255 - a) + 128 then / 255 as (v * 257) >> 16
 // (the same value as mul255's (v + (v >> 8)) >> 8 for every v a byte product reaches), and the
@@ -123,6 +201,126 @@ __attribute__((target("avx2"))) void blendRowAvx2(uint32_t* dst, const uint32_t*
     _mm256_zeroupper();
 }
 
+// The texel words at eight columns (masked-off lanes read nothing and give zero).
+__attribute__((target("avx2"), always_inline)) inline __m256i gatherEight(const uint32_t* texels,
+                                                                          const int* columns) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i tailMask(int left) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i gatherMasked(const uint32_t* texels,
+                                                                           const int* columns, __m256i mask) {
+    const __m256i at = _mm256_maskload_epi32(columns, mask);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), at, mask,
+                                       4);
+}
+
+__attribute__((target("avx2"))) void blendGatheredRowAvx2(uint32_t* dst, const uint32_t* texels,
+                                                          const int* columns, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = gatherEight(texels, columns + i);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_testc_si256(s, alphaMask)) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        _mm256_storeu_si256(out, blendEight(s, _mm256_loadu_si256(out)));
+    }
+    if (i < n) {
+        const __m256i mask = tailMask(n - i);
+        int* out = reinterpret_cast<int*>(dst + i);
+        const __m256i s = gatherMasked(texels, columns + i, mask);
+        if (!_mm256_testz_si256(s, s))
+            _mm256_maskstore_epi32(out, mask, blendEight(s, _mm256_maskload_epi32(out, mask)));
+    }
+    _mm256_zeroupper();
+}
+
+__attribute__((target("avx2"))) void copyGatheredRowAvx2(uint32_t* dst, const uint32_t* texels,
+                                                         const int* columns, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), gatherEight(texels, columns + i));
+    if (i < n) {
+        const __m256i mask = tailMask(n - i);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
+                               gatherMasked(texels, columns + i, mask));
+    }
+    _mm256_zeroupper();
+}
+
+__attribute__((target("avx2"))) void texelColumnsAvx2(int* out, int x0, int n, float a, float tx, int lo,
+                                                      int hi) {
+    const __m256 va = _mm256_set1_ps(a), vtx = _mm256_set1_ps(tx), half = _mm256_set1_ps(0.5f);
+    const __m256i vlo = _mm256_set1_epi32(lo), vhi = _mm256_set1_epi32(hi), eight = _mm256_set1_epi32(8);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, x = _mm256_add_epi32(x, eight)) {
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(va, _mm256_add_ps(_mm256_cvtepi32_ps(x), half)), vtx);
+        const __m256i c = _mm256_cvtps_epi32(_mm256_floor_ps(v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_min_epi32(_mm256_max_epi32(c, vlo), vhi));
+    }
+    _mm256_zeroupper();
+    texelColumnsPortable(out + i, x0 + i, n - i, a, tx, lo, hi);
+}
+
+// mul255 in each 32-bit lane of values whose product is below 2^16 - 128 (bytes times bytes).
+__attribute__((target("avx2"), always_inline)) inline __m256i mul255Lanes(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(x, y), _mm256_set1_epi32(128));
+    return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
+// Eight coverage bytes (in 32-bit lanes) as premultiplied pixels of the colour r, g, b at opacity a.
+__attribute__((target("avx2"), always_inline)) inline __m256i coverageSources(__m256i c, __m256i vr,
+                                                                              __m256i vg, __m256i vb,
+                                                                              __m256i va) {
+    const __m256i alpha = mul255Lanes(c, va);
+    return _mm256_or_si256(
+        _mm256_or_si256(mul255Lanes(vr, alpha), _mm256_slli_epi32(mul255Lanes(vg, alpha), 8)),
+        _mm256_or_si256(_mm256_slli_epi32(mul255Lanes(vb, alpha), 16), _mm256_slli_epi32(alpha, 24)));
+}
+
+// Eight coverage bytes a step become their premultiplied pixels in the lanes and are blended there.
+__attribute__((target("avx2"))) void blendCoverageRowAvx2(uint32_t* dst, const uint8_t* coverage, int n,
+                                                          unsigned r, unsigned g, unsigned b, unsigned a) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i va = _mm256_set1_epi32(static_cast<int>(a)), vr = _mm256_set1_epi32(static_cast<int>(r));
+    const __m256i vg = _mm256_set1_epi32(static_cast<int>(g)), vb = _mm256_set1_epi32(static_cast<int>(b));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, coverage + i, 8);
+        if (bytes == 0) continue;
+        const __m256i s = coverageSources(
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_testc_si256(s, alphaMask)) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        _mm256_storeu_si256(out, blendEight(s, _mm256_loadu_si256(out)));
+    }
+    if (i < n) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, coverage + i, static_cast<size_t>(n - i));
+        const __m256i mask = tailMask(n - i);
+        int* out = reinterpret_cast<int*>(dst + i);
+        const __m256i s = coverageSources(
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
+        if (!_mm256_testz_si256(s, s))
+            _mm256_maskstore_epi32(out, mask, blendEight(s, _mm256_maskload_epi32(out, mask)));
+    }
+    _mm256_zeroupper();
+}
+
 bool cpuHasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -157,6 +355,20 @@ void blendRowNeon(uint32_t* dst, const uint32_t* src, int n) {
         vst1q_u32(dst + i, vreinterpretq_u32_u8(vaddq_u8(scaled, s)));
     }
     blendRowPortable(dst + i, src + i, n - i);
+}
+
+// Four columns a step, rounded towards minus infinity by the conversion itself.
+void texelColumnsNeon(int* out, int x0, int n, float a, float tx, int lo, int hi) {
+    static const int32_t kSteps[4] = {0, 1, 2, 3};
+    const float32x4_t va = vdupq_n_f32(a), vtx = vdupq_n_f32(tx), half = vdupq_n_f32(0.5f);
+    const int32x4_t vlo = vdupq_n_s32(lo), vhi = vdupq_n_s32(hi);
+    int32x4_t x = vaddq_s32(vdupq_n_s32(x0), vld1q_s32(kSteps));
+    int i = 0;
+    for (; i + 4 <= n; i += 4, x = vaddq_s32(x, vdupq_n_s32(4))) {
+        const float32x4_t v = vaddq_f32(vmulq_f32(va, vaddq_f32(vcvtq_f32_s32(x), half)), vtx);
+        vst1q_s32(out + i, vminq_s32(vmaxq_s32(vcvtmq_s32_f32(v), vlo), vhi));
+    }
+    texelColumnsPortable(out + i, x0 + i, n - i, a, tx, lo, hi);
 }
 
 #endif
@@ -217,6 +429,120 @@ void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n) {
             break;
     }
     blendRowPortable(dst, src, n);
+}
+
+namespace {
+
+using GatheredRow = void (*)(uint32_t* dst, const uint32_t* texels, const int* columns, int n);
+
+GatheredRow gatheredBlend(Impl impl) {
+    switch (impl) {
+        case Impl::Wide:
+#if defined(HC_SPANS_AVX2)
+            if (cpuHasAvx2()) return &blendGatheredRowAvx2;
+#endif
+            // fall through
+        case Impl::Vector:
+#if defined(HC_SPANS_SSE2)
+            return &blendGatheredInChunks<&blendRowSse2>;
+#elif defined(HC_SPANS_NEON)
+            return &blendGatheredInChunks<&blendRowNeon>;
+#endif
+        case Impl::Portable:
+            break;
+    }
+    return &blendGatheredRowPortable;
+}
+
+GatheredRow gatheredCopy(Impl impl) {
+#if defined(HC_SPANS_AVX2)
+    if (impl == Impl::Wide && cpuHasAvx2()) return &copyGatheredRowAvx2;
+#endif
+    (void)impl;
+    return &copyGatheredRowPortable;
+}
+
+using Columns = void (*)(int* out, int x0, int n, float a, float tx, int lo, int hi);
+
+Columns columnsPath(Impl impl) {
+    switch (impl) {
+        case Impl::Wide:
+#if defined(HC_SPANS_AVX2)
+            if (cpuHasAvx2()) return &texelColumnsAvx2;
+#endif
+            // fall through
+        case Impl::Vector:
+#if defined(HC_SPANS_SSE2)
+            return &texelColumnsSse2;
+#elif defined(HC_SPANS_NEON)
+            return &texelColumnsNeon;
+#endif
+        case Impl::Portable:
+            break;
+    }
+    return &texelColumnsPortable;
+}
+
+using CoverageRow = void (*)(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
+                             unsigned b, unsigned a);
+
+CoverageRow coveragePath(Impl impl) {
+    switch (impl) {
+        case Impl::Wide:
+#if defined(HC_SPANS_AVX2)
+            if (cpuHasAvx2()) return &blendCoverageRowAvx2;
+#endif
+            // fall through
+        case Impl::Vector:
+#if defined(HC_SPANS_SSE2)
+            return &blendCoverageInChunks<&blendRowSse2>;
+#elif defined(HC_SPANS_NEON)
+            return &blendCoverageInChunks<&blendRowNeon>;
+#endif
+        case Impl::Portable:
+            break;
+    }
+    return &blendCoverageInChunks<&blendRowPortable>;
+}
+
+}  // namespace
+
+void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
+                      unsigned a) {
+    static const CoverageRow best = coveragePath(Impl::Wide);
+    best(dst, coverage, n, r, g, b, a);
+}
+
+void blendCoverageRow(Impl impl, uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
+                      unsigned b, unsigned a) {
+    coveragePath(impl)(dst, coverage, n, r, g, b, a);
+}
+
+void texelColumns(int* out, int x0, int n, float a, float tx, int lo, int hi) {
+    static const Columns best = columnsPath(Impl::Wide);
+    best(out, x0, n, a, tx, lo, hi);
+}
+
+void texelColumns(Impl impl, int* out, int x0, int n, float a, float tx, int lo, int hi) {
+    columnsPath(impl)(out, x0, n, a, tx, lo, hi);
+}
+
+void blendGatheredRow(uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    static const GatheredRow best = gatheredBlend(Impl::Wide);
+    best(dst, texels, columns, n);
+}
+
+void blendGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    gatheredBlend(impl)(dst, texels, columns, n);
+}
+
+void copyGatheredRow(uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    static const GatheredRow best = gatheredCopy(Impl::Wide);
+    best(dst, texels, columns, n);
+}
+
+void copyGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const int* columns, int n) {
+    gatheredCopy(impl)(dst, texels, columns, n);
 }
 
 }  // namespace spans

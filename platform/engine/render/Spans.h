@@ -54,5 +54,28 @@ void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n);
 using RowBlend = void (*)(uint32_t* dst, const uint32_t* src, int n);
 RowBlend rowBlend();
 
+// The same two for the texels a row of a picture sampled along the axes picks: dst[i] =
+// blendPixel(dst[i], texels[columns[i]]) (the columns index texels, a row of premultiplied words),
+// without gathering the row first. AVX2 gathers eight texels a step; the other paths gather a few
+// dozen at a time and take their row blend.
+void blendGatheredRow(uint32_t* dst, const uint32_t* texels, const int* columns, int n);
+void blendGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const int* columns, int n);
+// dst[i] = texels[columns[i]]: the row of an opaque picture, which replaces what lies beneath.
+void copyGatheredRow(uint32_t* dst, const uint32_t* texels, const int* columns, int n);
+void copyGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const int* columns, int n);
+
+// A row of 8-bit coverage (a glyph's) in a straight colour r, g, b at opacity a: dst[i] =
+// blendPixel(dst[i], premultiplied(r, g, b, mul255(coverage[i], a))).
+void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
+                      unsigned a);
+void blendCoverageRow(Impl impl, uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
+                      unsigned b, unsigned a);
+
+// out[i] = floor(a * ((x0 + i) + 0.5) + tx) in float arithmetic (a multiply, then an add), clamped
+// to [lo, hi], for i in [0, n): the texel column of each pixel centre of a row. Every value must lie
+// strictly within (-1e9, 1e9).
+void texelColumns(int* out, int x0, int n, float a, float tx, int lo, int hi);
+void texelColumns(Impl impl, int* out, int x0, int n, float a, float tx, int lo, int hi);
+
 }  // namespace spans
 }  // namespace engine

@@ -561,3 +561,50 @@ TEST_F(ScreenRedrawTest, ManyChangesAreDrawnWhole) {
 }
 
 }  // namespace
+
+// A lobby's ticker on a screen that scales the design down: a label moving left one point a frame
+// over a translucent strip, a scaled background, a mirrored and a magnified picture and a translucent
+// one at a fractional place, all cut on both sides by the small regions each frame draws.
+TEST_F(ScreenRedrawTest, ATickerOverScaledAndMirroredPicturesIsDrawnInRegionsAsWhole) {
+    const bool font = engine::FontRasterizer::instance().ensureLoaded();
+    engine::Director::getInstance()->getOpenGLView()->setFrameSize(272, 204);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Texture2D* back = testing_support::makeTexture(
+        64, 48, [](int x, int y) { return Color4B(x * 4, y * 5, (x ^ y) * 4, 255); });
+    engine::Sprite* background = engine::Sprite::createWithTexture(back);
+    background->setScale(5);
+    background->setPosition(Point(160, 120));
+    scene->addChild(background);
+    engine::Texture2D* shade = testing_support::makeTexture(
+        24, 12, [](int x, int y) { return Color4B(200, 40 + y * 10, x * 10, x < 3 ? 0 : 90 + x * 6); });
+    const struct {
+        float x, scale;
+        bool flip;
+    } pictures[] = {{40.3f, 1, false}, {120, 1, true}, {200, 2.5f, false}, {270.6f, 0.7f, true}};
+    for (const auto& p : pictures) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(shade);
+        s->setPosition(Point(p.x, 224));
+        s->setScale(p.scale);
+        s->setFlipX(p.flip);
+        scene->addChild(s);
+    }
+    engine::LayerColor* bar = engine::LayerColor::create(Color4B(0, 0, 0, 127), 320, 40);
+    bar->setPosition(Point(0, 200));
+    scene->addChild(bar);
+    engine::LabelTTF* label = engine::LabelTTF::create("Welcome to the hall - 12345 WMW", "Arial", 28);
+    label->setAnchorPoint(Point(0, 0));
+    label->setPosition(Point(300, 205));
+    scene->addChild(label);
+    engine::Director::getInstance()->runWithScene(scene);
+    step(1.0f / 60, 2);
+    drawnAfresh();
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        label->setPosition(Point(label->getPosition().x - (frame < 12 ? 1.0f : 13.0f), 205));
+        step(1.0f / 60);
+        if (font) {
+            EXPECT_TRUE(drewInParts());
+        }
+        EXPECT_TRUE(testing_support::drawnPlainly() == pixels());
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -113,6 +115,80 @@ TEST(RowBlend, PremultipliesStraightTexelsRoundedToNearest) {
                                   divideRounded(c / 2 * a) << 16 | a << 24;
             ASSERT_EQ(engine::spans::premultiplied(texel), want) << "alpha " << a << " channel " << c;
         }
+}
+
+TEST(RowBlend, GatheredTexelsAndCoverageAtEveryLength) {
+    // A row of texels with opaque, transparent and translucent runs, picked through columns that
+    // repeat, skip and run backwards (a magnified, minified or mirrored picture), and a row of coverage
+    // with zero, full and partial runs, in a few colours: against source-over of each pixel.
+    std::mt19937 rng(5);
+    std::vector<uint32_t> texels;
+    for (int i = 0; i < 96; ++i) {
+        const int run = (i / 8) % 4;
+        texels.push_back(premultipliedPixel(rng, run == 0 ? 255u : run == 1 ? 0u : rng() % 256));
+    }
+    std::vector<int> columns;
+    for (int i = 0; i < 80; ++i)
+        columns.push_back(i < 20 ? i / 2 : i < 40 ? 10 + (i - 20) * 3 : 95 - (i - 40) * 2);
+    std::vector<uint8_t> coverage;
+    for (int i = 0; i < 80; ++i)
+        coverage.push_back(static_cast<uint8_t>(i % 24 < 8 ? 0 : i % 24 < 16 ? 255 : rng()));
+    const unsigned colours[][4] = {
+        {255, 255, 255, 255}, {255, 255, 255, 127}, {30, 200, 90, 255}, {10, 0, 250, 3}};
+    std::vector<uint32_t> below;
+    for (int i = 0; i < 88; ++i) below.push_back(static_cast<uint32_t>(rng()) | 0xFF000000u);
+    for (Impl impl : impls()) {
+        SCOPED_TRACE(nameOf(impl));
+        for (int n = 0; n <= 80; ++n) {
+            std::vector<uint32_t> blended = below, copied = below;
+            engine::spans::blendGatheredRow(impl, blended.data() + 3, texels.data(), columns.data(), n);
+            engine::spans::copyGatheredRow(impl, copied.data() + 3, texels.data(), columns.data(), n);
+            for (int i = 0; i < static_cast<int>(below.size()); ++i) {
+                const bool inside = i >= 3 && i < 3 + n;
+                const uint32_t texel = inside ? texels[static_cast<size_t>(columns[i - 3])] : 0;
+                ASSERT_EQ(blended[i], inside ? sourceOver(below[i], texel) : below[i])
+                    << "length " << n << " at " << i;
+                ASSERT_EQ(copied[i], inside ? texel : below[i]) << "length " << n << " at " << i;
+            }
+            for (const auto& c : colours) {
+                std::vector<uint32_t> dst = below;
+                engine::spans::blendCoverageRow(impl, dst.data() + 3, coverage.data(), n, c[0], c[1], c[2],
+                                                c[3]);
+                for (int i = 0; i < static_cast<int>(below.size()); ++i) {
+                    const bool inside = i >= 3 && i < 3 + n;
+                    const unsigned a =
+                        inside ? divideRounded(coverage[static_cast<size_t>(i - 3)] * c[3]) : 0;
+                    const uint32_t src = divideRounded(c[0] * a) | divideRounded(c[1] * a) << 8 |
+                                         divideRounded(c[2] * a) << 16 | a << 24;
+                    ASSERT_EQ(dst[i], inside ? sourceOver(below[i], src) : below[i])
+                        << "colour alpha " << c[3] << " length " << n << " at " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(RowBlend, TexelColumnsAreTheFloorsOfThePixelCentres) {
+    // Scales that magnify, minify, mirror and nearly keep one texel a pixel, offsets that put centres
+    // on and beside texel edges, and clamps on both sides.
+    const float scales[] = {1.0f, 0.85f, 1.0f / 0.85f, 3.0f, -1.0f, -0.5f, 0.9999999f, 1e-3f};
+    const float offsets[] = {0.0f, -0.5f, 0.5f, 7.25f, -130.0f, 1000.5f};
+    for (Impl impl : impls()) {
+        SCOPED_TRACE(nameOf(impl));
+        for (float a : scales)
+            for (float tx : offsets)
+                for (int x0 : {-40, 0, 13}) {
+                    std::vector<int> out(77, -7);
+                    engine::spans::texelColumns(impl, out.data(), x0, 75, a, tx, 2, 60);
+                    for (int i = 0; i < 75; ++i) {
+                        const float v = a * (static_cast<float>(x0 + i) + 0.5f) + tx;
+                        const int want = std::min(60, std::max(2, static_cast<int>(std::floor(v))));
+                        ASSERT_EQ(out[static_cast<size_t>(i)], want)
+                            << "scale " << a << " offset " << tx << " at " << i;
+                    }
+                    ASSERT_EQ(out[75], -7);
+                }
+    }
 }
 
 }  // namespace
