@@ -358,7 +358,9 @@ public:
     TickerFrames& operator=(const TickerFrames&) = delete;
 
     // The label one point further left each frame, from the region's right edge to past its left.
-    void own() {
+    // Kept out of line so that a profiler can count a frame's instructions (callgrind's
+    // --toggle-collect='*TickerFrames::own*').
+    __attribute__((noinline)) void own() {
         step();
         label_->setPosition(engine::Point(static_cast<float>(labelX_), 686));
         fb_.clear(0, 0, 0, 1);
@@ -366,7 +368,8 @@ public:
         renderer.pushTarget(&fb_, toRegion_);
         root_->visit();
         renderer.popTarget();
-        benchmark::DoNotOptimize(fb_.premultiplied().data());
+        benchmark::DoNotOptimize(fb_.rowTop(0));
+        benchmark::ClobberMemory();
     }
     void pixman() {
         step();

@@ -240,6 +240,12 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
     const Rect box(Point::ZERO, label->getContentSize());
     const float textHeight = (ascender - descender) * fontSize;
     std::vector<uint8_t> part;
+    // Drawn along the axes (a ticker's label, most of whose glyphs lie beside the few columns drawn),
+    // a glyph wholly left or right of the columns the target draws is passed over before its set-up;
+    // a pixel's margin on each side stands for the rounding of its pixel bounds.
+    int columns0 = 0, columns1 = 0;
+    const bool upright =
+        toPx.a > 0.0f && toPx.b == 0.0f && toPx.c == 0.0f && renderer.drawableColumns(columns0, columns1);
     for (const LabelTTF::Line& line : label->getLines()) {
         const float baseline =
             line.rect.origin.y + (line.rect.size.height - textHeight) / 2.0f - descender * fontSize;
@@ -250,6 +256,11 @@ void FontRasterizer::drawLabel(const LabelTTF* label) {
             if (g && g->width > 0) {
                 const Rect quad(pen + g->left * unit, baseline + (g->top - g->height) * unit, g->width * unit,
                                 g->height * unit);
+                if (upright && (toPx.a * quad.getMaxX() + toPx.tx < columns0 - 1.0f ||
+                                toPx.a * quad.getMinX() + toPx.tx > columns1 + 1.0f)) {
+                    pen += advanceOf(*face, cp) * fontSize;
+                    continue;
+                }
                 if (quad.getMinX() >= box.getMinX() && quad.getMaxX() <= box.getMaxX() &&
                     quad.getMinY() >= box.getMinY() && quad.getMaxY() <= box.getMaxY()) {
                     // A glyph's bytes follow from its face, character and size, also after the

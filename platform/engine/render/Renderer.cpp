@@ -854,6 +854,12 @@ bool Renderer::touchesTarget(const AffineTransform& toPixels, const Rect& bounds
     return !pixelBounds(toPixels, bounds).empty();
 }
 
+bool Renderer::drawableColumns(int& x0, int& x1) const {
+    if (targets_.empty() || !targets_.back().fb || targets_.back().hidden) return false;
+    int y0, y1;
+    return clipBounds(x0, y0, x1, y1);
+}
+
 Renderer::Bounds Renderer::pixelBounds(const AffineTransform& toPixels, const Rect& local) const {
     Bounds b;
     if (!clipBounds(b.x0, b.y0, b.x1, b.y1)) return Bounds{};
@@ -1013,6 +1019,20 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
     args.dfx = texel.a;
     args.dfy = texel.b;
 
+    // Glyph rows waiting to be blended, in the order they were met (upwards).
+    struct CoverageRun {
+        uint32_t* dst = nullptr;
+        const uint8_t* coverage = nullptr;
+        int xs = 0, xe = 0, rows = 0;
+    } run;
+    const ptrdiff_t fbWidth = fb->width();
+    auto flushRun = [&] {
+        if (run.rows > 0)
+            spans::blendCoverageRows(run.dst, -fbWidth, run.coverage, -static_cast<ptrdiff_t>(source->width),
+                                     run.xe - run.xs, run.rows, tint.r, tint.g, tint.b, tint.a);
+        run.rows = 0;
+    };
+
     for (int y = by0; y < by1; ++y) {
         const float pyc = y + 0.5f;
         int xs = spanX0, xe = spanX1;
@@ -1032,13 +1052,24 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
             const int* rowColumns = columns.data() + (xs - bx0);
             const int n = xe - xs;
             if (kind == kCoverage) {
-                // A glyph is drawn at one coverage byte a pixel: its row is read in place.
-                const uint8_t* coverageRow = source->coverage + rowStart + rowColumns[0];
                 if (!unitColumns) {
                     for (int i = 0; i < n; ++i) rowCoverage[i] = source->coverage[rowStart + rowColumns[i]];
-                    coverageRow = rowCoverage.data();
+                    spans::blendCoverageRows(pixels + xs, 0, rowCoverage.data(), 0, n, 1, tint.r, tint.g,
+                                             tint.b, tint.a);
+                    continue;
                 }
-                spans::blendCoverageRow(pixels + xs, coverageRow, n, tint.r, tint.g, tint.b, tint.a);
+                // A glyph is drawn at one coverage byte a pixel: its rows are read in place, and rows
+                // over the same columns that follow each other in both (a pixel row up, a coverage
+                // row up) go in one call.
+                const uint8_t* coverageRow = source->coverage + rowStart + rowColumns[0];
+                if (run.rows > 0 && xs == run.xs && xe == run.xe &&
+                    pixels + xs == run.dst - run.rows * fbWidth &&
+                    coverageRow == run.coverage - run.rows * source->width) {
+                    ++run.rows;
+                } else {
+                    flushRun();
+                    run = CoverageRun{pixels + xs, coverageRow, xs, xe, 1};
+                }
                 continue;
             }
             const uint32_t* texelRow = source->texels + rowStart;
@@ -1066,6 +1097,7 @@ void Renderer::rasterQuad(const AffineTransform& toPixels, const Rect& quad, con
         args.fx = texel.a * (xs + 0.5f) + texel.c * pyc + texel.tx;
         fn(pixels, fb->maskRowTop(row), xs, xe, args);
     }
+    flushRun();
     ++stats_.draws;
 }
 

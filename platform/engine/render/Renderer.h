@@ -168,6 +168,10 @@ public:
     // (false: wholly outside the framebuffer, the scissor or the region being drawn), so that a
     // costly drawing may skip its preparation.
     bool touchesTarget(const AffineTransform& toPixels, const Rect& bounds) const;
+    // The target's pixel columns [x0, x1) a draw may touch now (the framebuffer, the scissor and the
+    // region being drawn); false when there are none. For a drawing of many small quads (a label's
+    // glyphs) to pass over those wholly beside them before their set-up.
+    bool drawableColumns(int& x0, int& x1) const;
 
     // --- clipping masks (ClippingNode's visit)
     // Starts writing the mask of a new level; the stencil's content lies in clipNode's space.

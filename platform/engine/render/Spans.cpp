@@ -1,5 +1,6 @@
 #include "platform/engine/render/Spans.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -69,23 +70,26 @@ void texelColumnsPortable(int* out, int x0, int n, float a, float tx, int lo, in
 // The coverage's source pixels a chunk at a time (runs of one coverage value made once), through a
 // row blend.
 template <void (*kBlend)(uint32_t*, const uint32_t*, int)>
-void blendCoverageInChunks(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
+void blendCoverageInChunks(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                           ptrdiff_t coverageStride, int n, int rows, unsigned r, unsigned g, unsigned b,
                            unsigned a) {
     constexpr int kChunk = 64;
     uint32_t chunk[kChunk];
     unsigned last = 0;
     uint32_t lastSource = 0;  // coverage 0 gives source 0
-    for (int i = 0; i < n; i += kChunk) {
-        const int m = n - i < kChunk ? n - i : kChunk;
-        for (int k = 0; k < m; ++k) {
-            const unsigned c = coverage[i + k];
-            if (c != last) {
-                last = c;
-                lastSource = premultiplied(r, g, b, mul255(c, a));
+    for (int row = 0; row < rows; ++row, dst += dstStride, coverage += coverageStride) {
+        for (int i = 0; i < n; i += kChunk) {
+            const int m = n - i < kChunk ? n - i : kChunk;
+            for (int k = 0; k < m; ++k) {
+                const unsigned c = coverage[i + k];
+                if (c != last) {
+                    last = c;
+                    lastSource = premultiplied(r, g, b, mul255(c, a));
+                }
+                chunk[k] = lastSource;
             }
-            chunk[k] = lastSource;
+            kBlend(dst + i, chunk, m);
         }
-        kBlend(dst + i, chunk, m);
     }
 }
 
@@ -288,35 +292,40 @@ __attribute__((target("avx2"), always_inline)) inline __m256i coverageSources(__
         _mm256_or_si256(_mm256_slli_epi32(mul255Lanes(vb, alpha), 16), _mm256_slli_epi32(alpha, 24)));
 }
 
-// Eight coverage bytes a step become their premultiplied pixels in the lanes and are blended there.
-__attribute__((target("avx2"))) void blendCoverageRowAvx2(uint32_t* dst, const uint8_t* coverage, int n,
-                                                          unsigned r, unsigned g, unsigned b, unsigned a) {
+// Eight coverage bytes a step become their premultiplied pixels in the lanes and are blended there;
+// the colour's lanes and the row's tail mask are made once for all the rows.
+__attribute__((target("avx2"))) void blendCoverageRowsAvx2(uint32_t* dst, ptrdiff_t dstStride,
+                                                           const uint8_t* coverage, ptrdiff_t coverageStride,
+                                                           int n, int rows, unsigned r, unsigned g,
+                                                           unsigned b, unsigned a) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i va = _mm256_set1_epi32(static_cast<int>(a)), vr = _mm256_set1_epi32(static_cast<int>(r));
     const __m256i vg = _mm256_set1_epi32(static_cast<int>(g)), vb = _mm256_set1_epi32(static_cast<int>(b));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, coverage + i, 8);
-        if (bytes == 0) continue;
-        const __m256i s = coverageSources(
-            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
-        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-        if (_mm256_testc_si256(s, alphaMask)) {
-            _mm256_storeu_si256(out, s);
-            continue;
+    const int whole = n & ~7, left = n - whole;
+    const __m256i mask = tailMask(left);
+    for (int row = 0; row < rows; ++row, dst += dstStride, coverage += coverageStride) {
+        for (int i = 0; i < whole; i += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, coverage + i, 8);
+            if (bytes == 0) continue;
+            const __m256i s = coverageSources(
+                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
+            __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+            if (_mm256_testc_si256(s, alphaMask)) {
+                _mm256_storeu_si256(out, s);
+                continue;
+            }
+            _mm256_storeu_si256(out, blendEight(s, _mm256_loadu_si256(out)));
         }
-        _mm256_storeu_si256(out, blendEight(s, _mm256_loadu_si256(out)));
-    }
-    if (i < n) {
-        uint64_t bytes = 0;
-        std::memcpy(&bytes, coverage + i, static_cast<size_t>(n - i));
-        const __m256i mask = tailMask(n - i);
-        int* out = reinterpret_cast<int*>(dst + i);
-        const __m256i s = coverageSources(
-            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
-        if (!_mm256_testz_si256(s, s))
+        if (left) {
+            uint64_t bytes = 0;
+            for (int k = 0; k < left; ++k) bytes |= static_cast<uint64_t>(coverage[whole + k]) << (8 * k);
+            if (bytes == 0) continue;
+            int* out = reinterpret_cast<int*>(dst + whole);
+            const __m256i s = coverageSources(
+                _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes))), vr, vg, vb, va);
             _mm256_maskstore_epi32(out, mask, blendEight(s, _mm256_maskload_epi32(out, mask)));
+        }
     }
     _mm256_zeroupper();
 }
@@ -483,14 +492,15 @@ Columns columnsPath(Impl impl) {
     return &texelColumnsPortable;
 }
 
-using CoverageRow = void (*)(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
-                             unsigned b, unsigned a);
+using CoverageRows = void (*)(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                              ptrdiff_t coverageStride, int n, int rows, unsigned r, unsigned g, unsigned b,
+                              unsigned a);
 
-CoverageRow coveragePath(Impl impl) {
+CoverageRows coveragePath(Impl impl) {
     switch (impl) {
         case Impl::Wide:
 #if defined(HC_SPANS_AVX2)
-            if (cpuHasAvx2()) return &blendCoverageRowAvx2;
+            if (cpuHasAvx2()) return &blendCoverageRowsAvx2;
 #endif
             // fall through
         case Impl::Vector:
@@ -507,15 +517,16 @@ CoverageRow coveragePath(Impl impl) {
 
 }  // namespace
 
-void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
-                      unsigned a) {
-    static const CoverageRow best = coveragePath(Impl::Wide);
-    best(dst, coverage, n, r, g, b, a);
+void blendCoverageRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage, ptrdiff_t coverageStride,
+                       int n, int rows, unsigned r, unsigned g, unsigned b, unsigned a) {
+    static const CoverageRows best = coveragePath(Impl::Wide);
+    best(dst, dstStride, coverage, coverageStride, n, rows, r, g, b, a);
 }
 
-void blendCoverageRow(Impl impl, uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
-                      unsigned b, unsigned a) {
-    coveragePath(impl)(dst, coverage, n, r, g, b, a);
+void blendCoverageRows(Impl impl, uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                       ptrdiff_t coverageStride, int n, int rows, unsigned r, unsigned g, unsigned b,
+                       unsigned a) {
+    coveragePath(impl)(dst, dstStride, coverage, coverageStride, n, rows, r, g, b, a);
 }
 
 void texelColumns(int* out, int x0, int n, float a, float tx, int lo, int hi) {

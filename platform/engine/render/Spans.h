@@ -4,6 +4,7 @@
 // paths (SSE2 on x86-64, NEON on ARMv8; AVX2 when the x86 CPU has it) and the portable one give the
 // same bytes; the portable one runs where none is built, and tests run every one available.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -64,12 +65,14 @@ void blendGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const in
 void copyGatheredRow(uint32_t* dst, const uint32_t* texels, const int* columns, int n);
 void copyGatheredRow(Impl impl, uint32_t* dst, const uint32_t* texels, const int* columns, int n);
 
-// A row of 8-bit coverage (a glyph's) in a straight colour r, g, b at opacity a: dst[i] =
-// blendPixel(dst[i], premultiplied(r, g, b, mul255(coverage[i], a))).
-void blendCoverageRow(uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g, unsigned b,
-                      unsigned a);
-void blendCoverageRow(Impl impl, uint32_t* dst, const uint8_t* coverage, int n, unsigned r, unsigned g,
-                      unsigned b, unsigned a);
+// Rows of 8-bit coverage (a glyph's) in a straight colour r, g, b at opacity a: dst[i] =
+// blendPixel(dst[i], premultiplied(r, g, b, mul255(coverage[i], a))) for i in [0, n), on each of
+// `rows` rows, the next row of dst and of coverage dstStride and coverageStride elements on.
+void blendCoverageRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage, ptrdiff_t coverageStride,
+                       int n, int rows, unsigned r, unsigned g, unsigned b, unsigned a);
+void blendCoverageRows(Impl impl, uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
+                       ptrdiff_t coverageStride, int n, int rows, unsigned r, unsigned g, unsigned b,
+                       unsigned a);
 
 // out[i] = floor(a * ((x0 + i) + 0.5) + tx) in float arithmetic (a multiply, then an add), clamped
 // to [lo, hi], for i in [0, n): the texel column of each pixel centre of a row. Every value must lie

@@ -39,6 +39,12 @@ uint32_t premultipliedPixel(std::mt19937& rng, unsigned a) {
     return p;
 }
 
+// A coverage byte's source pixel in a straight colour at an opacity (c[3]).
+uint32_t coverageSource(unsigned coverage, const unsigned (&c)[4]) {
+    const unsigned a = divideRounded(coverage * c[3]);
+    return divideRounded(c[0] * a) | divideRounded(c[1] * a) << 8 | divideRounded(c[2] * a) << 16 | a << 24;
+}
+
 std::vector<Impl> impls() {
     std::vector<Impl> all;
     for (Impl impl : {Impl::Portable, Impl::Vector, Impl::Wide})
@@ -152,19 +158,33 @@ TEST(RowBlend, GatheredTexelsAndCoverageAtEveryLength) {
             }
             for (const auto& c : colours) {
                 std::vector<uint32_t> dst = below;
-                engine::spans::blendCoverageRow(impl, dst.data() + 3, coverage.data(), n, c[0], c[1], c[2],
-                                                c[3]);
+                engine::spans::blendCoverageRows(impl, dst.data() + 3, 0, coverage.data(), 0, n, 1, c[0],
+                                                 c[1], c[2], c[3]);
                 for (int i = 0; i < static_cast<int>(below.size()); ++i) {
                     const bool inside = i >= 3 && i < 3 + n;
-                    const unsigned a =
-                        inside ? divideRounded(coverage[static_cast<size_t>(i - 3)] * c[3]) : 0;
-                    const uint32_t src = divideRounded(c[0] * a) | divideRounded(c[1] * a) << 8 |
-                                         divideRounded(c[2] * a) << 16 | a << 24;
+                    const uint32_t src = inside ? coverageSource(coverage[static_cast<size_t>(i - 3)], c) : 0;
                     ASSERT_EQ(dst[i], inside ? sourceOver(below[i], src) : below[i])
                         << "colour alpha " << c[3] << " length " << n << " at " << i;
                 }
             }
         }
+        // Rows running upwards in both, as the renderer hands a glyph's rows over: 5 rows of 11 pixels,
+        // from the eighth row of a 14-pixel-wide target up, from the fifth row of coverage 16 wide up.
+        std::vector<uint8_t> block(16 * 6);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i * 37);
+        std::vector<uint32_t> target(14 * 9);
+        for (size_t i = 0; i < target.size(); ++i)
+            target[i] = below[i % below.size()] ^ static_cast<uint32_t>(i);
+        std::vector<uint32_t> want = target;
+        const unsigned colour[4] = {250, 120, 0, 200};
+        for (int k = 0; k < 5; ++k)
+            for (int i = 0; i < 11; ++i) {
+                uint32_t& w = want[static_cast<size_t>((7 - k) * 14 + 2 + i)];
+                w = sourceOver(w, coverageSource(block[static_cast<size_t>((4 - k) * 16 + i)], colour));
+            }
+        engine::spans::blendCoverageRows(impl, target.data() + 7 * 14 + 2, -14, block.data() + 4 * 16, -16,
+                                         11, 5, colour[0], colour[1], colour[2], colour[3]);
+        EXPECT_EQ(target, want);
     }
 }
 
