@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/art/Image.h"
@@ -251,21 +252,28 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_Render400Tiles(benchmark::State& state) {
-    TileFrames frames;
-    for (auto _ : state) frames.own();
-    // Rounds of a few own frames then a few pixman frames: the machine's pace moves both alike within
-    // a round, so the median of the rounds' ratios holds where the separate timings wander.
+// Rounds of a few own frames then a few pixman frames: the machine's pace moves both alike within a
+// round, so the median of the rounds' ratios holds where the separate timings wander. Answers the
+// medians of the own frames' nanoseconds and of the ratios.
+template <typename Frames>
+std::pair<double, double> alternated(Frames& frames, int rounds, int calls) {
     std::vector<double> own, ratios;
-    for (int round = 0; round < 21; ++round) {
-        const double ownNs = nanosecondsPerCall([&] { frames.own(); }, 3);
-        const double pixmanNs = nanosecondsPerCall([&] { frames.pixman(); }, 3);
+    for (int round = 0; round < rounds; ++round) {
+        const double ownNs = nanosecondsPerCall([&] { frames.own(); }, calls);
+        const double pixmanNs = nanosecondsPerCall([&] { frames.pixman(); }, calls);
         own.push_back(ownNs);
         ratios.push_back(ownNs / pixmanNs);
     }
-    state.counters["own_ms_median"] = median(own) / 1e6;
-    state.counters["goal_6ms_met"] = median(own) < 6e6 ? 1 : 0;
-    state.counters["ratio_own_to_pixman"] = median(ratios);
+    return {median(own), median(ratios)};
+}
+
+void BM_Render400Tiles(benchmark::State& state) {
+    TileFrames frames;
+    for (auto _ : state) frames.own();
+    const auto [ownNs, ratio] = alternated(frames, 21, 3);
+    state.counters["own_ms_median"] = ownNs / 1e6;
+    state.counters["goal_6ms_met"] = ownNs < 6e6 ? 1 : 0;
+    state.counters["ratio_own_to_pixman"] = ratio;
 }
 BENCHMARK(BM_Render400Tiles)->Unit(benchmark::kMillisecond);
 
@@ -417,15 +425,9 @@ private:
 void BM_RenderTickerRegion(benchmark::State& state) {
     TickerFrames frames;
     for (auto _ : state) frames.own();
-    std::vector<double> own, ratios;
-    for (int round = 0; round < 41; ++round) {
-        const double ownNs = nanosecondsPerCall([&] { frames.own(); }, 20);
-        const double pixmanNs = nanosecondsPerCall([&] { frames.pixman(); }, 20);
-        own.push_back(ownNs);
-        ratios.push_back(ownNs / pixmanNs);
-    }
-    state.counters["own_us_median"] = median(own) / 1e3;
-    state.counters["ratio_own_to_pixman"] = median(ratios);
+    const auto [ownNs, ratio] = alternated(frames, 41, 20);
+    state.counters["own_us_median"] = ownNs / 1e3;
+    state.counters["ratio_own_to_pixman"] = ratio;
 }
 BENCHMARK(BM_RenderTickerRegion)->Unit(benchmark::kMicrosecond);
 

@@ -442,54 +442,46 @@ void blendRow(Impl impl, uint32_t* dst, const uint32_t* src, int n) {
 
 namespace {
 
+// The path asked for, or the next narrower one this build and CPU have (wide and vector are null
+// where their path is not built).
+template <typename F>
+F choose(Impl impl, F wide, F vector, F portable) {
+    if (impl == Impl::Wide && wide && available(Impl::Wide)) return wide;
+    if (impl != Impl::Portable && vector) return vector;
+    return portable;
+}
+
+#if defined(HC_SPANS_AVX2)
+#define HC_SPANS_WIDE(avx2) &avx2
+#else
+#define HC_SPANS_WIDE(avx2) nullptr
+#endif
+#if defined(HC_SPANS_SSE2)
+#define HC_SPANS_VECTOR(sse2, neon) &sse2
+#elif defined(HC_SPANS_NEON)
+#define HC_SPANS_VECTOR(sse2, neon) &neon
+#else
+#define HC_SPANS_VECTOR(sse2, neon) nullptr
+#endif
+
 using GatheredRow = void (*)(uint32_t* dst, const uint32_t* texels, const int* columns, int n);
 
 GatheredRow gatheredBlend(Impl impl) {
-    switch (impl) {
-        case Impl::Wide:
-#if defined(HC_SPANS_AVX2)
-            if (cpuHasAvx2()) return &blendGatheredRowAvx2;
-#endif
-            // fall through
-        case Impl::Vector:
-#if defined(HC_SPANS_SSE2)
-            return &blendGatheredInChunks<&blendRowSse2>;
-#elif defined(HC_SPANS_NEON)
-            return &blendGatheredInChunks<&blendRowNeon>;
-#endif
-        case Impl::Portable:
-            break;
-    }
-    return &blendGatheredRowPortable;
+    return choose<GatheredRow>(
+        impl, HC_SPANS_WIDE(blendGatheredRowAvx2),
+        HC_SPANS_VECTOR(blendGatheredInChunks<&blendRowSse2>, blendGatheredInChunks<&blendRowNeon>),
+        &blendGatheredRowPortable);
 }
 
 GatheredRow gatheredCopy(Impl impl) {
-#if defined(HC_SPANS_AVX2)
-    if (impl == Impl::Wide && cpuHasAvx2()) return &copyGatheredRowAvx2;
-#endif
-    (void)impl;
-    return &copyGatheredRowPortable;
+    return choose<GatheredRow>(impl, HC_SPANS_WIDE(copyGatheredRowAvx2), nullptr, &copyGatheredRowPortable);
 }
 
 using Columns = void (*)(int* out, int x0, int n, float a, float tx, int lo, int hi);
 
 Columns columnsPath(Impl impl) {
-    switch (impl) {
-        case Impl::Wide:
-#if defined(HC_SPANS_AVX2)
-            if (cpuHasAvx2()) return &texelColumnsAvx2;
-#endif
-            // fall through
-        case Impl::Vector:
-#if defined(HC_SPANS_SSE2)
-            return &texelColumnsSse2;
-#elif defined(HC_SPANS_NEON)
-            return &texelColumnsNeon;
-#endif
-        case Impl::Portable:
-            break;
-    }
-    return &texelColumnsPortable;
+    return choose<Columns>(impl, HC_SPANS_WIDE(texelColumnsAvx2),
+                           HC_SPANS_VECTOR(texelColumnsSse2, texelColumnsNeon), &texelColumnsPortable);
 }
 
 using CoverageRows = void (*)(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* coverage,
@@ -497,22 +489,10 @@ using CoverageRows = void (*)(uint32_t* dst, ptrdiff_t dstStride, const uint8_t*
                               unsigned a);
 
 CoverageRows coveragePath(Impl impl) {
-    switch (impl) {
-        case Impl::Wide:
-#if defined(HC_SPANS_AVX2)
-            if (cpuHasAvx2()) return &blendCoverageRowsAvx2;
-#endif
-            // fall through
-        case Impl::Vector:
-#if defined(HC_SPANS_SSE2)
-            return &blendCoverageInChunks<&blendRowSse2>;
-#elif defined(HC_SPANS_NEON)
-            return &blendCoverageInChunks<&blendRowNeon>;
-#endif
-        case Impl::Portable:
-            break;
-    }
-    return &blendCoverageInChunks<&blendRowPortable>;
+    return choose<CoverageRows>(
+        impl, HC_SPANS_WIDE(blendCoverageRowsAvx2),
+        HC_SPANS_VECTOR(blendCoverageInChunks<&blendRowSse2>, blendCoverageInChunks<&blendRowNeon>),
+        &blendCoverageInChunks<&blendRowPortable>);
 }
 
 }  // namespace
