@@ -488,6 +488,12 @@ B unite(const B& a, const B& b) {
     return B{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+// Whether they share a pixel.
+template <typename B>
+bool overlap(const B& a, const B& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 template <typename B>
 long long areaOf(const B& b) {
     return static_cast<long long>(b.x1 - b.x0) * static_cast<long long>(b.y1 - b.y0);
@@ -637,7 +643,12 @@ bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vect
     // colour: everything beneath that draw is painted over the same way in both frames.
     // Records below the middle are unchanged and lie beneath every changed one: the walk down from
     // the top ends at the middle's start.
+    // Only the opaque draws that overlap a changed record can hide any of it.
     auto damage = [&](const std::vector<Record>& frame, const std::vector<char>& changed) {
+        Bounds reach;
+        for (size_t j = 0; j < changed.size(); ++j)
+            if (changed[j])
+                reach = reach.empty() ? frame[head + j].bounds : unite(reach, frame[head + j].bounds);
         std::vector<Bounds>& covers = covers_;
         covers.clear();
         for (size_t i = frame.size(); i-- > head;) {
@@ -645,7 +656,7 @@ bool Renderer::damagedRegions(const std::vector<Record>& before, const std::vect
             if (inMiddle && changed[i - head]) {
                 const Bounds left = covers.empty() ? frame[i].bounds : uncovered(frame[i].bounds, covers);
                 if (!left.empty()) addRegion(regions, left);
-            } else if (!frame[i].opaque.empty()) {
+            } else if (!frame[i].opaque.empty() && overlap(frame[i].opaque, reach)) {
                 covers.push_back(frame[i].opaque);
             }
         }
