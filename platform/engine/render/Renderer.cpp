@@ -393,8 +393,8 @@ void Renderer::visitScene(Node* scene) {
             return;
         }
         const bool expectUnchanged = !whole && !noted && frameKey_ == shownKey_;
-        // Subtrees with no change in or above them since the picture keep its records, unless a change
-        // not tied to a node of the scene was noted (or this frame checks an unchanged one).
+        // Subtrees with no change in or above them since the picture take their records from it, unless
+        // a change not tied to a node of the scene was noted (or this frame checks an unchanged one).
         const bool reuse = samePicture && !expectUnchanged && globalChangeAt_ <= pictureChanges_;
         reuseBefore_ = pictureChanges_;
         pictureChanges_ = changes_;

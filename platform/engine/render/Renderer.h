@@ -94,7 +94,8 @@ public:
     // of visiting it. A change under no node of the scene drawn (a clip's stencil, a progress timer's
     // sprite, a node not yet added) counts as one not tied to a node.
     static void noteChange(Node* node, bool itself);
-    // Checking: frames with no change noted are fingerprinted all the same, and one whose picture
+    // Checking: frames with no change noted are fingerprinted all the same, and the records a frame
+    // took from the picture are compared with those of a visit of every node; a frame where either
     // differs (a change nothing noted) is drawn, counted in stats().unnotedChanges and logged as an
     // error. For tests, which turn it on to catch a setter that forgets to note its change.
     void setCheckingChanges(bool on) { checkingChanges_ = on; }
