@@ -1,6 +1,6 @@
 // Throughput of the transport's transformations: AES-128 ECB (hardware, and the paths without AES
-// instructions: vector permute and tables, also against OpenSSL's software AES), CRC-32, and deflate +
-// inflate of record-sized payloads.
+// instructions: vector permute, tables and both together, also against OpenSSL's software AES), CRC-32, and
+// deflate + inflate of record-sized payloads.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,12 @@ void BM_Aes128EcbEncryptTables(benchmark::State& s) {
 void BM_Aes128EcbDecryptTables(benchmark::State& s) {
     aesEcb(s, CRijndael::Impl::Tables, false);
 }
+void BM_Aes128EcbEncryptVectorAndTables(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::VectorAndTables, true);
+}
+void BM_Aes128EcbDecryptVectorAndTables(benchmark::State& s) {
+    aesEcb(s, CRijndael::Impl::VectorAndTables, false);
+}
 BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
@@ -104,23 +110,33 @@ BENCHMARK(BM_Aes128EcbEncryptVectorPermute)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptVectorPermute)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbEncryptTables)->Arg(2048)->Arg(65536);
 BENCHMARK(BM_Aes128EcbDecryptTables)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbEncryptVectorAndTables)->Arg(2048)->Arg(65536);
+BENCHMARK(BM_Aes128EcbDecryptVectorAndTables)->Arg(2048)->Arg(65536);
 
-// The two paths without AES instructions, vector permute and tables, and OpenSSL's software AES over
-// the same blocks, interleaved in one loop so that a loaded machine slows all alike: "ratio" is the
-// vector path's time over OpenSSL's, "tables_ratio" the table path's, and "over_tables" the table
-// path's time over the vector path's.
+// The three paths without AES instructions (vector permute, tables, and both kinds of lanes in one
+// loop) and OpenSSL's software AES over the same blocks, interleaved in one loop so that a loaded
+// machine slows all alike: "ratio" is the vector path's time over OpenSSL's, "tables_ratio" and
+// "mixed_ratio" the table path's and the mixed path's; "over_tables" is the table path's time over the
+// vector path's and "mixed_over_tables" over the mixed path's (above 1: faster than the tables).
 void aesPortableRatio(benchmark::State& state, bool forward) {
     const unsigned char key[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6,
                                    0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
-    CRijndael aes;
-    if (!aes.select(CRijndael::Impl::VectorPermute)) {
-        state.SkipWithError("no byte shuffle on this CPU");
-        return;
+    struct Path {
+        CRijndael::Impl impl;
+        CRijndael aes;
+        std::vector<unsigned char> out;
+        double ns = 0;
+    };
+    Path paths[3] = {{CRijndael::Impl::VectorPermute, {}, {}},
+                     {CRijndael::Impl::Tables, {}, {}},
+                     {CRijndael::Impl::VectorAndTables, {}, {}}};
+    for (Path& p : paths) {
+        if (!p.aes.select(p.impl)) {
+            state.SkipWithError("no byte shuffle on this CPU");
+            return;
+        }
+        p.aes.set_key(key, 128);
     }
-    aes.set_key(key, 128);
-    CRijndael tables;
-    tables.select(CRijndael::Impl::Tables);
-    tables.set_key(key, 128);
     AES_KEY ref;
     if ((forward ? AES_set_encrypt_key(key, 128, &ref) : AES_set_decrypt_key(key, 128, &ref)) != 0) {
         state.SkipWithError("OpenSSL refused the key");
@@ -131,16 +147,14 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
         state.SkipWithError("whole blocks up to 1 MiB");
         return;
     }
-    std::vector<unsigned char> in = sampleBytes(n, false), out(n + 16), tablesOut(n + 16), refOut(n);
+    std::vector<unsigned char> in = sampleBytes(n, false), refOut(n);
     uint32_t outLen = 0;
-    auto run = [&](CRijndael& c, std::vector<unsigned char>& o) {
+    auto ours = [&](Path& p) {
         if (forward)
-            c.AesEncrypt(in.data(), static_cast<uint32_t>(n), o.data(), outLen);
+            p.aes.AesEncrypt(in.data(), static_cast<uint32_t>(n), p.out.data(), outLen);
         else
-            c.AesDecrypt(in.data(), static_cast<uint32_t>(n), o.data(), outLen);
+            p.aes.AesDecrypt(in.data(), static_cast<uint32_t>(n), p.out.data(), outLen);
     };
-    auto ours = [&] { run(aes, out); };
-    auto ourTables = [&] { run(tables, tablesOut); };
     auto theirs = [&] {
         for (size_t i = 0; i < n; i += 16) {
             if (forward)
@@ -149,37 +163,38 @@ void aesPortableRatio(benchmark::State& state, bool forward) {
                 AES_decrypt(in.data() + i, refOut.data() + i, &ref);
         }
     };
-    ours();
-    ourTables();
     theirs();
-    if (std::memcmp(out.data(), refOut.data(), n) != 0 ||
-        std::memcmp(tablesOut.data(), refOut.data(), n) != 0) {
-        state.SkipWithError("the paths without AES instructions and OpenSSL disagree");
-        return;
+    for (Path& p : paths) {
+        p.out.resize(n + 16);
+        ours(p);
+        if (std::memcmp(p.out.data(), refOut.data(), n) != 0) {
+            state.SkipWithError("the paths without AES instructions and OpenSSL disagree");
+            return;
+        }
     }
-    double oursNs = 0, tablesNs = 0, theirsNs = 0;
+    double theirsNs = 0;
+    auto timed = [](auto&& run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    };
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        ours();
-        benchmark::ClobberMemory();
-        auto t1 = std::chrono::steady_clock::now();
-        ourTables();
-        benchmark::ClobberMemory();
-        auto t2 = std::chrono::steady_clock::now();
-        theirs();
-        benchmark::ClobberMemory();
-        auto t3 = std::chrono::steady_clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        tablesNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        theirsNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+        for (Path& p : paths) p.ns += timed([&] { ours(p); });
+        theirsNs += timed(theirs);
     }
     const double bytes = static_cast<double>(n) * static_cast<double>(state.iterations());
-    state.counters["vperm_GBps"] = oursNs > 0 ? bytes / oursNs : 0;
-    state.counters["tables_GBps"] = tablesNs > 0 ? bytes / tablesNs : 0;
-    state.counters["openssl_GBps"] = theirsNs > 0 ? bytes / theirsNs : 0;
-    state.counters["ratio"] = theirsNs > 0 ? oursNs / theirsNs : 0;
-    state.counters["tables_ratio"] = theirsNs > 0 ? tablesNs / theirsNs : 0;
-    state.counters["over_tables"] = oursNs > 0 ? tablesNs / oursNs : 0;
+    const double vpermNs = paths[0].ns, tablesNs = paths[1].ns, mixedNs = paths[2].ns;
+    auto over = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["vperm_GBps"] = over(bytes, vpermNs);
+    state.counters["tables_GBps"] = over(bytes, tablesNs);
+    state.counters["mixed_GBps"] = over(bytes, mixedNs);
+    state.counters["openssl_GBps"] = over(bytes, theirsNs);
+    state.counters["ratio"] = over(vpermNs, theirsNs);
+    state.counters["tables_ratio"] = over(tablesNs, theirsNs);
+    state.counters["mixed_ratio"] = over(mixedNs, theirsNs);
+    state.counters["over_tables"] = over(tablesNs, vpermNs);
+    state.counters["mixed_over_tables"] = over(tablesNs, mixedNs);
 }
 
 void BM_Aes128EcbEncryptPortableRatio(benchmark::State& s) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "network/util/AesTables.h"
 #include "network/util/AesVpermTables.h"
 
 // How the state is carried (the tables' derivation is tools/gen_aes_vperm_tables.py):
@@ -131,6 +132,10 @@ bool available() {
 }
 void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
 void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
+void encryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
+                             size_t) {}
+void decryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
+                             size_t) {}
 
 }  // namespace aes_vperm
 
@@ -180,6 +185,8 @@ HC_VPERM_TARGET inline V permute(V v, const uint8_t* order) {
 // The round work after the inversion, per direction: the next state from (g1, g2) of a round that is
 // not the last (rot: that round's row rotation in the order the state is held, k: its key).
 struct Encrypt {
+    using Tables = aes_tables::Encrypt;
+    static constexpr size_t kVectorLanesOfFour = 2;
     static constexpr const uint8_t (&kIn)[2][16] = kEncIn;
     static constexpr const uint8_t (&kRot)[4][2][16] = kEncRot;
     static constexpr const uint8_t (&kOut)[2][16] = kEncOut[2];
@@ -194,6 +201,8 @@ struct Encrypt {
 };
 
 struct Decrypt {
+    using Tables = aes_tables::Decrypt;
+    static constexpr size_t kVectorLanesOfFour = 3;
     static constexpr const uint8_t (&kIn)[2][16] = kDecIn;
     static constexpr const uint8_t (&kRot)[4][16] = kDecRot;
     static constexpr const uint8_t (&kOut)[2][16] = kDecOut[4];
@@ -208,15 +217,20 @@ struct Decrypt {
     }
 };
 
-// N blocks side by side through all rounds, so that one block's lookups wait on each other while the
+// N blocks side by side, a round at a time, so that one block's lookups wait on each other while the
 // others' run.
 template <typename Dir, size_t N>
-HC_VPERM_TARGET inline void lanes(const unsigned char* keys, int rounds, const unsigned char* in,
-                                  unsigned char* out) {
-    V s[N];
-    const V k0 = Ops::load(keys);
-    for (size_t j = 0; j < N; ++j) s[j] = x(linear(Dir::kIn, Ops::load(in + 16 * j)), k0);
-    for (int r = 1; r < rounds; ++r) {
+struct Lanes {
+    V s[N == 0 ? 1 : N];
+
+    [[gnu::always_inline]] HC_VPERM_TARGET void start(const unsigned char* keys, const unsigned char* in) {
+        const V k0 = Ops::load(keys);
+#pragma GCC unroll 8
+        for (size_t j = 0; j < N; ++j) s[j] = x(linear(Dir::kIn, Ops::load(in + 16 * j)), k0);
+    }
+
+    // Round r, 0 < r < rounds.
+    [[gnu::always_inline]] HC_VPERM_TARGET void round(const unsigned char* keys, int r) {
         const auto& rot = Dir::kRot[(r - 1) & 3];
         const V k = Ops::load(keys + 16 * r);
 #pragma GCC unroll 8
@@ -226,12 +240,36 @@ HC_VPERM_TARGET inline void lanes(const unsigned char* keys, int rounds, const u
             s[j] = Dir::mix(g1, g2, rot, k);
         }
     }
-    const V k = Ops::load(keys + 16 * rounds);
-    for (size_t j = 0; j < N; ++j) {
-        V g1, g2;
-        invert(s[j], g1, g2);
-        Ops::store(out + 16 * j, x(permute(output(Dir::kOut, g1, g2), Dir::kLast[rounds & 3]), k));
+
+    [[gnu::always_inline]] HC_VPERM_TARGET void finish(const unsigned char* keys, int rounds,
+                                                       unsigned char* out) const {
+        const V k = Ops::load(keys + 16 * rounds);
+#pragma GCC unroll 8
+        for (size_t j = 0; j < N; ++j) {
+            V g1, g2;
+            invert(s[j], g1, g2);
+            Ops::store(out + 16 * j, x(permute(output(Dir::kOut, g1, g2), Dir::kLast[rounds & 3]), k));
+        }
     }
+};
+
+// N vector lanes, then M table lanes (keyed by the FIPS-197 words rk), through all rounds in one loop.
+// The shuffles keep the vector units busy and the table lookups the integer units and the load ports;
+// one loop for both lets the processor overlap them round by round, which two separate loops (each
+// far longer than what the processor looks ahead over) would leave idle by turns.
+template <typename Dir, size_t N, size_t M>
+HC_VPERM_TARGET inline void group(const unsigned char* keys, const uint32_t* rk, int rounds,
+                                  const unsigned char* in, unsigned char* out) {
+    Lanes<Dir, N> v;
+    aes_tables::Lanes<typename Dir::Tables, M> t;
+    if constexpr (N != 0) v.start(keys, in);
+    if constexpr (M != 0) t.start(rk, in + 16 * N);
+    for (int r = 1; r < rounds; ++r) {
+        if constexpr (N != 0) v.round(keys, r);
+        if constexpr (M != 0) t.round(rk + 4 * r);
+    }
+    if constexpr (N != 0) v.finish(keys, rounds, out);
+    if constexpr (M != 0) t.finish(rk + 4 * rounds, out + 16 * N);
 }
 
 // Blocks in flight: one block's round is a chain of about 14 dependent operations (2 cycles each on
@@ -246,7 +284,7 @@ HC_VPERM_TARGET void rest(const unsigned char* keys, int rounds, const unsigned 
                           size_t blocks) {
     if constexpr (N != 0) {
         if (blocks == N)
-            lanes<Dir, N>(keys, rounds, in, out);
+            group<Dir, N, 0>(keys, nullptr, rounds, in, out);
         else
             rest<Dir, N - 1>(keys, rounds, in, out, blocks);
     }
@@ -257,8 +295,49 @@ template <typename Dir>
 HC_VPERM_TARGET void runBlocks(const unsigned char* keys, int rounds, const unsigned char* in,
                                unsigned char* out, size_t blocks) {
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes)
-        lanes<Dir, kLanes>(keys, rounds, in, out);
+        group<Dir, kLanes, 0>(keys, nullptr, rounds, in, out);
     rest<Dir, kLanes - 1>(keys, rounds, in, out, blocks);
+}
+
+// A group of each split in a function of its own: with all of them inlined into the one below, the
+// register allocation of the hot loops changed and measured up to 15% slower.
+template <typename Dir, size_t N, size_t M>
+[[gnu::noinline]] HC_VPERM_TARGET void separateGroup(const unsigned char* keys, const uint32_t* rk,
+                                                     int rounds, const unsigned char* in,
+                                                     unsigned char* out) {
+    group<Dir, N, M>(keys, rk, rounds, in, out);
+}
+
+// Groups of four vector lanes and two table lanes (two blocks is where the table path alone is fastest),
+// then the rest (one to five blocks) as one group split the way that measured fastest: the tables alone
+// below three blocks; above, a group with both kinds of lanes is faster than either kind alone, so a
+// 64-byte record is one group too (kVectorLanesOfFour of its blocks in vector lanes: encryption two,
+// decryption three).
+template <typename Dir>
+HC_VPERM_TARGET void runWithTables(const unsigned char* keys, const uint32_t* rk, int rounds,
+                                   const unsigned char* in, unsigned char* out, size_t blocks) {
+    for (; blocks >= 6; blocks -= 6, in += 16 * 6, out += 16 * 6)
+        separateGroup<Dir, 4, 2>(keys, rk, rounds, in, out);
+    switch (blocks) {
+        case 5:
+            separateGroup<Dir, 3, 2>(keys, rk, rounds, in, out);
+            break;
+        case 4:
+            separateGroup<Dir, Dir::kVectorLanesOfFour, 4 - Dir::kVectorLanesOfFour>(keys, rk, rounds, in,
+                                                                                     out);
+            break;
+        case 3:
+            separateGroup<Dir, 1, 2>(keys, rk, rounds, in, out);
+            break;
+        case 2:
+            separateGroup<Dir, 0, 2>(keys, rk, rounds, in, out);
+            break;
+        case 1:
+            separateGroup<Dir, 0, 1>(keys, rk, rounds, in, out);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -271,6 +350,18 @@ HC_VPERM_TARGET void encryptBlocks(const unsigned char* encKeys, int rounds, con
 HC_VPERM_TARGET void decryptBlocks(const unsigned char* decKeys, int rounds, const unsigned char* in,
                                    unsigned char* out, size_t blocks) {
     runBlocks<Decrypt>(decKeys, rounds, in, out, blocks);
+}
+
+HC_VPERM_TARGET void encryptBlocksWithTables(const unsigned char* encKeys, const uint32_t* tableKeys,
+                                             int rounds, const unsigned char* in, unsigned char* out,
+                                             size_t blocks) {
+    runWithTables<Encrypt>(encKeys, tableKeys, rounds, in, out, blocks);
+}
+
+HC_VPERM_TARGET void decryptBlocksWithTables(const unsigned char* decKeys, const uint32_t* tableKeys,
+                                             int rounds, const unsigned char* in, unsigned char* out,
+                                             size_t blocks) {
+    runWithTables<Decrypt>(decKeys, tableKeys, rounds, in, out, blocks);
 }
 
 }  // namespace aes_vperm

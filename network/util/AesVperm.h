@@ -5,6 +5,7 @@
 // own bytes, so the timing does not depend on the key or the data.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace aes_vperm {
 
@@ -24,5 +25,13 @@ void encryptBlocks(const unsigned char* encKeys, int rounds, const unsigned char
                    size_t blocks);
 void decryptBlocks(const unsigned char* decKeys, int rounds, const unsigned char* in, unsigned char* out,
                    size_t blocks);
+
+// The same bytes, faster, by running table lanes (AesTables.h) beside the vector lanes in one round loop:
+// tableKeys is the FIPS-197 key schedule as words (for decryption the equivalent inverse cipher's). The
+// table lanes' loads depend on the data, so unlike the two above these do not run in constant time.
+void encryptBlocksWithTables(const unsigned char* encKeys, const uint32_t* tableKeys, int rounds,
+                             const unsigned char* in, unsigned char* out, size_t blocks);
+void decryptBlocksWithTables(const unsigned char* decKeys, const uint32_t* tableKeys, int rounds,
+                             const unsigned char* in, unsigned char* out, size_t blocks);
 
 }  // namespace aes_vperm

@@ -3,86 +3,18 @@
 #include <cstring>
 
 #include "network/util/AesHardware.h"
+#include "network/util/AesTables.h"
 #include "network/util/AesVperm.h"
 #include "network/util/AesVpermTables.h"
 
 namespace {
 
-constexpr uint8_t xtime(uint8_t x) {
-    return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1B : 0x00));
-}
+using aes_tables::gmul;
+using aes_tables::kT;
+using aes_tables::loadBe;
+using aes_tables::storeBe;
 
-constexpr uint8_t gmul(uint8_t a, uint8_t b) {
-    uint8_t r = 0;
-    while (b != 0) {
-        if (b & 1) r ^= a;
-        a = xtime(a);
-        b >>= 1;
-    }
-    return r;
-}
-
-constexpr uint8_t rotl8(uint8_t x, int s) {
-    return static_cast<uint8_t>((x << s) | (x >> (8 - s)));
-}
-constexpr uint32_t rotr32(uint32_t x, int s) {
-    return s == 0 ? x : (x >> s) | (x << (32 - s));
-}
-
-// S-boxes, round tables and round constants, derived from GF(2^8) arithmetic at compile time.
-// Words follow FIPS-197 order: the first byte of a column in the top byte.
-struct AesTables {
-    uint8_t sbox[256];
-    uint8_t inv[256];
-    uint32_t te[4][256];
-    uint32_t td[4][256];
-    uint32_t rcon[10];
-};
-
-constexpr AesTables makeTables() {
-    AesTables t{};
-    // Walk the multiplicative group by its generator 3: p runs through every non-zero element and
-    // q through their inverses in step, so the S-box takes 255 steps instead of a power per element
-    // (which also stays inside clang's constant-evaluation budget).
-    uint8_t p = 1;
-    uint8_t q = 1;
-    do {
-        p = static_cast<uint8_t>(p ^ xtime(p));  // p * 3
-        // q / 3, that is q * 0xF6
-        q = static_cast<uint8_t>(q ^ (q << 1));
-        q = static_cast<uint8_t>(q ^ (q << 2));
-        q = static_cast<uint8_t>(q ^ (q << 4));
-        if (q & 0x80) q = static_cast<uint8_t>(q ^ 0x09);
-        const uint8_t s =
-            static_cast<uint8_t>(q ^ rotl8(q, 1) ^ rotl8(q, 2) ^ rotl8(q, 3) ^ rotl8(q, 4) ^ 0x63);
-        t.sbox[p] = s;
-        t.inv[s] = p;
-    } while (p != 1);
-    t.sbox[0] = 0x63;  // 0 has no inverse; the affine step alone maps it
-    t.inv[0x63] = 0;
-    for (int x = 0; x < 256; ++x) {
-        const uint8_t s = t.sbox[x];
-        const uint32_t e = uint32_t{gmul(s, 2)} << 24 | uint32_t{s} << 16 | uint32_t{s} << 8 | gmul(s, 3);
-        const uint8_t v = t.inv[x];
-        const uint32_t d = uint32_t{gmul(v, 14)} << 24 | uint32_t{gmul(v, 9)} << 16 |
-                           uint32_t{gmul(v, 13)} << 8 | gmul(v, 11);
-        for (int k = 0; k < 4; ++k) {
-            t.te[k][x] = rotr32(e, 8 * k);
-            t.td[k][x] = rotr32(d, 8 * k);
-        }
-    }
-    uint8_t rc = 1;
-    for (int i = 0; i < 10; ++i) {
-        t.rcon[i] = uint32_t{rc} << 24;
-        rc = xtime(rc);
-    }
-    return t;
-}
-
-constexpr AesTables kT = makeTables();
-static_assert(kT.sbox[0x00] == 0x63 && kT.sbox[0x53] == 0xED && kT.inv[0x63] == 0x00, "AES S-box");
-
-// The vector-permute path's tables, checked here for every byte against the S-boxes above: the
+// The vector-permute path's tables, checked here for every byte against the round tables' S-boxes: the
 // nibble inversion followed by each output lookup pair must give the linear map of the S-box output
 // that the path expects (its generator checks the same, and the whole cipher, from its own field
 // arithmetic).
@@ -129,17 +61,6 @@ constexpr bool vectorPermuteTablesAgree() {
 }
 static_assert(vectorPermuteTablesAgree(), "vector-permute tables");
 
-inline uint32_t loadBe(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-inline void storeBe(unsigned char* p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-
 inline uint32_t subWord(uint32_t w) {
     return uint32_t{kT.sbox[w >> 24]} << 24 | uint32_t{kT.sbox[(w >> 16) & 0xFF]} << 16 |
            uint32_t{kT.sbox[(w >> 8) & 0xFF]} << 8 | kT.sbox[w & 0xFF];
@@ -151,168 +72,28 @@ inline uint32_t invMixColumn(uint32_t w) {
            kT.td[2][kT.sbox[(w >> 8) & 0xFF]] ^ kT.td[3][kT.sbox[w & 0xFF]];
 }
 
-void encryptBlock(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
-    const auto& te = kT.te;
-    uint32_t s0 = loadBe(in) ^ rk[0], s1 = loadBe(in + 4) ^ rk[1];
-    uint32_t s2 = loadBe(in + 8) ^ rk[2], s3 = loadBe(in + 12) ^ rk[3];
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t t0 =
-            te[0][s0 >> 24] ^ te[1][(s1 >> 16) & 0xFF] ^ te[2][(s2 >> 8) & 0xFF] ^ te[3][s3 & 0xFF] ^ rk[0];
-        const uint32_t t1 =
-            te[0][s1 >> 24] ^ te[1][(s2 >> 16) & 0xFF] ^ te[2][(s3 >> 8) & 0xFF] ^ te[3][s0 & 0xFF] ^ rk[1];
-        const uint32_t t2 =
-            te[0][s2 >> 24] ^ te[1][(s3 >> 16) & 0xFF] ^ te[2][(s0 >> 8) & 0xFF] ^ te[3][s1 & 0xFF] ^ rk[2];
-        const uint32_t t3 =
-            te[0][s3 >> 24] ^ te[1][(s0 >> 16) & 0xFF] ^ te[2][(s1 >> 8) & 0xFF] ^ te[3][s2 & 0xFF] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const uint8_t* sb = kT.sbox;
-    auto last = [sb](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return uint32_t{sb[a >> 24]} << 24 | uint32_t{sb[(b >> 16) & 0xFF]} << 16 |
-               uint32_t{sb[(c >> 8) & 0xFF]} << 8 | sb[d & 0xFF];
-    };
-    storeBe(out, last(s0, s1, s2, s3) ^ rk[0]);
-    storeBe(out + 4, last(s1, s2, s3, s0) ^ rk[1]);
-    storeBe(out + 8, last(s2, s3, s0, s1) ^ rk[2]);
-    storeBe(out + 12, last(s3, s0, s1, s2) ^ rk[3]);
-}
-
-void decryptBlock(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
-    const auto& td = kT.td;
-    uint32_t s0 = loadBe(in) ^ rk[0], s1 = loadBe(in + 4) ^ rk[1];
-    uint32_t s2 = loadBe(in + 8) ^ rk[2], s3 = loadBe(in + 12) ^ rk[3];
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t t0 =
-            td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 0xFF] ^ td[2][(s2 >> 8) & 0xFF] ^ td[3][s1 & 0xFF] ^ rk[0];
-        const uint32_t t1 =
-            td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 0xFF] ^ td[2][(s3 >> 8) & 0xFF] ^ td[3][s2 & 0xFF] ^ rk[1];
-        const uint32_t t2 =
-            td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 0xFF] ^ td[2][(s0 >> 8) & 0xFF] ^ td[3][s3 & 0xFF] ^ rk[2];
-        const uint32_t t3 =
-            td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 0xFF] ^ td[2][(s1 >> 8) & 0xFF] ^ td[3][s0 & 0xFF] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const uint8_t* ib = kT.inv;
-    auto last = [ib](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return uint32_t{ib[a >> 24]} << 24 | uint32_t{ib[(b >> 16) & 0xFF]} << 16 |
-               uint32_t{ib[(c >> 8) & 0xFF]} << 8 | ib[d & 0xFF];
-    };
-    storeBe(out, last(s0, s3, s2, s1) ^ rk[0]);
-    storeBe(out + 4, last(s1, s0, s3, s2) ^ rk[1]);
-    storeBe(out + 8, last(s2, s1, s0, s3) ^ rk[2]);
-    storeBe(out + 12, last(s3, s2, s1, s0) ^ rk[3]);
-}
-
-// Two blocks at once, in scalars: the two round computations share no data, so the processor
-// overlaps their table loads, which one block alone leaves waiting on each other.
-#define HC_AES_COLUMN(T, W0, W1, W2, W3, K) \
-    (T[0][(W0) >> 24] ^ T[1][((W1) >> 16) & 0xFF] ^ T[2][((W2) >> 8) & 0xFF] ^ T[3][(W3)&0xFF] ^ (K))
-
-void encryptTwoBlocks(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
-    const auto& te = kT.te;
-    uint32_t a0 = loadBe(in) ^ rk[0], a1 = loadBe(in + 4) ^ rk[1];
-    uint32_t a2 = loadBe(in + 8) ^ rk[2], a3 = loadBe(in + 12) ^ rk[3];
-    uint32_t b0 = loadBe(in + 16) ^ rk[0], b1 = loadBe(in + 20) ^ rk[1];
-    uint32_t b2 = loadBe(in + 24) ^ rk[2], b3 = loadBe(in + 28) ^ rk[3];
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t k0 = rk[0], k1 = rk[1], k2 = rk[2], k3 = rk[3];
-        const uint32_t ta0 = HC_AES_COLUMN(te, a0, a1, a2, a3, k0);
-        const uint32_t tb0 = HC_AES_COLUMN(te, b0, b1, b2, b3, k0);
-        const uint32_t ta1 = HC_AES_COLUMN(te, a1, a2, a3, a0, k1);
-        const uint32_t tb1 = HC_AES_COLUMN(te, b1, b2, b3, b0, k1);
-        const uint32_t ta2 = HC_AES_COLUMN(te, a2, a3, a0, a1, k2);
-        const uint32_t tb2 = HC_AES_COLUMN(te, b2, b3, b0, b1, k2);
-        const uint32_t ta3 = HC_AES_COLUMN(te, a3, a0, a1, a2, k3);
-        const uint32_t tb3 = HC_AES_COLUMN(te, b3, b0, b1, b2, k3);
-        a0 = ta0;
-        a1 = ta1;
-        a2 = ta2;
-        a3 = ta3;
-        b0 = tb0;
-        b1 = tb1;
-        b2 = tb2;
-        b3 = tb3;
-    }
-    rk += 4;
-    const uint8_t* sb = kT.sbox;
-    auto last = [sb](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return uint32_t{sb[a >> 24]} << 24 | uint32_t{sb[(b >> 16) & 0xFF]} << 16 |
-               uint32_t{sb[(c >> 8) & 0xFF]} << 8 | sb[d & 0xFF];
-    };
-    storeBe(out, last(a0, a1, a2, a3) ^ rk[0]);
-    storeBe(out + 4, last(a1, a2, a3, a0) ^ rk[1]);
-    storeBe(out + 8, last(a2, a3, a0, a1) ^ rk[2]);
-    storeBe(out + 12, last(a3, a0, a1, a2) ^ rk[3]);
-    storeBe(out + 16, last(b0, b1, b2, b3) ^ rk[0]);
-    storeBe(out + 20, last(b1, b2, b3, b0) ^ rk[1]);
-    storeBe(out + 24, last(b2, b3, b0, b1) ^ rk[2]);
-    storeBe(out + 28, last(b3, b0, b1, b2) ^ rk[3]);
-}
-
-void decryptTwoBlocks(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out) {
-    const auto& td = kT.td;
-    uint32_t a0 = loadBe(in) ^ rk[0], a1 = loadBe(in + 4) ^ rk[1];
-    uint32_t a2 = loadBe(in + 8) ^ rk[2], a3 = loadBe(in + 12) ^ rk[3];
-    uint32_t b0 = loadBe(in + 16) ^ rk[0], b1 = loadBe(in + 20) ^ rk[1];
-    uint32_t b2 = loadBe(in + 24) ^ rk[2], b3 = loadBe(in + 28) ^ rk[3];
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t k0 = rk[0], k1 = rk[1], k2 = rk[2], k3 = rk[3];
-        const uint32_t ta0 = HC_AES_COLUMN(td, a0, a3, a2, a1, k0);
-        const uint32_t tb0 = HC_AES_COLUMN(td, b0, b3, b2, b1, k0);
-        const uint32_t ta1 = HC_AES_COLUMN(td, a1, a0, a3, a2, k1);
-        const uint32_t tb1 = HC_AES_COLUMN(td, b1, b0, b3, b2, k1);
-        const uint32_t ta2 = HC_AES_COLUMN(td, a2, a1, a0, a3, k2);
-        const uint32_t tb2 = HC_AES_COLUMN(td, b2, b1, b0, b3, k2);
-        const uint32_t ta3 = HC_AES_COLUMN(td, a3, a2, a1, a0, k3);
-        const uint32_t tb3 = HC_AES_COLUMN(td, b3, b2, b1, b0, k3);
-        a0 = ta0;
-        a1 = ta1;
-        a2 = ta2;
-        a3 = ta3;
-        b0 = tb0;
-        b1 = tb1;
-        b2 = tb2;
-        b3 = tb3;
-    }
-    rk += 4;
-    const uint8_t* ib = kT.inv;
-    auto last = [ib](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return uint32_t{ib[a >> 24]} << 24 | uint32_t{ib[(b >> 16) & 0xFF]} << 16 |
-               uint32_t{ib[(c >> 8) & 0xFF]} << 8 | ib[d & 0xFF];
-    };
-    storeBe(out, last(a0, a3, a2, a1) ^ rk[0]);
-    storeBe(out + 4, last(a1, a0, a3, a2) ^ rk[1]);
-    storeBe(out + 8, last(a2, a1, a0, a3) ^ rk[2]);
-    storeBe(out + 12, last(a3, a2, a1, a0) ^ rk[3]);
-    storeBe(out + 16, last(b0, b3, b2, b1) ^ rk[0]);
-    storeBe(out + 20, last(b1, b0, b3, b2) ^ rk[1]);
-    storeBe(out + 24, last(b2, b1, b0, b3) ^ rk[2]);
-    storeBe(out + 28, last(b3, b2, b1, b0) ^ rk[3]);
-}
-
-#undef HC_AES_COLUMN
-
-// Decryption's InvMixColumns takes eight output lookups a round against encryption's four: on x86
-// (SSSE3, two-operand shuffles, 16 registers) that made the vector path's decryption no faster than the
-// tables in the same loop, so the portable path decrypts with the tables there; on aarch64 the vector
-// path takes about half the tables' instructions in both directions.
+// What Portable runs where the CPU has the byte shuffle. x86 decryption: vector and table lanes in one
+// loop measured 1.2-1.25 times as fast as the vector path or the tables alone on a core of its own (those
+// two about equal there), and as fast as the vector path on a core shared with a busy neighbour (where the
+// tables fall 15-30% behind). x86 encryption: the vector path alone is ahead of the tables; table lanes
+// beside it measured 1.2 times as fast on a core of its own but 10% slower on a shared one, so encryption
+// keeps the vector path, which runs in constant time. aarch64: the vector path takes about half the
+// tables' instructions both ways.
+constexpr CRijndael::Impl kPortableEncrypts = CRijndael::Impl::VectorPermute;
 #if defined(__aarch64__)
-constexpr bool kPortableDecryptsByShuffles = true;
+constexpr CRijndael::Impl kPortableDecrypts = CRijndael::Impl::VectorPermute;
 #else
-constexpr bool kPortableDecryptsByShuffles = false;
+constexpr CRijndael::Impl kPortableDecrypts = CRijndael::Impl::VectorAndTables;
 #endif
+
+// Two blocks at a time through the round tables (one and three and four measured slower), a last odd
+// block alone.
+template <typename Dir>
+void tableBlocks(const uint32_t* rk, int rounds, const unsigned char* in, unsigned char* out,
+                 uint32_t blocks) {
+    for (; blocks >= 2; blocks -= 2, in += 32, out += 32) aes_tables::lanes<Dir, 2>(rk, rounds, in, out);
+    if (blocks != 0) aes_tables::lanes<Dir, 1>(rk, rounds, in, out);
+}
 
 // Walks n bytes as ECB: full blocks in place, a trailing partial block copied into a zeroed block.
 template <typename Blocks>
@@ -370,7 +151,8 @@ bool CRijndael::vectorPermuteAvailable() {
 
 bool CRijndael::select(Impl impl) {
     if (impl == Impl::Hardware && !hardwareAvailable()) return false;
-    if (impl == Impl::VectorPermute && !vectorPermuteAvailable()) return false;
+    if ((impl == Impl::VectorPermute || impl == Impl::VectorAndTables) && !vectorPermuteAvailable())
+        return false;
     impl_ = impl;
     return true;
 }
@@ -419,26 +201,28 @@ void CRijndael::cryptBlocks(bool forward, const unsigned char* in, unsigned char
             aes_hw::decryptBlocks(dkBytes_, rounds_, in, out, blocks);
         return;
     }
-    if (impl_ == Impl::VectorPermute ||
-        (impl_ == Impl::Portable && vectorPermuteAvailable() && (forward || kPortableDecryptsByShuffles))) {
-        if (forward)
-            aes_vperm::encryptBlocks(ekPermute_, rounds_, in, out, blocks);
-        else
-            aes_vperm::decryptBlocks(dkPermute_, rounds_, in, out, blocks);
-        return;
-    }
-    uint32_t i = 0;
-    for (; i + 2 <= blocks; i += 2) {
-        if (forward)
-            encryptTwoBlocks(ek_, rounds_, in + 16 * i, out + 16 * i);
-        else
-            decryptTwoBlocks(dk_, rounds_, in + 16 * i, out + 16 * i);
-    }
-    for (; i < blocks; ++i) {
-        if (forward)
-            encryptBlock(ek_, rounds_, in + 16 * i, out + 16 * i);
-        else
-            decryptBlock(dk_, rounds_, in + 16 * i, out + 16 * i);
+    Impl impl = impl_;
+    if (impl == Impl::Portable)
+        impl = !vectorPermuteAvailable() ? Impl::Tables : forward ? kPortableEncrypts : kPortableDecrypts;
+    switch (impl) {
+        case Impl::VectorAndTables:
+            if (forward)
+                aes_vperm::encryptBlocksWithTables(ekPermute_, ek_, rounds_, in, out, blocks);
+            else
+                aes_vperm::decryptBlocksWithTables(dkPermute_, dk_, rounds_, in, out, blocks);
+            break;
+        case Impl::VectorPermute:
+            if (forward)
+                aes_vperm::encryptBlocks(ekPermute_, rounds_, in, out, blocks);
+            else
+                aes_vperm::decryptBlocks(dkPermute_, rounds_, in, out, blocks);
+            break;
+        default:
+            if (forward)
+                tableBlocks<aes_tables::Encrypt>(ek_, rounds_, in, out, blocks);
+            else
+                tableBlocks<aes_tables::Decrypt>(dk_, rounds_, in, out, blocks);
+            break;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // AES (FIPS-197) with 128-, 192- and 256-bit keys, and ECB over zero-padded data. Uses the CPU's AES
-// instructions when present; otherwise byte shuffles (vector permute) where the CPU has them, and the
-// portable table version on the rest. All give the same bytes.
+// instructions when present; otherwise byte shuffles (vector permute, beside round tables for x86
+// decryption) where the CPU has them, and the portable table version on the rest. All give the same
+// bytes.
 
 #include <cstdint>
 
@@ -9,10 +10,11 @@
 
 class CRijndael : public CAes {
 public:
-    // Portable: the best path without AES instructions: VectorPermute where the CPU has the byte
-    // shuffle, Tables otherwise, except that x86 decrypts with Tables (there the vector path's
-    // decryption measured no faster). VectorPermute and Tables pick that path alone.
-    enum class Impl { Portable, Hardware, VectorPermute, Tables };
+    // Portable: the fastest path without AES instructions: VectorPermute where the CPU has the byte
+    // shuffle, except that x86 decrypts with VectorAndTables; Tables where the CPU lacks the shuffle.
+    // VectorPermute runs in constant time; VectorAndTables runs table lanes beside the vector lanes
+    // (faster, but its table loads depend on the data, as the Tables path's do).
+    enum class Impl { Portable, Hardware, VectorPermute, Tables, VectorAndTables };
 
     CRijndael();
     ~CRijndael() override;
@@ -45,7 +47,7 @@ public:
     // True when the CPU has the byte shuffle the vector-permute path needs (x86 SSSE3; any aarch64).
     static bool vectorPermuteAvailable();
     // Picks this instance's implementation (the default is Hardware when available, else Portable).
-    // Hardware and VectorPermute are refused (false) when the CPU lacks them.
+    // Hardware, VectorPermute and VectorAndTables are refused (false) when the CPU lacks them.
     bool select(Impl impl);
     Impl impl() const { return impl_; }
 

@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         if (GetParam() == CRijndael::Impl::Hardware && !CRijndael::hardwareAvailable())
             GTEST_SKIP() << "no AES instructions on this CPU";
-        if (GetParam() == CRijndael::Impl::VectorPermute && !CRijndael::vectorPermuteAvailable())
+        if ((GetParam() == CRijndael::Impl::VectorPermute ||
+             GetParam() == CRijndael::Impl::VectorAndTables) &&
+            !CRijndael::vectorPermuteAvailable())
             GTEST_SKIP() << "no byte shuffle on this CPU";
     }
     // A cipher on the implementation under test, keyed with the hex key.
@@ -140,8 +142,8 @@ TEST_P(AesImpl, ZeroPaddedRoundTripReportsNextMultipleOf16) {
 }
 
 TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
-    // Every key size, block counts through the hardware path's groups of eight and every rest: against
-    // OpenSSL.
+    // Every key size, block counts through the hardware path's groups of eight, the vector path's groups
+    // of four and the vector-and-tables path's groups of six, with every rest after each: against OpenSSL.
     const std::string data = testing_support::pseudoRandomBytes(16000, 7);
     for (int bits : {128, 192, 256}) {
         const std::string k = testing_support::pseudoRandomBytes(bits / 8, static_cast<uint32_t>(bits));
@@ -163,10 +165,11 @@ TEST_P(AesImpl, AgreesWithOpenSslOnManyBlocks) {
     }
 }
 
-// Portable is whichever of the two paths without AES instructions this CPU takes by default.
+// Portable is whichever of the paths without AES instructions this CPU takes by default.
 INSTANTIATE_TEST_SUITE_P(EveryPath, AesImpl,
                          ::testing::Values(CRijndael::Impl::Portable, CRijndael::Impl::Hardware,
-                                           CRijndael::Impl::VectorPermute, CRijndael::Impl::Tables),
+                                           CRijndael::Impl::VectorPermute, CRijndael::Impl::Tables,
+                                           CRijndael::Impl::VectorAndTables),
                          [](const ::testing::TestParamInfo<CRijndael::Impl>& info) {
                              switch (info.param) {
                                  case CRijndael::Impl::Hardware:
@@ -175,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, AesImpl,
                                      return std::string("VectorPermute");
                                  case CRijndael::Impl::Tables:
                                      return std::string("Tables");
+                                 case CRijndael::Impl::VectorAndTables:
+                                     return std::string("VectorAndTables");
                                  default:
                                      return std::string("Portable");
                              }
