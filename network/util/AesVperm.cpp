@@ -87,9 +87,14 @@ bool available() {
     return __builtin_cpu_supports("ssse3");
 }
 
+bool withTablesAvailable() {
+    return available();
+}
+
 }  // namespace aes_vperm
 
 #define HC_VPERM_OPS 1
+#define HC_VPERM_WITH_TABLES 1
 
 #elif defined(__aarch64__)
 
@@ -119,6 +124,12 @@ bool available() {
     return true;  // NEON is part of every aarch64 CPU
 }
 
+// NEON's lookups take three operands, so the vector lanes alone take about half the tables' instructions
+// a block; table lanes beside them would add more than they overlap (a third more instructions a block).
+bool withTablesAvailable() {
+    return false;
+}
+
 }  // namespace aes_vperm
 
 #define HC_VPERM_OPS 1
@@ -130,12 +141,11 @@ namespace aes_vperm {
 bool available() {
     return false;
 }
+bool withTablesAvailable() {
+    return false;
+}
 void encryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
 void decryptBlocks(const unsigned char*, int, const unsigned char*, unsigned char*, size_t) {}
-void encryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
-                             size_t) {}
-void decryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
-                             size_t) {}
 
 }  // namespace aes_vperm
 
@@ -299,6 +309,8 @@ HC_VPERM_TARGET void runBlocks(const unsigned char* keys, int rounds, const unsi
     rest<Dir, kLanes - 1>(keys, rounds, in, out, blocks);
 }
 
+#if defined(HC_VPERM_WITH_TABLES)
+
 // A group of each split in a function of its own: with all of them inlined into the one below, the
 // register allocation of the hot loops changed and measured up to 15% slower.
 template <typename Dir, size_t N, size_t M>
@@ -340,6 +352,8 @@ HC_VPERM_TARGET void runWithTables(const unsigned char* keys, const uint32_t* rk
     }
 }
 
+#endif  // HC_VPERM_WITH_TABLES
+
 }  // namespace
 
 HC_VPERM_TARGET void encryptBlocks(const unsigned char* encKeys, int rounds, const unsigned char* in,
@@ -352,6 +366,8 @@ HC_VPERM_TARGET void decryptBlocks(const unsigned char* decKeys, int rounds, con
     runBlocks<Decrypt>(decKeys, rounds, in, out, blocks);
 }
 
+#if defined(HC_VPERM_WITH_TABLES)
+
 HC_VPERM_TARGET void encryptBlocksWithTables(const unsigned char* encKeys, const uint32_t* tableKeys,
                                              int rounds, const unsigned char* in, unsigned char* out,
                                              size_t blocks) {
@@ -363,6 +379,21 @@ HC_VPERM_TARGET void decryptBlocksWithTables(const unsigned char* decKeys, const
                                              size_t blocks) {
     runWithTables<Decrypt>(decKeys, tableKeys, rounds, in, out, blocks);
 }
+
+#endif  // HC_VPERM_WITH_TABLES
+
+}  // namespace aes_vperm
+
+#endif
+
+#if !defined(HC_VPERM_WITH_TABLES)
+
+namespace aes_vperm {
+
+void encryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
+                             size_t) {}
+void decryptBlocksWithTables(const unsigned char*, const uint32_t*, int, const unsigned char*, unsigned char*,
+                             size_t) {}
 
 }  // namespace aes_vperm
 

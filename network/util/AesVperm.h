@@ -26,9 +26,13 @@ void encryptBlocks(const unsigned char* encKeys, int rounds, const unsigned char
 void decryptBlocks(const unsigned char* decKeys, int rounds, const unsigned char* in, unsigned char* out,
                    size_t blocks);
 
+// True where the two below are built (x86 with the byte shuffle).
+bool withTablesAvailable();
+
 // The same bytes, faster, by running table lanes (AesTables.h) beside the vector lanes in one round loop:
 // tableKeys is the FIPS-197 key schedule as words (for decryption the equivalent inverse cipher's). The
-// table lanes' loads depend on the data, so unlike the two above these do not run in constant time.
+// table lanes' loads depend on the data, so unlike the two above these do not run in constant time. Only
+// after withTablesAvailable().
 void encryptBlocksWithTables(const unsigned char* encKeys, const uint32_t* tableKeys, int rounds,
                              const unsigned char* in, unsigned char* out, size_t blocks);
 void decryptBlocksWithTables(const unsigned char* decKeys, const uint32_t* tableKeys, int rounds,

@@ -78,7 +78,7 @@ inline uint32_t invMixColumn(uint32_t w) {
 // tables fall 15-30% behind). x86 encryption: the vector path alone is ahead of the tables; table lanes
 // beside it measured 1.2 times as fast on a core of its own but 10% slower on a shared one, so encryption
 // keeps the vector path, which runs in constant time. aarch64: the vector path takes about half the
-// tables' instructions both ways.
+// tables' instructions both ways (VectorAndTables is not built there).
 constexpr CRijndael::Impl kPortableEncrypts = CRijndael::Impl::VectorPermute;
 #if defined(__aarch64__)
 constexpr CRijndael::Impl kPortableDecrypts = CRijndael::Impl::VectorPermute;
@@ -149,10 +149,15 @@ bool CRijndael::vectorPermuteAvailable() {
     return available;
 }
 
+bool CRijndael::vectorAndTablesAvailable() {
+    static const bool available = aes_vperm::withTablesAvailable();
+    return available;
+}
+
 bool CRijndael::select(Impl impl) {
     if (impl == Impl::Hardware && !hardwareAvailable()) return false;
-    if ((impl == Impl::VectorPermute || impl == Impl::VectorAndTables) && !vectorPermuteAvailable())
-        return false;
+    if (impl == Impl::VectorPermute && !vectorPermuteAvailable()) return false;
+    if (impl == Impl::VectorAndTables && !vectorAndTablesAvailable()) return false;
     impl_ = impl;
     return true;
 }
@@ -202,8 +207,10 @@ void CRijndael::cryptBlocks(bool forward, const unsigned char* in, unsigned char
         return;
     }
     Impl impl = impl_;
-    if (impl == Impl::Portable)
+    if (impl == Impl::Portable) {
         impl = !vectorPermuteAvailable() ? Impl::Tables : forward ? kPortableEncrypts : kPortableDecrypts;
+        if (impl == Impl::VectorAndTables && !vectorAndTablesAvailable()) impl = Impl::VectorPermute;
+    }
     switch (impl) {
         case Impl::VectorAndTables:
             if (forward)

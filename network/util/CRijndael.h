@@ -11,7 +11,8 @@
 class CRijndael : public CAes {
 public:
     // Portable: the fastest path without AES instructions: VectorPermute where the CPU has the byte
-    // shuffle, except that x86 decrypts with VectorAndTables; Tables where the CPU lacks the shuffle.
+    // shuffle, except that x86 decrypts with VectorAndTables (x86 only); Tables where the CPU lacks the
+    // shuffle.
     // VectorPermute runs in constant time; VectorAndTables runs table lanes beside the vector lanes
     // (faster, but its table loads depend on the data, as the Tables path's do).
     enum class Impl { Portable, Hardware, VectorPermute, Tables, VectorAndTables };
@@ -46,6 +47,8 @@ public:
     static bool hardwareAvailable();
     // True when the CPU has the byte shuffle the vector-permute path needs (x86 SSSE3; any aarch64).
     static bool vectorPermuteAvailable();
+    // True where VectorAndTables is built and the CPU has the shuffle (x86 SSSE3).
+    static bool vectorAndTablesAvailable();
     // Picks this instance's implementation (the default is Hardware when available, else Portable).
     // Hardware, VectorPermute and VectorAndTables are refused (false) when the CPU lacks them.
     bool select(Impl impl);

@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         if (GetParam() == CRijndael::Impl::Hardware && !CRijndael::hardwareAvailable())
             GTEST_SKIP() << "no AES instructions on this CPU";
-        if ((GetParam() == CRijndael::Impl::VectorPermute ||
-             GetParam() == CRijndael::Impl::VectorAndTables) &&
-            !CRijndael::vectorPermuteAvailable())
+        if (GetParam() == CRijndael::Impl::VectorPermute && !CRijndael::vectorPermuteAvailable())
             GTEST_SKIP() << "no byte shuffle on this CPU";
+        if (GetParam() == CRijndael::Impl::VectorAndTables && !CRijndael::vectorAndTablesAvailable())
+            GTEST_SKIP() << "vector and table lanes are built for x86 with the byte shuffle only";
     }
     // A cipher on the implementation under test, keyed with the hex key.
     void key(CRijndael& aes, const std::string& hexKey) {
