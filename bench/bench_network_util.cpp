@@ -49,7 +49,7 @@ std::vector<unsigned char> sampleBytes(size_t n, bool recordLike) {
     return v;
 }
 
-void aesEcb(benchmark::State& state, CRijndael::Impl impl, bool forward) {
+void BM_Aes128Ecb(benchmark::State& state, CRijndael::Impl impl, bool forward) {
     CRijndael aes;
     if (!aes.select(impl)) {
         state.SkipWithError("this CPU lacks the instructions of that path");
@@ -72,46 +72,24 @@ void aesEcb(benchmark::State& state, CRijndael::Impl impl, bool forward) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-void BM_Aes128EcbEncryptHardware(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Hardware, true);
-}
-void BM_Aes128EcbDecryptHardware(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Hardware, false);
-}
-void BM_Aes128EcbEncryptPortable(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Portable, true);
-}
-void BM_Aes128EcbDecryptPortable(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Portable, false);
-}
-void BM_Aes128EcbEncryptVectorPermute(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::VectorPermute, true);
-}
-void BM_Aes128EcbDecryptVectorPermute(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::VectorPermute, false);
-}
-void BM_Aes128EcbEncryptTables(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Tables, true);
-}
-void BM_Aes128EcbDecryptTables(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::Tables, false);
-}
-void BM_Aes128EcbEncryptVectorAndTables(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::VectorAndTables, true);
-}
-void BM_Aes128EcbDecryptVectorAndTables(benchmark::State& s) {
-    aesEcb(s, CRijndael::Impl::VectorAndTables, false);
-}
-BENCHMARK(BM_Aes128EcbEncryptHardware)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbDecryptHardware)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbEncryptPortable)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbDecryptPortable)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbEncryptVectorPermute)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbDecryptVectorPermute)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbEncryptTables)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbDecryptTables)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbEncryptVectorAndTables)->Arg(2048)->Arg(65536);
-BENCHMARK(BM_Aes128EcbDecryptVectorAndTables)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, EncryptHardware, CRijndael::Impl::Hardware, true)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, DecryptHardware, CRijndael::Impl::Hardware, false)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, EncryptPortable, CRijndael::Impl::Portable, true)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, DecryptPortable, CRijndael::Impl::Portable, false)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, EncryptVectorPermute, CRijndael::Impl::VectorPermute, true)
+    ->Arg(2048)
+    ->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, DecryptVectorPermute, CRijndael::Impl::VectorPermute, false)
+    ->Arg(2048)
+    ->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, EncryptTables, CRijndael::Impl::Tables, true)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, DecryptTables, CRijndael::Impl::Tables, false)->Arg(2048)->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, EncryptVectorAndTables, CRijndael::Impl::VectorAndTables, true)
+    ->Arg(2048)
+    ->Arg(65536);
+BENCHMARK_CAPTURE(BM_Aes128Ecb, DecryptVectorAndTables, CRijndael::Impl::VectorAndTables, false)
+    ->Arg(2048)
+    ->Arg(65536);
 
 // The three paths without AES instructions (vector permute, tables, and both kinds of lanes in one
 // loop) and OpenSSL's software AES over the same blocks, interleaved in one loop so that a loaded
